@@ -1,0 +1,135 @@
+#include "TKVLog.h"
+
+#include "TKVConfig.h"
+
+#include "GCommon.h"
+#include "GWindows.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+const char logFileName[] = "tenderIntake.log";
+
+// One message is one line: a tender text that holds line breaks must not split it.
+QString singleLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+std::unique_ptr<ITKVLog> makeLogger()
+{
+    const QString folder = dataDir();
+    qDebug().noquote() << QStringLiteral("日志路径：") + folder;
+    const int level = TKVConfig::instance().logLevel();
+    qDebug().noquote() << QStringLiteral("日志级别：") + QString::number(level);
+    const QString path = folder + QLatin1String(logFileName);
+    switch (level) {
+    case 1:
+        return std::make_unique<TKVInfoLog>(path);
+    case 2:
+        return std::make_unique<TKVWarnLog>(path);
+    case 3:
+        return std::make_unique<TKVErrorLog>(path);
+    default:
+        return std::make_unique<TKVNullLog>();
+    }
+}
+} // namespace
+
+TKVInfoLog::TKVInfoLog(const QString& path)
+    : m_path(path)
+{
+    try {
+        if (fileExists(path))
+            deleteFile(path);
+    } catch (...) {
+    }
+}
+
+QString TKVInfoLog::path() const
+{
+    return m_path;
+}
+
+void TKVInfoLog::log(int level, const QString& message, const QString& file,
+                     const QString& function, int line)
+{
+    switch (level) {
+    case 1:
+        info(message, file, function, line);
+        break;
+    case 2:
+        warn(message, file, function, line);
+        break;
+    case 3:
+        error(message, file, function, line);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKVInfoLog::error(const QString& message, const QString& file, const QString& function,
+                       int line)
+{
+    writeLine("error - ", message, file, function, line);
+}
+
+void TKVInfoLog::info(const QString& message, const QString& file, const QString& function,
+                      int line)
+{
+    writeLine("info - ", message, file, function, line);
+}
+
+void TKVInfoLog::warn(const QString& message, const QString& file, const QString& function,
+                      int line)
+{
+    writeLine("warn - ", message, file, function, line);
+}
+
+void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QString& file,
+                           const QString& function, int line)
+{
+    try {
+        QFile out(m_path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        const QString time
+            = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd hh:mm:ss:zzz]"));
+        const int scope = function.indexOf(QLatin1String("::"));
+        const QString operation = scope < 0 ? function : function.mid(scope + 2);
+        const QString place = QStringLiteral("[ %1:%2 %3 ]")
+                                  .arg(QFileInfo(file).fileName(), QString::number(line), operation);
+        const QString header = QStringLiteral("%1 %3").arg(time, place);
+        const QString text
+            = QStringLiteral("%1 [ %2 ]\r\n").arg(header, singleLine(message));
+        QTextStream stream(&out);
+        stream.setCodec(localCodec());
+        stream.setGenerateByteOrderMark(false);
+        stream << QLatin1String(prefix) << text;
+    } catch (...) {
+        // Logging never fails its caller.
+    }
+}
+
+void TKVWarnLog::info(const QString&, const QString&, const QString&, int) { }
+
+void TKVErrorLog::info(const QString&, const QString&, const QString&, int) { }
+
+void TKVErrorLog::warn(const QString&, const QString&, const QString&, int) { }
+
+void TKVNullLog::log(int, const QString&, const QString&, const QString&, int) { }
+
+ITKVLog* logger()
+{
+    static const std::unique_ptr<ITKVLog> instance = makeLogger();
+    return instance.get();
+}

@@ -1,0 +1,114 @@
+#include "TKVRunContext.h"
+
+#include "ITKVImportHost.h"
+#include "Vocabulary/TKVRequestKeys.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+TKVRunContext& TKVRunContext::instance()
+{
+    static TKVRunContext context;
+    return context;
+}
+
+void TKVRunContext::setRequest(const QJsonObject& request)
+{
+    m_request = request;
+}
+
+void TKVRunContext::setModel(const NUXModel& model)
+{
+    m_model = model;
+}
+
+void TKVRunContext::setCallback(ITKVImportHost* callback)
+{
+    m_callback = callback;
+}
+
+NUXModel TKVRunContext::model() const
+{
+    return m_model;
+}
+
+ITKVImportHost* TKVRunContext::callback() const
+{
+    return m_callback;
+}
+
+QString TKVRunContext::text(const char* key) const
+{
+    const QJsonValue value = m_request.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+int TKVRunContext::integer(const char* key) const
+{
+    const QJsonValue value = m_request.value(QLatin1String(key));
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(number);
+}
+
+QString TKVRunContext::jobTplTypeId() const
+{
+    return text(TKVRequestKeys::JobTplTypeID);
+}
+
+QString TKVRunContext::filePath() const
+{
+    return text(TKVRequestKeys::FilePath);
+}
+
+QString TKVRunContext::regionPath() const
+{
+    return text(TKVRequestKeys::RegionPath);
+}
+
+QString TKVRunContext::workPath() const
+{
+    return text(TKVRequestKeys::WorkPath);
+}
+
+int TKVRunContext::ebiddingType() const
+{
+    return integer(TKVRequestKeys::EBiddingType);
+}
+
+int TKVRunContext::fileType() const
+{
+    return integer(TKVRequestKeys::FileType);
+}
+
+void TKVRunContext::setFileType(int fileType)
+{
+    m_request.insert(QLatin1String(TKVRequestKeys::FileType), fileType);
+}
+
+int TKVRunContext::taxMethod() const
+{
+    if (m_model.isNull())
+        return 1;
+    // A model without its options is not a project the host would hand in; keep the default.
+    const NUXTable options = m_model[0].findTable(QStringLiteral("Option"));
+    if (options.isNull() || options.recordCount() == 0)
+        return 1;
+    return options[0].asInteger(QStringLiteral("ZheJiangTaxMethod"));
+}
+
+QString TKVRunContext::templateIdsOf(int functionId) const
+{
+    return m_callback ? m_callback->templateIdsOf(functionId) : QString();
+}
+
+bool TKVRunContext::isFunctionEnabled(int functionId) const
+{
+    return m_callback ? m_callback->isFunctionEnabled(functionId, jobTplTypeId()) : false;
+}
