@@ -1,0 +1,34 @@
+#pragma once
+
+#include "NUXModel.h"
+
+#include <QString>
+#include <memory>
+
+namespace NUXPrivate {
+struct TemplateData;
+}
+
+// A model template: a JSON file that declares tables, their fields and template rows, and may
+// include other template files (see TEMPLATES.md beside this header). A loaded template makes any
+// number of fresh models. Every fault in a template file throws `MRWException` naming the file
+// and what is wrong.
+class NUXTemplate
+{
+public:
+    NUXTemplate();
+
+    bool isNull() const;
+    static NUXTemplate load(const QString& path);
+    // A fresh model: the declared tables with their template rows.
+    NUXModel createModel() const;
+    // The files that made the template, the given one first, each once.
+    QStringList files() const;
+
+    // Shorthand for `load(path).createModel()`.
+    static NUXModel createModel(const QString& path);
+
+private:
+    explicit NUXTemplate(std::shared_ptr<const NUXPrivate::TemplateData> data);
+    std::shared_ptr<const NUXPrivate::TemplateData> d;
+};

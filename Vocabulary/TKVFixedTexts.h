@@ -1,0 +1,63 @@
+#pragma once
+
+// Fixed texts that several places share: messages, expression templates, and the texts by which
+// the host's template rows are found (built as TKVVocabulary.h says).
+
+#include <QString>
+
+// Messages of error logs; filled with QString::arg, %1 first.
+namespace TKVMessages {
+
+// %1 the item's Code, %2 the reason.
+inline const QString SyncBQDBInfoFailed = QStringLiteral("清单【%1】同步清单定额库信息异常: %2");
+// %1 the item's Code, %2 the reason; also the text of the exception when the host makes no row.
+inline const QString DealProvisionalBQFailed = QStringLiteral("处理暂估清单【%1】异常: %2");
+
+} // namespace TKVMessages
+
+// Expressions in the host's expression language, evaluated on a bill or measure item.
+namespace TKVExpressions {
+
+// %1 a price; the all-in amount of an item whose unit carries a number.
+inline const QString GrossQuantity
+    = QStringLiteral("fRound(ExtractNumeric(Unit) * %1, PrecisionOption.GrossRate)");
+// The quantity of an item scaled by the number its unit carries.
+inline const QString UnitScaledQuantity = QStringLiteral("ExtractNumeric(Unit) * QuantityExpr");
+
+} // namespace TKVExpressions
+
+// Texts that template rows and options hold, by which the importers find or test them.
+namespace TKVDataTexts {
+
+// Descriptions of ZJCostRatios rows.
+inline const QString CivilGradingFactor = QStringLiteral("土建分档系数");
+inline const QString UnitPriceUpwardFloat = QStringLiteral("综合单价上浮率");
+inline const QString UnitPriceDownwardFloat = QStringLiteral("综合单价下浮率");
+// Description of the Summary row of the basic safe and civilised construction fee.
+inline const QString SafeCivilBasicFee = QStringLiteral("其中 安全文明施工基本费");
+// The city name of Option for projects of the TaiZhou area.
+inline const QString TaiZhouArea = QStringLiteral("台州地区");
+
+} // namespace TKVDataTexts
+
+// Codes of the template's ProjectInfo rows.
+namespace TKVProjectInfoCodes {
+
+inline const QString BidCode = QStringLiteral("BidCode");
+inline const QString BidName = QStringLiteral("BidName");
+inline const QString DurationRequirement = QStringLiteral("DurationRequirement");
+inline const QString FloorArea = QStringLiteral("FloorArea");
+inline const QString QualityGradeStandard = QStringLiteral("QualityGradeStandard");
+inline const QString TenderAgent = QStringLiteral("TenderAgent");
+inline const QString TenderAgentLegal = QStringLiteral("TenderAgentLegal");
+inline const QString TenderCheckDate = QStringLiteral("TenderCheckDate");
+inline const QString TenderCheckPerson = QStringLiteral("TenderCheckPerson");
+inline const QString TenderCostConsultant = QStringLiteral("TenderCostConsultant");
+// The host's own spelling.
+inline const QString TenderCostfictitiousPerson = QStringLiteral("TenderCostfictitiousPerson");
+inline const QString TenderEstablishDate = QStringLiteral("TenderEstablishDate");
+inline const QString TenderEstablishPerson = QStringLiteral("TenderEstablishPerson");
+inline const QString TenderLegal = QStringLiteral("TenderLegal");
+inline const QString TenderPerson = QStringLiteral("TenderPerson");
+
+} // namespace TKVProjectInfoCodes
