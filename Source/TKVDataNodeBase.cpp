@@ -137,7 +137,7 @@ void TKVDataNodeBase::appendRecord(NUXRecord record, bool linkToParent)
         return;
     }
     const QString keyField = parentKeyField();
-    if (linkToParent && !record.findField(keyField).isNull()) {
+    if (linkToParent && record.findField(keyField).isValid()) {
         if (m_nullParentKey) {
             record.setIsNull(keyField, true);
         } else if (m_parentNode && !m_parentNode->record().isNull()) {

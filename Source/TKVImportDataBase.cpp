@@ -6,7 +6,8 @@
 #include "TKVRunContext.h"
 
 #include "GCommon.h"
-#include "GWindows.h"
+#include "GMessageBox.h"
+#include "GTextCodecs.h"
 
 TKVImportDataBase::TKVImportDataBase(int functionId)
     : m_functionId(functionId)
@@ -49,7 +50,7 @@ void TKVImportDataBase::loadXMLStandardDocument(const QString& path)
 
 bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
 {
-    if (view.isNull() || view.findField(QStringLiteral("XMLDecodeOpiton")).isNull())
+    if (view.isNull() || !view.findField(QStringLiteral("XMLDecodeOpiton")).isValid())
         return false;
     return view.asBoolean(QStringLiteral("XMLDecodeOpiton"));
 }

@@ -3,7 +3,8 @@
 #include "TKVConfig.h"
 
 #include "GCommon.h"
-#include "GWindows.h"
+#include "GMessageBox.h"
+#include "GTextCodecs.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "TKVLogName.h"
 
-#include <QHash>
+#include <unordered_map>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -9,15 +9,15 @@
 
 QString tkvClassName(const std::type_info& type)
 {
-    static QHash<std::type_index, QString> names;
-    const auto found = names.constFind(std::type_index(type));
-    if (found != names.constEnd())
-        return *found;
+    static std::unordered_map<std::type_index, QString> names;
+    const auto found = names.find(std::type_index(type));
+    if (found != names.end())
+        return found->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     const QString name = QString::fromLatin1(status == 0 ? demangled.get() : type.name());
-    names.insert(std::type_index(type), name);
+    names.emplace(std::type_index(type), name);
     return name;
 }
 

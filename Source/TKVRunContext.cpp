@@ -1,7 +1,7 @@
 #include "TKVRunContext.h"
 
 #include "ITKVImportHost.h"
-#include "Vocabulary/TKVRequestKeys.h"
+#include "Vocabulary/TKVVocabulary.h"
 
 #include <QJsonValue>
 
@@ -39,15 +39,15 @@ ITKVImportHost* TKVRunContext::callback() const
     return m_callback;
 }
 
-QString TKVRunContext::text(const char* key) const
+QString TKVRunContext::text(const QString& key) const
 {
-    const QJsonValue value = m_request.value(QLatin1String(key));
+    const QJsonValue value = m_request.value(key);
     return value.isString() ? value.toString() : QString();
 }
 
-int TKVRunContext::integer(const char* key) const
+int TKVRunContext::integer(const QString& key) const
 {
-    const QJsonValue value = m_request.value(QLatin1String(key));
+    const QJsonValue value = m_request.value(key);
     if (!value.isDouble())
         return 0;
     const double number = value.toDouble();
@@ -89,7 +89,7 @@ int TKVRunContext::fileType() const
 
 void TKVRunContext::setFileType(int fileType)
 {
-    m_request.insert(QLatin1String(TKVRequestKeys::FileType), fileType);
+    m_request.insert(TKVRequestKeys::FileType, fileType);
 }
 
 int TKVRunContext::taxMethod() const
@@ -97,7 +97,7 @@ int TKVRunContext::taxMethod() const
     if (m_model.isNull())
         return 1;
     // A model without its options is not a project the host would hand in; keep the default.
-    const NUXTable options = m_model[0].findTable(QStringLiteral("Option"));
+    const NUXTable options = m_model[0].findTable(TKVTableNames::Option);
     if (options.isNull() || options.recordCount() == 0)
         return 1;
     return options[0].asInteger(QStringLiteral("ZheJiangTaxMethod"));

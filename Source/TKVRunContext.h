@@ -35,8 +35,8 @@ public:
 
 private:
     TKVRunContext() = default;
-    QString text(const char* key) const;
-    int integer(const char* key) const;
+    QString text(const QString& key) const;
+    int integer(const QString& key) const;
 
     QJsonObject m_request;
     NUXModel m_model;
