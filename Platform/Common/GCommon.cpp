@@ -1,0 +1,349 @@
+#include "GCommon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QUuid>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+QMutex& exePathMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& exePathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString withTrailingSeparator(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString realExePath()
+{
+#if defined(Q_OS_LINUX)
+    const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!target.isEmpty())
+        return withTrailingSeparator(QFileInfo(target).absolutePath());
+#endif
+    if (QCoreApplication::instance())
+        return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    return withTrailingSeparator(QDir::currentPath());
+}
+
+// A finite double read from the whole text (blanks around allowed) in the C locale.
+bool readDouble(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+// A finite, non-negative double as its shortest decimal digits and the exponent of the first of
+// them: 1234.5 gives "12345" and 3.
+struct Decimal
+{
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal shortestDecimal(double magnitude)
+{
+    char buffer[64];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string text(buffer, result.ptr);
+    const auto e = text.find('e');
+    Decimal decimal;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] != '.')
+            decimal.digits += text[i];
+    }
+    decimal.exponent = std::stoi(text.substr(e + 1));
+    return decimal;
+}
+
+// Rounds the decimal half away from zero so that no digit stands below 10^-decimals; trailing
+// zeros are dropped, an empty digit string means zero.
+Decimal roundDecimal(Decimal decimal, int decimals)
+{
+    // Digits to keep: those whose position is at least 10^-decimals.
+    const long keep = static_cast<long>(decimal.exponent) + 1 + decimals;
+    if (keep < 0)
+        return {};
+    if (keep >= static_cast<long>(decimal.digits.size()))
+        return decimal;
+    const bool up = decimal.digits[static_cast<std::size_t>(keep)] >= '5';
+    decimal.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = static_cast<int>(keep) - 1;
+        while (i >= 0 && decimal.digits[static_cast<std::size_t>(i)] == '9') {
+            decimal.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++decimal.digits[static_cast<std::size_t>(i)];
+        } else {
+            decimal.digits.insert(decimal.digits.begin(), '1');
+            ++decimal.exponent;
+        }
+    }
+    while (!decimal.digits.empty() && decimal.digits.back() == '0')
+        decimal.digits.pop_back();
+    return decimal;
+}
+
+double decimalToDouble(const Decimal& decimal)
+{
+    if (decimal.digits.empty())
+        return 0.0;
+    const std::string text = decimal.digits + "e"
+        + std::to_string(decimal.exponent - static_cast<int>(decimal.digits.size()) + 1);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The integer and fraction digits of a decimal in fixed notation.
+void fixedParts(const Decimal& decimal, std::string* integerPart, std::string* fractionPart)
+{
+    integerPart->clear();
+    fractionPart->clear();
+    const int count = static_cast<int>(decimal.digits.size());
+    for (int position = std::max(decimal.exponent, 0); position >= 0; --position) {
+        const int index = decimal.exponent - position;
+        integerPart->push_back(
+            index >= 0 && index < count ? decimal.digits[static_cast<std::size_t>(index)] : '0');
+    }
+    for (int index = decimal.exponent + 1; index < count; ++index)
+        fractionPart->push_back(index >= 0 ? decimal.digits[static_cast<std::size_t>(index)] : '0');
+    // Leading zeros of the integer part, but one.
+    const auto first = integerPart->find_first_not_of('0');
+    integerPart->erase(0, first == std::string::npos ? integerPart->size() - 1 : first);
+}
+
+} // namespace
+
+QString exePath()
+{
+    QMutexLocker lock(&exePathMutex());
+    if (!exePathOverride().isEmpty())
+        return exePathOverride();
+    static const QString path = realExePath();
+    return path;
+}
+
+void setExePathForTesting(const QString& path)
+{
+    QMutexLocker lock(&exePathMutex());
+    exePathOverride() = path.isEmpty() ? QString() : withTrailingSeparator(path);
+}
+
+QString toPlatformPath(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+#else
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+}
+
+bool fileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(toPlatformPath(path));
+    return info.exists() && !info.isDir();
+}
+
+bool deleteFile(const QString& path)
+{
+    if (!fileExists(path))
+        return false;
+    return QFile::remove(toPlatformPath(path));
+}
+
+QString createGuidString() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+int strToInt(const QString& text) { return strToIntDef(text, 0); }
+
+int strToIntDef(const QString& text, int defaultValue)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+double strToFloat(const QString& text) { return strToFloatDef(text, 0.0); }
+
+double strToFloatDef(const QString& text, double defaultValue)
+{
+    double value = 0.0;
+    return readDouble(text, &value) ? value : defaultValue;
+}
+
+bool isNumeric(const QString& text)
+{
+    double value = 0.0;
+    return readDouble(text, &value);
+}
+
+QString intToStr(qint64 value) { return QString::number(value); }
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const Decimal decimal = shortestDecimal(std::fabs(value));
+    std::string text = value < 0 ? "-" : "";
+    if (decimal.exponent >= -6 && decimal.exponent < 21) {
+        std::string integerPart;
+        std::string fractionPart;
+        fixedParts(decimal, &integerPart, &fractionPart);
+        text += integerPart;
+        if (!fractionPart.empty())
+            text += "." + fractionPart;
+    } else {
+        text += decimal.digits.substr(0, 1);
+        if (decimal.digits.size() > 1)
+            text += "." + decimal.digits.substr(1);
+        text += decimal.exponent < 0 ? "e-" : "e+";
+        text += std::to_string(std::abs(decimal.exponent));
+    }
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+QString formatFloat(const QString& format, double value)
+{
+    QString prefix;
+    QString suffix;
+    int integerZeros = 0;
+    int fractionZeros = 0;
+    int fractionHashes = 0;
+    bool grouping = false;
+    bool seenPlaceholder = false;
+    bool seenPoint = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        QString literal;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            seenPlaceholder = true;
+            if (!seenPoint) {
+                if (c == QLatin1Char('0'))
+                    ++integerZeros;
+            } else if (c == QLatin1Char('0')) {
+                // A "0" after a "#" still fixes every digit before it.
+                fractionZeros += fractionHashes + 1;
+                fractionHashes = 0;
+            } else {
+                ++fractionHashes;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('.') && !seenPoint) {
+            seenPlaceholder = true;
+            seenPoint = true;
+            continue;
+        }
+        if (c == QLatin1Char(',') && !seenPoint) {
+            grouping = true;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = format.indexOf(c, i + 1);
+            literal = format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end;
+        } else {
+            literal = c;
+        }
+        (seenPlaceholder ? suffix : prefix) += literal;
+    }
+
+    if (!std::isfinite(value))
+        return prefix + floatToStr(value) + suffix;
+    const int decimals = fractionZeros + fractionHashes;
+    const Decimal rounded = roundDecimal(shortestDecimal(std::fabs(value)), decimals);
+    std::string integerPart;
+    std::string fractionPart;
+    if (!rounded.digits.empty())
+        fixedParts(rounded, &integerPart, &fractionPart);
+    if (integerPart == "0")
+        integerPart.clear();
+    if (static_cast<int>(integerPart.size()) < integerZeros)
+        integerPart.insert(0, static_cast<std::size_t>(integerZeros) - integerPart.size(), '0');
+    if (static_cast<int>(fractionPart.size()) < fractionZeros)
+        fractionPart.append(static_cast<std::size_t>(fractionZeros) - fractionPart.size(), '0');
+    if (grouping) {
+        for (int i = static_cast<int>(integerPart.size()) - 3; i > 0; i -= 3)
+            integerPart.insert(static_cast<std::size_t>(i), 1, ',');
+    }
+    std::string text = (value < 0 && !rounded.digits.empty()) ? "-" : "";
+    text += integerPart;
+    if (!fractionPart.empty())
+        text += "." + fractionPart;
+    if (integerPart.empty() && fractionPart.empty())
+        text = "0";
+    return prefix + QString::fromLatin1(text.data(), static_cast<int>(text.size())) + suffix;
+}
+
+double fRound(double value, int digits, double epsilon)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    const double magnitude = std::fabs(value) + std::fabs(epsilon);
+    const double rounded = decimalToDouble(roundDecimal(shortestDecimal(magnitude), digits));
+    return value < 0 && rounded != 0.0 ? -rounded : rounded;
+}
+
+bool sameValue(double a, double b, double epsilon) { return std::fabs(a - b) <= epsilon; }
+
+bool sameFloat(float a, float b, float epsilon) { return std::fabs(a - b) <= epsilon; }
+
+int pos(const QString& sub, const QString& text, int from)
+{
+    return text.indexOf(sub, std::max(from, 0));
+}
+
+QString copy(const QString& text, int index, int count)
+{
+    if (count <= 0)
+        return QString();
+    return text.mid(std::max(index, 0), count);
+}
+
+QByteArray base64Decode(const QByteArray& data)
+{
+    QByteArray compact;
+    compact.reserve(data.size());
+    for (const char c : data) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            compact.append(c);
+    }
+    const auto result
+        = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return QByteArray();
+    return result.decoded;
+}
