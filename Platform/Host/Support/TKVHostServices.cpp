@@ -1,0 +1,6 @@
+#include "TKVHostServices.h"
+
+NUXRecord makeProvisionalNormRow(int, const NUXRecord&, double)
+{
+    return NUXRecord();
+}
