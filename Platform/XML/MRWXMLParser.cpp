@@ -341,6 +341,12 @@ private:
 
     void checkDtd()
     {
+        // The reader leaves references it cannot resolve in attribute values as literal text
+        // when an external subset might declare them, so such a document is refused whole.
+        if (!m_reader.dtdSystemId().isEmpty() || !m_reader.dtdPublicId().isEmpty())
+            fail(QStringLiteral("External DTD '%1' is not supported.")
+                     .arg(m_reader.dtdSystemId().isEmpty() ? m_reader.dtdPublicId().toString()
+                                                           : m_reader.dtdSystemId().toString()));
         for (const QXmlStreamEntityDeclaration& entity : m_reader.entityDeclarations()) {
             if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                 fail(QStringLiteral("External entity '%1' is not supported.")
