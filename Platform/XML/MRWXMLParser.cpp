@@ -318,7 +318,11 @@ private:
         open.element = index;
         open.lastChild = noIndex;
         open.hasText = false;
-        open.text.resize(0);
+        // Keep the buffer for the next element at this depth, unless a huge text grew it.
+        if (open.text.capacity() > (1 << 16))
+            open.text = QString();
+        else
+            open.text.resize(0);
     }
 
     void endElement()
