@@ -14,6 +14,7 @@ TEST(PosAndCopy, AreZeroBasedAndClamp)
     EXPECT_EQ(pos(QStringLiteral("b"), QStringLiteral("abc")), 1);
     EXPECT_EQ(pos(QStringLiteral("x"), QStringLiteral("abc")), -1);
     EXPECT_EQ(pos(QStringLiteral("a"), QStringLiteral("aba"), 1), 2);
+    EXPECT_EQ(pos(QString(), QStringLiteral("abc")), -1);
     EXPECT_EQ(copy(QStringLiteral("abcdef"), 2, 3), QStringLiteral("cde"));
     EXPECT_EQ(copy(QStringLiteral("abc"), -1, 2), QStringLiteral("ab"));
     EXPECT_EQ(copy(QStringLiteral("abc"), 1, 10), QStringLiteral("bc"));
