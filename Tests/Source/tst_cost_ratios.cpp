@@ -232,4 +232,13 @@ TEST_F(CostRatiosTest, SummaryWithoutItsRowsChangesNothing)
     EXPECT_EQ(values(), (QList<double> {0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(CostRatiosTest, MissingTablesAreSkippedAndANullModelIsAnError)
+{
+    const NUXModel fees = ratesModel(QStringLiteral("fees.json"));
+    EXPECT_NO_THROW(applyZJCostRatios(fees));
+    EXPECT_NO_THROW(applySummaryCostRatios(fees));
+    EXPECT_THROW(applyZJCostRatios(NUXModel()), MRWException);
+    EXPECT_THROW(applySummaryCostRatios(NUXModel()), MRWException);
+}
+
 } // namespace
