@@ -1,0 +1,328 @@
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+#include <QDebug>
+
+namespace TaiZhouLinHai {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+TKVEbiddingDataNode::TKVEbiddingDataNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDataNodeBase(element, record, parent)
+{ }
+
+void TKVEbiddingDataNode::addRecord(NUXRecord record, bool linkToParent)
+{
+    appendRecord(record, linkToParent);
+}
+
+NUXModel TKVEbiddingDataNode::jobModel()
+{
+    if (m_jobModel.isNull()) {
+        if (!m_record.isNull())
+            m_jobModel = m_record.table().model();
+        if (m_parentNode && !m_parentNode->record().isNull())
+            m_jobModel = m_parentNode->record().table().model();
+    }
+    return m_jobModel;
+}
+
+void TKVEbiddingDataNode::setRootElement(const MRWXMLNode& element) { m_rootElement = element; }
+
+MRWXMLNode TKVEbiddingDataNode::rootElement() const { return m_rootElement; }
+
+void TKVEbiddingDataNode::setXmlNode(const MRWXMLNode& element) { m_xmlNode = element; }
+
+static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
+{
+    if (!parent || parent->record().isNull())
+        return false;
+    return parent->record().table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
+}
+
+bool TKVEbiddingDataNode::isUnderBillItems() const
+{
+    return parentRowInNameSpace(m_parentNode, T::NameSpaceFBFX);
+}
+
+bool TKVEbiddingDataNode::isUnderMeasures() const
+{
+    return parentRowInNameSpace(m_parentNode, T::NameSpaceCSXM);
+}
+
+QString TKVEbiddingDataNode::attribute(const QString& name) const
+{
+    return m_xmlNode.isNull() ? QString() : m_xmlNode.attribute(name);
+}
+
+NUXTable TKVEbiddingDataNode::jobTable(const QString& name)
+{
+    const NUXModel model = jobModel();
+    if (model.isNull() || model.databaseCount() == 0)
+        return NUXTable();
+    return model[0].findTable(name);
+}
+
+NUXTable TKVEbiddingDataNode::hostTable(const QString& name) const
+{
+    if (m_hostModel.isNull() || m_hostModel.databaseCount() == 0)
+        return NUXTable();
+    return m_hostModel[0].findTable(name);
+}
+
+TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
+{
+    return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
+}
+
+QList<MRWXMLNode> TKVEbiddingDataNode::childElements(const MRWXMLNode& parent, const QString& tag)
+{
+    QList<MRWXMLNode> children;
+    if (parent.isNull())
+        return children;
+    for (MRWXMLNode child = parent.firstChildElement(tag); !child.isNull();
+         child = child.nextSiblingElement(tag))
+        children.append(child);
+    return children;
+}
+
+NUXRecordList TKVEbiddingDataNode::rowsWithKey(const NUXTable& table, const QString& field, int key)
+{
+    if (table.isNull())
+        return nuxEngine(QString()).createRecordList();
+    const NUXIndexFile index = table.indexFiles().find(field);
+    if (!index.isNull())
+        return index.records(key);
+    return table.createRecordList(QStringLiteral("%1 = %2").arg(field, nuxNumber(key)), true);
+}
+
+void TKVEbiddingDataNode::removeRowsWithKey(const NUXTable& table, const QString& field, int key)
+{
+    if (!table.isNull())
+        removeRows(table.model(), rowsWithKey(table, field, key));
+}
+
+void TKVEbiddingDataNode::removeRows(const NUXModel& model, const NUXRecordList& rows)
+{
+    if (!model.isNull() && !rows.isNull() && !rows.isEmpty())
+        model.batchRemoveRecord(rows);
+}
+
+NUXRecord TKVEbiddingDataNode::firstRow(const NUXTable& table)
+{
+    return table.isNull() ? NUXRecord() : table[0];
+}
+
+void TKVEbiddingDataNode::setBooleanIfPresent(
+    const NUXRecord& row, const QString& field, bool value)
+{
+    if (!row.isNull() && row.findField(field).isValid())
+        row.setAsBoolean(field, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVBidNode::TKVBidNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 3;
+}
+
+TKVBidNode::NodeMap& TKVBidNode::nodeMap() { return m_nodeMap; }
+
+void TKVBidNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    fillBidNodeRecords();
+    addChildNodes();
+    readChildNodes();
+    buildNodeMap(this, this, m_nodeMap);
+}
+
+void TKVBidNode::fillBidNodeRecords()
+{
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    if (bidNodes.isNull())
+        return;
+    const NUXRecord project = bidNodes.locate(F::NodeType, 0);
+    if (!project.isNull()) {
+        qDebug().noquote() << attribute(Attrs::ProjectName);
+        project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
+        project.setAsInteger(F::NodeType, 0);
+        project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+        project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+        project.setAsBoolean(F::IsOwnerNode, true);
+        project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    }
+    const NUXRecord bidEditor = bidNodes.locate(F::NodeType, 3);
+    if (!bidEditor.isNull()) {
+        bidEditor.setAsString(
+            F::NodeName, project.isNull() ? QString() : project.asString(F::NodeName));
+        bidEditor.setAsBoolean(F::BQLocked, true);
+    }
+}
+
+TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+{
+    return new TKVBuildingNode(element, NUXRecord(), this);
+}
+
+void TKVBidNode::addChildNodes()
+{
+    if (m_rootElement.isNull())
+        return;
+    const MRWXMLNode buildings
+        = m_rootElement.firstChildElement(Tags::ProjectData).firstChildElement(Tags::Buildings);
+    for (const MRWXMLNode& building : childElements(buildings, Tags::Building))
+        createBuildingNode(building);
+}
+
+void TKVBidNode::buildNodeMap(ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map)
+{
+    if (!node)
+        return;
+    if (!node->record().isNull())
+        map.insert(node->record().id(), node);
+    for (ITKVEbiddingDataNode* child : node->childNodes())
+        buildNodeMap(root, child, map);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVBuildingNode::TKVBuildingNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 9;
+}
+
+NUXRecord TKVBuildingNode::editorRecord() const { return m_editorRecord; }
+
+void TKVBuildingNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
+    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + row.asString(F::NodeName));
+    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    addRecord(row, true);
+    row.setAsString(F::OwnerGUID, attribute(Attrs::BuildingCode));
+    addBuildingEditorRec(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& building)
+{
+    try {
+        const NUXTable table = building.table();
+        m_editorRecord = table.newRecord();
+        m_editorRecord.setAsInteger(F::PID, building.id());
+        m_editorRecord.setAsInteger(F::Trade, 1);
+        m_editorRecord.setAsInteger(F::TradeTypeID, 1);
+        m_editorRecord.setAsString(F::NodeName, building.asString(F::NodeName));
+        m_editorRecord.setAsInteger(F::NodeType, 4);
+        m_editorRecord.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+        m_editorRecord.setAsBoolean(F::BQLocked, true);
+        table.append(m_editorRecord);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("添加单项整体节点异常：") + e.message());
+        throw;
+    }
+}
+
+TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+{
+    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+}
+
+void TKVBuildingNode::addChildNodes()
+{
+    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
+        createUnitNode(unit);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVBidNodeJobNode::TKVBidNodeJobNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+void TKVBidNodeJobNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsInteger(F::NodeType, 2);
+    row.setAsString(F::NodeName, attribute(Attrs::UnitName));
+    row.setAsInteger(F::Trade, tradeFromSpecialty());
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    TKV_LOG_HERE(1, QStringLiteral("创建单位节点 ： ") + row.asString(F::NodeName));
+    addRecord(row, true);
+    row.setAsString(F::OwnerGUID, attribute(Attrs::UnitCode));
+    syncEditorDBInfo();
+}
+
+int TKVBidNodeJobNode::tradeFromSpecialty() const
+{
+    if (!m_xmlNode.hasAttribute(Attrs::Specialty))
+        return 1;
+    switch (strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1)) {
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 2;
+    case 8:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+void TKVBidNodeJobNode::syncEditorDBInfo()
+{
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    if (bidNodes.isNull() || m_record.isNull())
+        return;
+    const NUXRecordList editors
+        = bidNodes.createRecordList(QStringLiteral("(PID=%1) and (NodeType=%2)")
+                                        .arg(nuxNumber(m_record.asInteger(F::PID)), nuxNumber(4)));
+    if (editors.isNull() || editors.isEmpty())
+        return;
+    const NUXRecord editor = editors[0];
+    for (const QString& field : {F::NormDBID, F::BQDBID}) {
+        if (editor.findField(field).isValid() && editor.isNull(field)
+            && m_record.findField(field).isValid())
+            editor.setAsVariant(field, m_record.asVariant(field));
+    }
+}
+
+} // namespace TaiZhouLinHai

@@ -1,0 +1,170 @@
+#pragma once
+
+// The node base of the TaiZhouLinHai kind of tender files and the bid-structure nodes. The
+// regions of the kind (NingBoYinZhou, NingBoXiangShan, the ShaoXing regions, YiWu, LiShui) derive
+// from these classes and override what their format does differently; the virtual create...
+// operations are where a region makes its own class for a child element.
+
+#include "Source/TKVDataNodeBase.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace TaiZhouLinHai {
+
+// Element names of the tender file; every region of the kind uses the same.
+namespace Tags {
+inline const QString Project = QStringLiteral("建设项目信息表");
+inline const QString Tender = QStringLiteral("建设项目招标信息表");
+inline const QString ProjectData = QStringLiteral("项目数据信息");
+inline const QString Buildings = QStringLiteral("整体工程信息表");
+inline const QString Building = QStringLiteral("单位工程信息表");
+inline const QString Unit = QStringLiteral("专业工程信息表");
+inline const QString BuildingContent = QStringLiteral("单位工程列表");
+inline const QString UnitContent = QStringLiteral("专业工程列表");
+inline const QString Materials = QStringLiteral("人材机汇总表");
+inline const QString Material = QStringLiteral("人材机汇总表记录");
+inline const QString Summary = QStringLiteral("工程项目费用汇总表");
+inline const QString Bills = QStringLiteral("分部分项工程量清单表");
+inline const QString BillTitle = QStringLiteral("分部分项工程量清单表标题");
+inline const QString BillItem = QStringLiteral("分部分项工程量清单表记录");
+inline const QString TechMeasures = QStringLiteral("技术措施项目清单表");
+inline const QString TechTitle = QStringLiteral("技术措施项目清单表标题");
+inline const QString TechItem = QStringLiteral("技术措施项目清单表记录");
+inline const QString OrgMeasures = QStringLiteral("组织措施项目清单表");
+inline const QString OtherItems = QStringLiteral("其他项目清单表");
+inline const QString ProvisionalSums = QStringLiteral("暂列金额明细表");
+inline const QString ProvisionalEstimates = QStringLiteral("暂估价表");
+inline const QString DayWork = QStringLiteral("计日工表");
+inline const QString ServiceFees = QStringLiteral("总承包服务费项目表");
+inline const QString FeeRates = QStringLiteral("标准费率表");
+inline const QString Resources = QStringLiteral("专业人材机消耗量表");
+} // namespace Tags
+
+// Attribute names shared by several elements.
+namespace Attrs {
+inline const QString FloorArea = QStringLiteral("建筑面积或其他专业指标");
+inline const QString ProjectName = QStringLiteral("项目名称");
+inline const QString ProjectCode = QStringLiteral("项目编号");
+inline const QString BuildingName = QStringLiteral("单位工程名称");
+inline const QString BuildingCode = QStringLiteral("单位工程代码");
+inline const QString UnitName = QStringLiteral("专业工程名称");
+inline const QString UnitCode = QStringLiteral("专业工程代码");
+inline const QString Specialty = QStringLiteral("专业类型");
+inline const QString Remark = QStringLiteral("备注");
+inline const QString Name = QStringLiteral("名称");
+inline const QString SequenceNo = QStringLiteral("序号");
+inline const QString Unit = QStringLiteral("单位");
+inline const QString Amount = QStringLiteral("金额");
+inline const QString Category = QStringLiteral("类别");
+inline const QString Rate = QStringLiteral("费率");
+inline const QString Quantity = QStringLiteral("数量");
+inline const QString DataType = QStringLiteral("数据类型");
+} // namespace Attrs
+
+class TKVEbiddingDataNode : public TKVDataNodeBase
+{
+public:
+    TKVEbiddingDataNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    // Appends a row made by createRecord; with the link flag the parent row's id goes into
+    // parentKeyField() first.
+    virtual void addRecord(NUXRecord record, bool linkToParent);
+
+    // The unit's job model: the one set on the node, else the model of the parent's row (or of
+    // the node's own row when the parent has none). Kept once found.
+    NUXModel jobModel();
+    void setRootElement(const MRWXMLNode& element);
+    MRWXMLNode rootElement() const;
+    void setXmlNode(const MRWXMLNode& element);
+
+    // Whether the parent's row lies in the bill tables ("FBFX") or the measure tables ("CSXM").
+    bool isUnderBillItems() const;
+    bool isUnderMeasures() const;
+
+protected:
+    // The attribute of the node's element; empty when it is missing.
+    QString attribute(const QString& name) const;
+    // A table of database 0 of the job model or of the host model; null when there is none.
+    NUXTable jobTable(const QString& name);
+    NUXTable hostTable(const QString& name) const;
+    TKVEbiddingDataNode* parentDataNode() const;
+
+    // The child elements of that tag in document order (every child element when the tag is
+    // empty).
+    static QList<MRWXMLNode> childElements(
+        const MRWXMLNode& parent, const QString& tag = QString());
+    // The rows of the table whose integer field equals the key, through the field's index when
+    // the table has one.
+    static NUXRecordList rowsWithKey(const NUXTable& table, const QString& field, int key);
+    // Removes, in one batch, the rows of the table whose integer field equals the key.
+    static void removeRowsWithKey(const NUXTable& table, const QString& field, int key);
+    // Removes the rows in one batch; an empty or null list changes nothing.
+    static void removeRows(const NUXModel& model, const NUXRecordList& rows);
+    // The first row of a table; null for a missing or empty table.
+    static NUXRecord firstRow(const NUXTable& table);
+    // Writes a field only when the row has it.
+    static void setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value);
+
+    MRWXMLNode m_rootElement;
+};
+
+class TKVBuildingNode;
+class TKVBidNodeJobNode;
+
+// The construction project: the NodeType-0 row, and the map of the whole tree by row id.
+class TKVBidNode : public TKVEbiddingDataNode
+{
+public:
+    using NodeMap = QMap<int, ITKVEbiddingDataNode*>;
+
+    TKVBidNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    void fillBidNodeRecords();
+    NodeMap& nodeMap();
+
+    static void buildNodeMap(ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map);
+
+protected:
+    virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);
+
+private:
+    NodeMap m_nodeMap;
+};
+
+// One building: its NodeType-1 row and the building-level editor row (NodeType 4).
+class TKVBuildingNode : public TKVEbiddingDataNode
+{
+public:
+    TKVBuildingNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    void addBuildingEditorRec(const NUXRecord& building);
+    NUXRecord editorRecord() const;
+
+protected:
+    virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element);
+
+private:
+    NUXRecord m_editorRecord;
+};
+
+// One unit project: its NodeType-2 row.
+class TKVBidNodeJobNode : public TKVEbiddingDataNode
+{
+public:
+    TKVBidNodeJobNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    virtual int tradeFromSpecialty() const;
+    void syncEditorDBInfo();
+};
+
+} // namespace TaiZhouLinHai

@@ -1,0 +1,243 @@
+#include "TKVTaiZhouLinHaiEbiddingDataNodeBills.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace TaiZhouLinHai {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+// The host function that lets provisional bill items carry their provisional state.
+constexpr int ProvisionalItemsFunction = 266;
+
+const QString ProvisionalRate = QStringLiteral("暂定综合单价");
+
+} // namespace
+
+TKVFBFXNode::TKVFBFXNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 13;
+}
+
+void TKVFBFXNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("分部分项 节点为空"));
+        return;
+    }
+    if (m_record.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("分部分项 模板中没有清单标题行，跳过"));
+        return;
+    }
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVFBFXNode::addChildNodes()
+{
+    removeRowsWithKey(m_record.table(), F::PID, m_record.id());
+    for (const MRWXMLNode& title : childElements(m_xmlNode, Tags::BillTitle))
+        createTitleNode(title);
+}
+
+TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
+{
+    return new TKVTitleNode(element, NUXRecord(), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVJSCSNode::TKVJSCSNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 15;
+}
+
+void TKVJSCSNode::prepareRead()
+{
+    TKVEbiddingDataNode::prepareRead();
+    // The titles of a previous import go, also when the unit has no technical measures now.
+    if (!m_record.isNull())
+        removeRowsWithKey(m_record.table(), F::PID, m_record.id());
+}
+
+void TKVJSCSNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("技术措施 节点为空"));
+        return;
+    }
+    if (m_record.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("技术措施 模板中没有技术措施标题行，跳过"));
+        return;
+    }
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsBoolean(F::IsOwnerNode, true);
+    addRecord(row, true);
+    addChildNodes();
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, e.message());
+        throw;
+    }
+}
+
+void TKVJSCSNode::addChildNodes()
+{
+    for (const MRWXMLNode& title : childElements(m_xmlNode, Tags::TechTitle))
+        createTitleNode(title);
+}
+
+TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
+{
+    return new TKVTitleNode(element, NUXRecord(), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVTitleNode::TKVTitleNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 16;
+}
+
+NUXTable TKVTitleNode::table()
+{
+    if (isUnderBillItems())
+        return jobTable(T::FBFXBQItemTitle);
+    if (isUnderMeasures())
+        return jobTable(T::CSXMMeasureItemTitle);
+    return NUXTable();
+}
+
+void TKVTitleNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    addRecord(row, true);
+    addChildNodes();
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, e.message());
+        throw;
+    }
+}
+
+void TKVTitleNode::addChildNodes()
+{
+    const QString tag = isUnderBillItems() ? Tags::BillItem : Tags::TechItem;
+    for (const MRWXMLNode& item : childElements(m_xmlNode, tag))
+        createItemNode(item);
+}
+
+TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)
+{
+    return new TKVBQNode(element, NUXRecord(), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVBQNode::TKVBQNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 17;
+}
+
+NUXTable TKVBQNode::table()
+{
+    if (m_table.isNull()) {
+        if (isUnderBillItems())
+            m_table = jobTable(T::FBFXBQItem);
+        else if (isUnderMeasures())
+            m_table = jobTable(T::CSXMMeasureItem);
+    }
+    return m_table;
+}
+
+QString TKVBQNode::parentKeyField() const
+{
+    if (isUnderBillItems())
+        return F::BQItemTitleID;
+    if (isUnderMeasures())
+        return F::MeasureItemTitleID;
+    return QString();
+}
+
+void TKVBQNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    writeItemFields(row);
+    addRecord(row, true);
+    writeAppendedFields(row);
+}
+
+void TKVBQNode::writeItemFields(const NUXRecord& row)
+{
+    row.setAsString(F::Code, attribute(QStringLiteral("项目编码")));
+    row.setAsString(F::Description, attribute(QStringLiteral("项目名称")));
+    row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
+    row.setAsString(F::Unit, attribute(QStringLiteral("计量单位")));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    if (isUnderMeasures()) {
+        row.setAsBoolean(F::IsQuantifiableBill, true);
+        row.setAsInteger(F::EstiStyle, 2);
+    }
+    row.setAsBoolean(F::PrimaryBQItem, attribute(Attrs::DataType) == QLatin1String("2"));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsString(F::UpperRate, attribute(QStringLiteral("最高限价")));
+    row.setAsString(F::LowerRate, attribute(QStringLiteral("最低限价")));
+}
+
+void TKVBQNode::writeAppendedFields(const NUXRecord& row)
+{
+    TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
+    TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
+    row.setAsString(F::LimitingRate, attribute(ProvisionalRate));
+    if (TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction))
+        writeProvisionalState(row);
+}
+
+void TKVBQNode::writeProvisionalState(const NUXRecord& row)
+{
+    if (attribute(Attrs::DataType).compare(QLatin1String("4"), Qt::CaseInsensitive) != 0) {
+        row.setAsBoolean(F::IsProvisional, false);
+        return;
+    }
+    row.setAsBoolean(F::IsProvisional, true);
+    const QString rateText = attribute(ProvisionalRate);
+    const double rate = strToFloatDef(rateText, 0);
+    if (!rateText.isEmpty() && !sameValue(rate, 0, 1e-12))
+        row.setAsFloat(F::LockedBQRate, rate);
+}
+
+} // namespace TaiZhouLinHai

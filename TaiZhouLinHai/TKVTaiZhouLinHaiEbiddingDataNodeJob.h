@@ -1,0 +1,75 @@
+#pragma once
+
+// The unit job of the TaiZhouLinHai kind: one node per section of the unit's 专业工程列表, read
+// inside one update of the job model, then the after-import steps; and the two editor units,
+// which import no content.
+
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace TaiZhouLinHai {
+
+class TKVJobNode : public TKVEbiddingDataNode
+{
+public:
+    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void readChildNodes() override;
+    void addChildNodes() override;
+
+    virtual void afterJobImport();
+    virtual void copyJobTemplateOption();
+    virtual void copyJobMaterials();
+    // GUID -> row over the three tender-material tables of a model, later tables winning.
+    static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
+
+    const QStringList& resourceIds() const;
+
+protected:
+    // The section nodes, one per section element, in reading order. A region that lacks a
+    // section answers null; one that reads a section differently makes its own class.
+    virtual TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createProvisionalSumsNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createProvisionalEstimatesNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createFeeRatesNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element);
+
+    // The first child of that tag of the unit's element.
+    MRWXMLNode sectionElement(const QString& tag) const;
+    // The template row a section works on.
+    NUXRecord measureTitleRow(int titleType);
+    // Gives a section node the unit's job model and BidNode id.
+    void adoptSection(TKVEbiddingDataNode* section);
+    void notifyJobReady();
+
+    QStringList m_resourceIds;
+};
+
+class TKVBidEditorNode : public TKVEbiddingDataNode
+{
+public:
+    TKVBidEditorNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+};
+
+class TKVBuildingEditorNode : public TKVEbiddingDataNode
+{
+public:
+    TKVBuildingEditorNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+};
+
+} // namespace TaiZhouLinHai

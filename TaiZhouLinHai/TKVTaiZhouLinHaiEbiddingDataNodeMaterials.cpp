@@ -1,0 +1,143 @@
+#include "TKVTaiZhouLinHaiEbiddingDataNodeMaterials.h"
+
+#include "Source/TKVCodeTables.h"
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <QSet>
+
+namespace TaiZhouLinHai {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+const QString ResourceId = QStringLiteral("人材机ID");
+}
+
+TKVZBMaterialNode::TKVZBMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+void TKVZBMaterialNode::read()
+{
+    prepareRead();
+    m_xmlNode = m_xmlNode.isNull() ? MRWXMLNode() : m_xmlNode.firstChildElement(Tags::Materials);
+    if (m_xmlNode.isNull()) {
+        TKV_LOG_HERE(1, QStringLiteral("没有 【招标要求材料】 节点"));
+        return;
+    }
+    addChildNodes();
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, e.message());
+        throw;
+    }
+}
+
+void TKVZBMaterialNode::addChildNodes()
+{
+    for (const MRWXMLNode& material : childElements(m_xmlNode, Tags::Material))
+        createMaterialNode(material);
+}
+
+TKVEbiddingDataNode* TKVZBMaterialNode::createMaterialNode(const MRWXMLNode& material)
+{
+    const QString status = material.attribute(QStringLiteral("招标材料"));
+    if (status == QLatin1String("1"))
+        return new TKVTentativeMaterialNode(material, NUXRecord(), this);
+    if (status == QLatin1String("2"))
+        return new TKVAssignMaterialNode(material, NUXRecord(), this);
+    if (status == QLatin1String("3"))
+        return new TKVProvideRateMaterialNode(material, NUXRecord(), this);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVMaterialRecordNode::TKVMaterialRecordNode(const MRWXMLNode& element, const NUXRecord& record,
+    ITKVEbiddingDataNode* parent, const QString& tableName, bool withPrices)
+    : TKVEbiddingDataNode(element, record, parent)
+    , m_tableName(tableName)
+    , m_withPrices(withPrices)
+{
+    m_nodeKind = 6;
+}
+
+NUXTable TKVMaterialRecordNode::table()
+{
+    if (m_table.isNull())
+        m_table = hostTable(m_tableName);
+    return m_table;
+}
+
+void TKVMaterialRecordNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    writeFields(row);
+    addRecord(row, true);
+}
+
+void TKVMaterialRecordNode::writeFields(const NUXRecord& row)
+{
+    const QString actualPrice = attribute(QStringLiteral("实际价"));
+    row.setAsString(F::GUID, attribute(ResourceId));
+    row.setAsString(F::Code, attribute(QStringLiteral("编码")));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Spec, attribute(QStringLiteral("规格型号")));
+    row.setAsString(F::Unit, attribute(Attrs::Unit));
+    if (m_withPrices) {
+        for (const QString& field : {F::MarketTaxRate, F::MarketPreTaxRate, F::MarketRate})
+            row.setAsString(field, actualPrice);
+    }
+    row.setAsInteger(F::CostTypeID, resourceCategoryOf(m_xmlNode));
+    row.setAsString(F::IsPrimary, attribute(QStringLiteral("主要材料")));
+    if (m_withPrices)
+        row.setAsString(F::BudgetRate, attribute(QStringLiteral("预算价")));
+}
+
+TKVTentativeMaterialNode::TKVTentativeMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVMaterialRecordNode(element, record, parent, T::TentativeMaterial, true)
+{ }
+
+TKVAssignMaterialNode::TKVAssignMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVMaterialRecordNode(element, record, parent, T::AssignMaterial, true)
+{ }
+
+TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVMaterialRecordNode(element, record, parent, T::ProvideRateMaterial, false)
+{ }
+
+// ---------------------------------------------------------------------------------------------
+
+TKVResourceRootNode::TKVResourceRootNode(const MRWXMLNode& element, const NUXRecord& record,
+    ITKVEbiddingDataNode* parent, QStringList* resourceIds)
+    : TKVEbiddingDataNode(element, record, parent)
+    , m_resourceIds(resourceIds)
+{ }
+
+void TKVResourceRootNode::read()
+{
+    if (m_xmlNode.isNull() || !m_resourceIds)
+        return;
+    QSet<QString> seen(m_resourceIds->begin(), m_resourceIds->end());
+    for (const MRWXMLNode& resource : childElements(m_xmlNode)) {
+        const QString id = resource.attribute(ResourceId);
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            m_resourceIds->append(id);
+        }
+    }
+}
+
+} // namespace TaiZhouLinHai

@@ -1,0 +1,216 @@
+#pragma once
+
+// Other items, provisional sums and estimates, day work and service fees of the TaiZhouLinHai
+// kind. Each section has a root on the template row of its table that removes the rows of the
+// previous import below that row before its children write new ones.
+
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+
+#include <QMap>
+
+#include <functional>
+
+namespace TaiZhouLinHai {
+
+// The shared read of a section root: remove the previous rows below the template row, make the
+// children, read them. A root without its template row writes nothing.
+class TKVDetailRootNode : public TKVEbiddingDataNode
+{
+public:
+    // `tableName` is the root's own table (empty: the inherited one); the rows of `childTable`
+    // whose `childKey` holds the root row's id are those of the previous import.
+    TKVDetailRootNode(const MRWXMLNode& element, const NUXRecord& record,
+        ITKVEbiddingDataNode* parent, const QString& tableName, const QString& childTable,
+        const QString& childKey);
+
+    void read() override;
+    NUXTable table() override;
+    virtual void removeChildRows();
+
+protected:
+    virtual void logMissingRow();
+    // Runs before the old rows go and after the new ones are read.
+    virtual void beforeImport();
+    virtual void afterImport();
+
+    using NodeMaker = std::function<TKVEbiddingDataNode*(const MRWXMLNode&, TKVEbiddingDataNode*)>;
+    // Makes a node per child element under the node made for its code's prefix ("2.1" under
+    // "2"), or under the root when that code came not before it.
+    void placeByCode(const NodeMaker& make);
+
+private:
+    QString m_tableName;
+    QString m_childTable;
+    QString m_childKey;
+};
+
+// One row of a section: its fields, the append under the parent's row, then its children.
+class TKVDetailRowNode : public TKVEbiddingDataNode
+{
+public:
+    TKVDetailRowNode(const MRWXMLNode& element, const NUXRecord& record,
+        ITKVEbiddingDataNode* parent, const QString& tableName);
+
+    void read() override;
+    NUXTable table() override;
+
+protected:
+    virtual void writeFields(const NUXRecord& row) = 0;
+
+private:
+    QString m_tableName;
+};
+
+class TKVOtherItemNode;
+
+// 其他项目清单表 on the first OtherItemTitle row.
+class TKVOtherNode : public TKVDetailRootNode
+{
+public:
+    TKVOtherNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    ~TKVOtherNode() override;
+
+    void addChildNodes() override;
+    void saveOtherItemAmounts();
+    void restoreOtherItemAmounts();
+    // One item per distinct 序号, in document pre-order, all directly under this node.
+    void collectOtherItems(const QList<MRWXMLNode>& elements, QStringList& seenCodes);
+
+protected:
+    void beforeImport() override;
+    void afterImport() override;
+    virtual TKVOtherItemNode* createItemNode(const MRWXMLNode& element);
+
+    // OtherItemTypeID -> field -> remembered text.
+    QMap<int, QMap<QString, QString>> m_savedAmounts;
+};
+
+class TKVOtherItemNode : public TKVDetailRowNode
+{
+public:
+    TKVOtherItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    QString parentKeyField() const override;
+    static int otherItemTypeFromCode(const QString& code);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 暂列金额明细表 on the first ProvisionalAmountDetail row.
+class TKVProvisionalAmountDetailRootNode : public TKVDetailRootNode
+{
+public:
+    TKVProvisionalAmountDetailRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    virtual TKVEbiddingDataNode* createDetailNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent);
+};
+
+class TKVProvisionalAmountDetailNode : public TKVDetailRowNode
+{
+public:
+    TKVProvisionalAmountDetailNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 暂估价表 on the first ProjectProvisionalResDetail row.
+class TKVZGJRootNode : public TKVDetailRootNode
+{
+public:
+    TKVZGJRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    void logMissingRow() override;
+    virtual TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
+};
+
+class TKVZYGCZGJItemNode : public TKVDetailRowNode
+{
+public:
+    TKVZYGCZGJItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 计日工表 on the first DayWorkItemTitle row.
+class TKVJRGTitleRootNode : public TKVDetailRootNode
+{
+public:
+    TKVJRGTitleRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    virtual TKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
+};
+
+class TKVJRGTitleNode : public TKVDetailRowNode
+{
+public:
+    TKVJRGTitleNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+    virtual TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
+};
+
+class TKVJRGNode : public TKVDetailRowNode
+{
+public:
+    TKVJRGNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    QString parentKeyField() const override;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 总承包服务费项目表 on the first OverallServiceCost row.
+class TKVOverallServiceCostRootNode : public TKVDetailRootNode
+{
+public:
+    TKVOverallServiceCostRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    virtual TKVEbiddingDataNode* createFeeNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent);
+};
+
+class TKVOverallServiceCostNode : public TKVDetailRowNode
+{
+public:
+    TKVOverallServiceCostNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    static int serviceCostTypeFromCode(const QString& code);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+} // namespace TaiZhouLinHai

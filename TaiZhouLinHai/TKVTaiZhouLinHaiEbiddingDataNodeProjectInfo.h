@@ -1,0 +1,38 @@
+#pragma once
+
+// Project information and tender parties of the TaiZhouLinHai kind: option flags, the
+// ProjectInfo rows of the host's project template, the compilation notes and the bid
+// unit-price floating rates.
+
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+
+namespace TaiZhouLinHai {
+
+class TKVProjectInfoNode : public TKVEbiddingDataNode
+{
+public:
+    TKVProjectInfoNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+
+protected:
+    virtual void writeOptions();
+    virtual void writeProjectInfo();
+    virtual void writePreface();
+};
+
+class TKVOwnerProjectInfoNode : public TKVEbiddingDataNode
+{
+public:
+    TKVOwnerProjectInfoNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+
+protected:
+    virtual void writeTenderParties();
+    virtual void writeFloatingRates();
+};
+
+} // namespace TaiZhouLinHai

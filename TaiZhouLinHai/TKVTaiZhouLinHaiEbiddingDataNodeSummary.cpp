@@ -1,0 +1,217 @@
+#include "TKVTaiZhouLinHaiEbiddingDataNodeSummary.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRateHelpers.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace TaiZhouLinHai {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+// The host function that lets the standard fee rates set the limits of organisational measures.
+constexpr int MeasureRateLimitsFunction = 262;
+
+NUXRecord firstMeasureOfType(const NUXTable& measures, int type)
+{
+    return measures.isNull() ? NUXRecord() : measures.locate(F::MeasureItemTypeID, type);
+}
+
+} // namespace
+
+TKVSummaryNode::TKVSummaryNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+void TKVSummaryNode::read() { readContainer(); }
+
+NUXTable TKVSummaryNode::table() { return jobTable(T::CSXMMeasureItem); }
+
+int TKVSummaryNode::measureTypeOfCategory(int category) const
+{
+    switch (category) {
+    case 1212:
+        return 6;
+    case 1213:
+        return 7;
+    case 1214:
+        return 2;
+    case 1215:
+        return 8;
+    case 1216:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+void TKVSummaryNode::addChildNodes()
+{
+    const NUXTable measures = table();
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        const int type
+            = measureTypeOfCategory(strToIntDef(element.attribute(QStringLiteral("费用类别")), 0));
+        if (type == 0)
+            continue;
+        const NUXRecord measure = firstMeasureOfType(measures, type);
+        if (!measure.isNull())
+            createItemNode(element, measure);
+    }
+}
+
+TKVEbiddingDataNode* TKVSummaryNode::createItemNode(
+    const MRWXMLNode& element, const NUXRecord& measureItem)
+{
+    return new TKVSummaryItemNode(element, measureItem, this);
+}
+
+TKVSummaryItemNode::TKVSummaryItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+NUXTable TKVSummaryItemNode::table() { return jobTable(T::Summary); }
+
+void TKVSummaryItemNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    if (m_record.isNull()) {
+        TKV_LOG_HERE(3, QStringLiteral("组织措施记录没有找到，赋值不了标书中费用汇总费率"));
+        return;
+    }
+    const NUXTable formulas = jobTable(T::CSXMFormulaEstiItem);
+    const NUXRecord formula
+        = formulas.isNull() ? NUXRecord() : formulas.locate(F::MeasureItemID, m_record.id());
+    if (!formula.isNull())
+        formula.setAsFloat(F::CostRatio, strToFloatDef(attribute(Attrs::Rate), 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVZJCostRatiosNode::TKVZJCostRatiosNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 26;
+}
+
+NUXTable TKVZJCostRatiosNode::table() { return jobTable(T::ZJCostRatios); }
+
+QString TKVZJCostRatiosNode::costIdText(int category) const
+{
+    static const QStringList costIds = {
+        QStringLiteral("800"),
+        QStringLiteral("900"),
+        QStringLiteral("9"),
+        QStringLiteral("3001"),
+        QStringLiteral("3002"),
+        QStringLiteral("3003"),
+        QStringLiteral("3004"),
+        QStringLiteral("3005"),
+        QStringLiteral("3006"),
+        QStringLiteral("3007"),
+    };
+    return category >= 0 && category < costIds.count() ? costIds.at(category) : QString();
+}
+
+NUXRecord TKVZJCostRatiosNode::costIdOfCategory(const MRWXMLNode& element)
+{
+    const QString category = element.attribute(Attrs::Category);
+    if (category.isEmpty())
+        return NUXRecord();
+    // A category outside the table picks no row (not the row of an empty CostID).
+    const QString costId = costIdText(strToIntDef(category, 0));
+    const NUXTable ratios = table();
+    if (costId.isEmpty() || ratios.isNull())
+        return NUXRecord();
+    return ratios.locate(F::CostID, costId);
+}
+
+void TKVZJCostRatiosNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    addChildNodes();
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, e.message());
+        throw;
+    }
+}
+
+void TKVZJCostRatiosNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        const NUXRecord row = costIdOfCategory(element);
+        if (!row.isNull())
+            createItemNode(element, row);
+    }
+}
+
+TKVEbiddingDataNode* TKVZJCostRatiosNode::createItemNode(
+    const MRWXMLNode& element, const NUXRecord& row)
+{
+    return new TKVZJCostRatiosItemNode(element, row, this);
+}
+
+TKVZJCostRatiosItemNode::TKVZJCostRatiosItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 26;
+}
+
+NUXTable TKVZJCostRatiosItemNode::table() { return jobTable(T::ZJCostRatios); }
+
+void TKVZJCostRatiosItemNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    const double rate = strToFloatDef(attribute(Attrs::Rate), 0);
+    TKVEbiddingUtils::applyCivilGradingFactor(row, rate);
+    const QString costId = row.asString(F::CostID);
+    // Two rows follow another one's rate.
+    QString companion;
+    if (costId.compare(QLatin1String("9"), Qt::CaseInsensitive) == 0)
+        companion = QStringLiteral("5");
+    else if (costId == QLatin1String("800"))
+        companion = QStringLiteral("801");
+    const NUXTable ratios = table();
+    if (!companion.isEmpty() && !ratios.isNull()) {
+        const NUXRecord other = ratios.locate(F::CostID, companion);
+        if (!other.isNull())
+            TKVEbiddingUtils::applyCivilGradingFactor(other, rate);
+    }
+    if (TKVRunContext::instance().isFunctionEnabled(MeasureRateLimitsFunction))
+        writeMeasureRateLimit(strToIntDef(costId, 0), rate);
+    addRecord(row, true);
+}
+
+void TKVZJCostRatiosItemNode::writeMeasureRateLimit(int costId, double rate)
+{
+    if (costId != 9 && (costId < 3001 || costId > 3007))
+        return;
+    int type = -1;
+    QString field;
+    mapRateCode(costId, type, field);
+    const NUXRecord measure = firstMeasureOfType(jobTable(T::CSXMMeasureItem), type);
+    if (!measure.isNull() && measure.findField(field).isValid() && !sameValue(rate, 0, 1e-12))
+        measure.setAsFloat(field, rate);
+}
+
+} // namespace TaiZhouLinHai

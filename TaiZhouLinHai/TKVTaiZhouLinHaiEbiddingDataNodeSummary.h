@@ -1,0 +1,73 @@
+#pragma once
+
+// Cost summary and standard fee rates of the TaiZhouLinHai kind: rates written into rows the job
+// model already holds, picked by category codes; neither section adds a row.
+
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+
+namespace TaiZhouLinHai {
+
+// 工程项目费用汇总表: the rates of five measure costs, into their items' formula rows.
+class TKVSummaryNode : public TKVEbiddingDataNode
+{
+public:
+    TKVSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    NUXTable table() override;
+
+    // The MeasureItemTypeID a fee category stands for; 0 for a category outside the table.
+    virtual int measureTypeOfCategory(int category) const;
+
+protected:
+    virtual TKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, const NUXRecord& measureItem);
+};
+
+class TKVSummaryItemNode : public TKVEbiddingDataNode
+{
+public:
+    TKVSummaryItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    NUXTable table() override;
+};
+
+// 标准费率表: the values of the unit's ZJCostRatios rows.
+class TKVZJCostRatiosNode : public TKVEbiddingDataNode
+{
+public:
+    TKVZJCostRatiosNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    NUXTable table() override;
+
+    // The ZJCostRatios row of the element's 类别; null for an empty or unknown category.
+    NUXRecord costIdOfCategory(const MRWXMLNode& element);
+    // The CostID text of a category; empty for one outside the table.
+    virtual QString costIdText(int category) const;
+
+protected:
+    virtual TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row);
+};
+
+class TKVZJCostRatiosItemNode : public TKVEbiddingDataNode
+{
+public:
+    TKVZJCostRatiosItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    NUXTable table() override;
+
+protected:
+    // The rate of CostID 9 and 3001 to 3007 as a limit of an organisational measure item.
+    virtual void writeMeasureRateLimit(int costId, double rate);
+};
+
+} // namespace TaiZhouLinHai

@@ -1,0 +1,288 @@
+#include "TKVTaiZhouLinHaiImportData.h"
+
+#include "TKVTaiZhouLinHaiEbiddingDataNode.h"
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+#include "TKVTaiZhouLinHaiEbiddingDataNodeMaterials.h"
+#include "TKVTaiZhouLinHaiEbiddingDataNodeProjectInfo.h"
+
+#include "ITKVImportHost.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <cmath>
+
+namespace TaiZhouLinHai {
+
+namespace F = TKVFieldNames;
+namespace O = TKVOptionNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+MRWXMLNode firstChild(const MRWXMLNode& parent, const QString& tag)
+{
+    return parent.isNull() ? MRWXMLNode() : parent.firstChildElement(tag);
+}
+
+NUXRecord optionRow(const NUXModel& model)
+{
+    if (model.isNull() || model.databaseCount() == 0)
+        return NUXRecord();
+    const NUXTable option = model[0].findTable(T::Option);
+    return option.isNull() ? NUXRecord() : option[0];
+}
+
+// The host keeps the rates in single precision.
+double singlePrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+} // namespace
+
+TKVImportData::TKVImportData()
+    : TKVImportData(FunctionId)
+{ }
+
+TKVImportData::TKVImportData(int functionId)
+    : TKVImportDataBase(functionId)
+{ }
+
+TKVImportData::~TKVImportData() = default;
+
+TKVBidNode* TKVImportData::bidRootNode() const { return m_bidRootNode.get(); }
+
+const QMap<QString, MRWXMLNode>& TKVImportData::codeToXmlNode() const { return m_codeToXmlNode; }
+
+void TKVImportData::loadXMLStandardDocument(const QString& path)
+{
+    // The unit codes belong to the document: a new file brings its own.
+    m_codeToXmlNode.clear();
+    TKVImportDataBase::loadXMLStandardDocument(path);
+    buildCodeToXmlMap();
+}
+
+void TKVImportData::buildCodeToXmlMap()
+{
+    const MRWXMLNode data = firstChild(m_documentElement, Tags::ProjectData);
+    if (data.isNull())
+        return;
+    for (MRWXMLNode building = data.firstChildElement(Tags::BuildingContent); !building.isNull();
+         building = building.nextSiblingElement(Tags::BuildingContent)) {
+        m_codeToXmlNode.insert(building.attribute(Attrs::BuildingCode), building);
+        for (MRWXMLNode unit = building.firstChildElement(Tags::UnitContent); !unit.isNull();
+             unit = unit.nextSiblingElement(Tags::UnitContent))
+            m_codeToXmlNode.insert(unit.attribute(Attrs::UnitCode), unit);
+    }
+}
+
+std::unique_ptr<TKVBidNode> TKVImportData::createBidNode(
+    const MRWXMLNode& element, const NUXRecord& project)
+{
+    return std::make_unique<TKVBidNode>(element, project, nullptr);
+}
+
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createProjectInfoNode(const MRWXMLNode& element)
+{
+    return std::make_unique<TKVProjectInfoNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createOwnerProjectInfoNode(
+    const MRWXMLNode& element)
+{
+    return std::make_unique<TKVOwnerProjectInfoNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createZBMaterialNode(const MRWXMLNode& element)
+{
+    return std::make_unique<TKVZBMaterialNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createBidEditorNode(
+    const MRWXMLNode& element, const NUXRecord& bidNode)
+{
+    return std::make_unique<TKVBidEditorNode>(element, bidNode, nullptr);
+}
+
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createBuildingEditorNode(
+    const MRWXMLNode& element, const NUXRecord& bidNode)
+{
+    return std::make_unique<TKVBuildingEditorNode>(element, bidNode, nullptr);
+}
+
+std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
+    const MRWXMLNode& element, const NUXRecord& bidNode)
+{
+    return std::make_unique<TKVJobNode>(element, bidNode, nullptr);
+}
+
+bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
+{
+    try {
+        if (bidNodeTable.isNull())
+            throw MRWException(QStringLiteral("标段表为空"), -1);
+        const NUXRecord project = bidNodeTable.locate(F::NodeType, 0);
+        if (project.isNull())
+            throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
+        m_bidRootNode.reset();
+        m_bidRootNode = createBidNode(firstChild(m_documentElement, Tags::Project), project);
+        m_bidRootNode->setTable(bidNodeTable);
+        m_bidRootNode->setRootElement(m_documentElement);
+        m_bidRootNode->read();
+        if (m_codeToXmlNode.isEmpty())
+            buildCodeToXmlMap();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("初始化标段结构模型发生异常！") + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+bool TKVImportData::importProjectInfo(NUXModel model)
+{
+    createProjectInfoNode(firstChild(m_documentElement, Tags::Project))->read();
+    createOwnerProjectInfoNode(firstChild(m_documentElement, Tags::Tender))->read();
+    createZBMaterialNode(firstChild(m_documentElement, Tags::ProjectData))->read();
+    clearInTJFactor(model);
+    notifyProjectInfoReady();
+    return false;
+}
+
+void TKVImportData::notifyProjectInfoReady()
+{
+    ITKVImportHost* host = TKVRunContext::instance().callback();
+    if (!host) {
+        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，跳过项目信息导入完成通知"));
+        return;
+    }
+    host->projectInfoReady();
+}
+
+void TKVImportData::clearInTJFactor(const NUXModel& model)
+{
+    const NUXRecord option = optionRow(model);
+    if (!option.isNull() && option.findField(O::InTJFactor).isValid())
+        option.setAsBoolean(O::InTJFactor, false);
+}
+
+void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
+{
+    const NUXRecord host = optionRow(m_model);
+    const NUXRecord job = optionRow(jobModel);
+    if (job.isNull())
+        return;
+    const auto has = [](const NUXRecord& row, const QString& field) {
+        return !row.isNull() && row.findField(field).isValid();
+    };
+    if (has(host, O::JobTplName) && has(job, O::JobTplName))
+        job.setAsString(O::JobTplName, host.asString(O::JobTplName));
+    for (const QString& flag : {O::BQLocked, O::IsOwner}) {
+        if (has(job, flag))
+            job.setAsBoolean(flag, true);
+    }
+    const double upper
+        = singlePrecision(has(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
+    const double lower = singlePrecision(
+        has(host, O::BQItemRateLower) ? std::fabs(host.asFloat(O::BQItemRateLower)) : 15);
+    if (has(job, O::BQItemRateHyper))
+        job.setAsFloat(O::BQItemRateHyper, upper);
+    if (has(job, O::BQItemRateLower))
+        job.setAsFloat(O::BQItemRateLower, lower);
+}
+
+ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& bidNode) const
+{
+    if (!m_bidRootNode || bidNode.isNull())
+        return nullptr;
+    const TKVBidNode::NodeMap& map = m_bidRootNode->nodeMap();
+    const int nodeType = bidNode.asInteger(F::NodeType);
+    if (nodeType == 2)
+        return dynamic_cast<TKVBidNodeJobNode*>(map.value(bidNode.id()));
+    if (nodeType != 3 && nodeType != 4)
+        return nullptr;
+    const NUXRecord parent = bidNode.masterRecord(QStringLiteral("~") + F::PID);
+    if (parent.isNull())
+        return nullptr;
+    ITKVEbiddingDataNode* node = map.value(parent.id());
+    if (nodeType == 3)
+        return dynamic_cast<TKVBidNode*>(node);
+    return dynamic_cast<TKVBuildingNode*>(node);
+}
+
+bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    if (!bidNode.isNull()) {
+        bidNode.setAsInteger(F::Trade, 1);
+        bidNode.setAsInteger(F::TradeTypeID, 1);
+    }
+    return importEditor(jobModel, bidNode, true);
+}
+
+bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    return importEditor(jobModel, bidNode, false);
+}
+
+bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
+{
+    const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
+    const QString level = bidLevel ? QStringLiteral("标段整体") : QStringLiteral("单项整体");
+    try {
+        ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
+        if (!node) {
+            TKV_LOG_HERE(3, QStringLiteral("%1 【%2】对应的节点没找到！").arg(level, name));
+            return true;
+        }
+        copyJobTemplateOption(jobModel);
+        const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
+            ? createBidEditorNode(node->xmlNode(), bidNode)
+            : createBuildingEditorNode(node->xmlNode(), bidNode);
+        editor->setParentNode(node);
+        editor->setJobModel(jobModel);
+        editor->setBidNodeId(bidNode.id());
+        editor->read();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("导入%1【%2】异常： ").arg(level, name) + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
+    const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
+    if (!node) {
+        TKV_LOG_HERE(3, QStringLiteral("单位工程【%1】对应的节点没找到！").arg(name));
+        return true;
+    }
+    copyJobTemplateOption(jobModel);
+    try {
+        std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
+        job->setParentNode(node);
+        job->setJobModel(jobModel);
+        job->setBidNodeId(bidNode.id());
+        job->setXmlNode(m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID)));
+        job->setRootElement(m_documentElement);
+        job->read();
+        job.reset();
+        releaseJobNode(bidNode);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("导入单位工程【%1】异常： ").arg(name) + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+void TKVImportData::releaseJobNode(const NUXRecord& bidNode)
+{
+    ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
+    if (node) {
+        if (node->parentNode())
+            node->parentNode()->removeChildNode(node);
+        // Out of its parent's list, the node is ours to delete.
+        const std::unique_ptr<ITKVEbiddingDataNode> released(node);
+    }
+    if (m_bidRootNode)
+        m_bidRootNode->nodeMap().remove(bidNode.id());
+}
+
+} // namespace TaiZhouLinHai

@@ -1,0 +1,173 @@
+#include "TaiZhouLinHaiFixture.h"
+
+#include "Source/TKVLog.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+#include "NUXTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace TaiZhouLinHaiTests {
+
+namespace {
+
+// Points the data folder at a folder of the test program's own, with a settings file that logs
+// everything, before anything asks for the logger.
+class LogEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QDir root(m_root.path());
+        root.mkpath(QStringLiteral("bin"));
+        root.mkpath(QStringLiteral("Regions/ZheJiang/KMJ/Ebidding/Config"));
+        QFile ini(root.filePath(
+            QStringLiteral("Regions/ZheJiang/KMJ/Ebidding/Config/tenderITConfig.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\nLogLevel=1\r\nNeedDebug=0\r\n");
+        ini.close();
+        setExePathForTesting(root.filePath(QStringLiteral("bin")));
+        logger();
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogEnvironment);
+
+QString logPath()
+{
+    const auto* log = dynamic_cast<TKVInfoLog*>(logger());
+    return log ? log->path() : QString();
+}
+
+QStringList readLog(qint64 offset)
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(offset);
+    const QString text = QString::fromLocal8Bit(file.readAll());
+    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(TENDERINTAKE_FIXTURES "/TaiZhouLinHai/") + name;
+}
+
+QString projectTemplatePath()
+{
+    return QStringLiteral(
+        TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/project.json");
+}
+
+QString jobTemplatePath()
+{
+    return QStringLiteral(
+        TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/job.json");
+}
+
+LogMark::LogMark()
+{
+    QFile file(logPath());
+    m_offset = file.exists() ? file.size() : 0;
+}
+
+QStringList LogMark::lines() const { return readLog(m_offset); }
+
+bool LogMark::contains(const QString& text) const
+{
+    for (const QString& line : lines()) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+void ImportFixture::SetUp()
+{
+    ASSERT_TRUE(folder.isValid());
+    host.templateIds.insert(TaiZhouLinHai::TKVImportData::FunctionId, TemplateId);
+    TKVRunContext::instance().setCallback(&host);
+    project = NUXTemplate::createModel(projectTemplatePath());
+    TKVRunContext::instance().setModel(project);
+    loadTender(QStringLiteral("tender.xml"));
+}
+
+void ImportFixture::TearDown()
+{
+    importer.reset();
+    TKVRunContext::instance().setCallback(nullptr);
+    TKVRunContext::instance().setModel(NUXModel());
+    TKVRunContext::instance().setRequest({});
+}
+
+void ImportFixture::loadTender(const QString& path)
+{
+    const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path);
+    QJsonObject request;
+    request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
+    request.insert(TKVRequestKeys::FilePath, file);
+    TKVRunContext::instance().setRequest(request);
+    importer = std::make_unique<TaiZhouLinHai::TKVImportData>();
+    importer->init();
+}
+
+void ImportFixture::loadTenderText(const QString& xml)
+{
+    const QString path = folder.filePath(QStringLiteral("tender-%1.xml").arg(++m_tenderFiles));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml.toUtf8());
+    file.close();
+    loadTender(path);
+}
+
+NUXTable ImportFixture::hostTable(const QString& name) const { return project[0].findTable(name); }
+
+NUXTable ImportFixture::bidNodes() const { return hostTable(TKVTableNames::BidNode); }
+
+QList<NUXRecord> ImportFixture::bidRows() const
+{
+    QList<NUXRecord> rows;
+    const NUXTable table = bidNodes();
+    for (int i = 0; i < table.recordCount(); ++i)
+        rows.append(table[i]);
+    return rows;
+}
+
+NUXRecord ImportFixture::bidRow(int nodeType, const QString& ownerGuid) const
+{
+    for (const NUXRecord& row : bidRows()) {
+        if (row.asInteger(TKVFieldNames::NodeType) == nodeType
+            && (ownerGuid.isEmpty() || row.asString(TKVFieldNames::OwnerGUID) == ownerGuid))
+            return row;
+    }
+    return NUXRecord();
+}
+
+NUXModel ImportFixture::newJobModel() const { return NUXTemplate::createModel(jobTemplatePath()); }
+
+QString ImportFixture::projectInfo(const QString& keyField, const QString& key, int titleId) const
+{
+    const NUXTable info = hostTable(TKVTableNames::ProjectInfo);
+    for (int i = 0; i < info.recordCount(); ++i) {
+        const NUXRecord row = info[i];
+        if (row.asString(keyField) == key
+            && row.asInteger(TKVFieldNames::ProjectInfoTitleID) == titleId)
+            return row.asString(TKVFieldNames::Content);
+    }
+    return QStringLiteral("<no row>");
+}
+
+} // namespace TaiZhouLinHaiTests
