@@ -275,7 +275,7 @@ double toNumber(const Value& v)
 Value fieldValue(const RowData& row, int field, int depth)
 {
     const FieldSchemaData& f = row.schema->fields[field];
-    const QVariant& stored = row.values[field].value;
+    const QVariant& stored = row.values[field];
     Value v;
     if (!stored.isValid())
         return v;

@@ -93,15 +93,15 @@ bool nuxModelsEqual(const NUXModel& a, const NUXModel& b, QString* difference)
                 const RowData& ra = *ta.rows[r];
                 const RowData& rb = *tb.rows[r];
                 for (size_t f = 0; f < ra.values.size(); ++f) {
-                    if (sameValue(ra.values[f], rb.values[f]))
+                    if (sameValue(ra.get(int(f)), rb.get(int(f))))
                         continue;
                     return differs(difference,
                         QStringLiteral("table [%1], row %2 (id %3), field [%4]: %5 against %6")
                             .arg(ta.fullName())
                             .arg(r)
                             .arg(ra.id)
-                            .arg(ta.schema->fields[f].name, shownValue(ra.values[f]),
-                                shownValue(rb.values[f])));
+                            .arg(ta.schema->fields[f].name, shownValue(ra.get(int(f))),
+                                shownValue(rb.get(int(f)))));
                 }
             }
         }

@@ -12,22 +12,6 @@ bool bySeq(const RowData* a, const RowData* b) { return a->seq < b->seq; }
 
 bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
-// Keeps `rows` sorted by seq while adding one.
-void insertSorted(std::vector<RowData*>& rows, RowData* row)
-{
-    if (rows.empty() || rows.back()->seq < row->seq)
-        rows.push_back(row);
-    else
-        rows.insert(std::lower_bound(rows.begin(), rows.end(), row, bySeq), row);
-}
-
-void eraseSorted(std::vector<RowData*>& rows, RowData* row)
-{
-    auto it = std::lower_bound(rows.begin(), rows.end(), row, bySeq);
-    if (it != rows.end() && *it == row)
-        rows.erase(it);
-}
-
 [[noreturn]] void fail(const QString& message) { throw MRWException(message); }
 
 } // namespace
@@ -36,10 +20,19 @@ void eraseSorted(std::vector<RowData*>& rows, RowData* row)
 
 int TableSchemaData::findField(const QString& name) const
 {
+    const QChar* data = name.constData();
+    for (int i = 0; i < recentCount; ++i)
+        if (recentNames[i].constData() == data && recentNames[i].size() == name.size())
+            return recentFields[i];
     auto exact = exactNames.constFind(name);
-    if (exact != exactNames.constEnd())
-        return exact.value();
-    return foldedNames.value(folded(name), -1);
+    const int field
+        = exact != exactNames.constEnd() ? exact.value() : foldedNames.value(folded(name), -1);
+    if (field >= 0 && !name.isEmpty()) {
+        recentNames[recentNext] = name;
+        recentFields[recentNext] = field;
+        recentNext = (recentNext + 1) % recentCount;
+    }
+    return field;
 }
 
 void TableSchemaData::finish()
@@ -53,6 +46,8 @@ void TableSchemaData::finish()
                  .arg(fullName));
     exactNames.clear();
     foldedNames.clear();
+    for (int i = 0; i < recentCount; ++i)
+        recentNames[i] = QString();
     for (int i = 0; i < int(fields.size()); ++i) {
         const FieldSchemaData& f = fields[i];
         if (f.name.isEmpty())
@@ -126,6 +121,7 @@ TableData::TableData(std::shared_ptr<const TableSchemaData> tableSchema)
     , anchor(std::make_shared<TableAnchor>())
 {
     anchor->table = this;
+    anchor->schema = schema;
     indexOfField.assign(schema->fields.size(), -1);
     for (int i = 0; i < int(schema->fields.size()); ++i) {
         const FieldSchemaData& f = schema->fields[i];
@@ -159,8 +155,36 @@ ModelData& TableData::owner(const char* operation) const
 
 RowData* TableData::findById(int id) const
 {
-    auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
+    if (id > 0 && size_t(id) < denseIds.size() && denseIds[size_t(id)])
+        return denseIds[size_t(id)];
+    if (sparseIds.empty())
+        return nullptr;
+    auto it = sparseIds.find(id);
+    return it == sparseIds.end() ? nullptr : it->second;
+}
+
+void TableData::addId(RowData* row)
+{
+    const size_t id = size_t(row->id);
+    if (id < denseIds.size()) {
+        denseIds[id] = row;
+        return;
+    }
+    if (id < 2 * (rows.size() + 1024) && id < (size_t(1) << 26)) {
+        denseIds.resize(std::max(id + 1, denseIds.size() * 2), nullptr);
+        denseIds[id] = row;
+        return;
+    }
+    sparseIds[row->id] = row;
+}
+
+void TableData::removeId(int id)
+{
+    if (id > 0 && size_t(id) < denseIds.size() && denseIds[size_t(id)]) {
+        denseIds[size_t(id)] = nullptr;
+        return;
+    }
+    sparseIds.erase(id);
 }
 
 int TableData::positionOf(const RowData* row) const
@@ -175,25 +199,26 @@ int TableData::positionOf(const RowData* row) const
 void TableData::indexInsertField(RowData* row, int field)
 {
     const int slot = indexOfField[field];
-    const QVariant& value = row->values[field].value;
+    const QVariant& value = row->values[field];
     if (slot < 0 || !value.isValid())
         return;
-    insertSorted(indexes[slot].map[indexKeyOf(value)], row);
+    indexes[slot].map.findOrAdd(indexKeyOf(value)).insertSorted(row);
 }
 
 void TableData::indexRemoveField(RowData* row, int field)
 {
     const int slot = indexOfField[field];
-    const QVariant& value = row->values[field].value;
+    const QVariant& value = row->values[field];
     if (slot < 0 || !value.isValid())
         return;
     auto& map = indexes[slot].map;
-    auto it = map.find(indexKeyOf(value));
-    if (it == map.end())
+    const IndexKey key = indexKeyOf(value);
+    RowSet* rows = map.find(key);
+    if (!rows)
         return;
-    eraseSorted(it->second, row);
-    if (it->second.empty())
-        map.erase(it);
+    rows->eraseSorted(row);
+    if (rows->empty())
+        map.erase(key);
 }
 
 void TableData::indexInsert(RowData* row)
@@ -208,14 +233,12 @@ void TableData::indexRemove(RowData* row)
         indexRemoveField(row, index.field);
 }
 
-const std::vector<RowData*>* TableData::indexed(int field, const QVariant& storedValue) const
+const RowSet* TableData::indexed(int field, const QVariant& storedValue) const
 {
     const int slot = indexOfField[field];
     if (slot < 0 || !storedValue.isValid())
         return nullptr;
-    const auto& map = indexes[slot].map;
-    auto it = map.find(indexKeyOf(storedValue));
-    return it == map.end() ? nullptr : &it->second;
+    return indexes[slot].map.find(indexKeyOf(storedValue));
 }
 
 std::shared_ptr<const BoundFilter> TableData::filter(const QString& text)
@@ -228,6 +251,135 @@ std::shared_ptr<const BoundFilter> TableData::filter(const QString& text)
         filters.clear();
     filters.insert(text, bound);
     return bound;
+}
+
+// Row index ------------------------------------------------------------------------------------
+
+void RowSet::insertSorted(RowData* row)
+{
+    if (empty()) {
+        m_one = row;
+        return;
+    }
+    if (m_one) {
+        m_many.push_back(m_one);
+        m_one = nullptr;
+    }
+    if (m_many.back()->seq < row->seq)
+        m_many.push_back(row);
+    else
+        m_many.insert(std::lower_bound(m_many.begin(), m_many.end(), row, bySeq), row);
+}
+
+void RowSet::eraseSorted(RowData* row)
+{
+    if (m_one) {
+        if (m_one == row)
+            m_one = nullptr;
+        return;
+    }
+    auto it = std::lower_bound(m_many.begin(), m_many.end(), row, bySeq);
+    if (it != m_many.end() && *it == row)
+        m_many.erase(it);
+}
+
+void RowSet::removeMarked()
+{
+    if (m_one) {
+        if (m_one->marked)
+            m_one = nullptr;
+        return;
+    }
+    m_many.erase(
+        std::remove_if(m_many.begin(), m_many.end(), [](const RowData* r) { return r->marked; }),
+        m_many.end());
+}
+
+int RowIndex::slotOf(const IndexKey& key, quint32 hash) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.posting == -1)
+            return -1;
+        if (slot.posting >= 0 && slot.hash == hash && m_postings[size_t(slot.posting)].key == key)
+            return int(i);
+    }
+}
+
+const RowSet* RowIndex::find(const IndexKey& key) const
+{
+    const int slot = slotOf(key, quint32(IndexKeyHash()(key)));
+    return slot < 0 ? nullptr : &m_postings[size_t(m_slots[size_t(slot)].posting)].rows;
+}
+
+RowSet* RowIndex::find(const IndexKey& key)
+{
+    const int slot = slotOf(key, quint32(IndexKeyHash()(key)));
+    return slot < 0 ? nullptr : &m_postings[size_t(m_slots[size_t(slot)].posting)].rows;
+}
+
+RowSet& RowIndex::findOrAdd(const IndexKey& key)
+{
+    const quint32 hash = quint32(IndexKeyHash()(key));
+    const int found = slotOf(key, hash);
+    if (found >= 0)
+        return m_postings[size_t(m_slots[size_t(found)].posting)].rows;
+    if ((m_used + 1) * 10 > m_slots.size() * 7)
+        grow();
+    int posting;
+    if (!m_free.empty()) {
+        posting = m_free.back();
+        m_free.pop_back();
+        m_postings[size_t(posting)].key = key;
+    } else {
+        posting = int(m_postings.size());
+        m_postings.push_back(Posting {key, {}});
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].posting >= 0)
+        i = (i + 1) & mask;
+    if (m_slots[i].posting == -1)
+        ++m_used;
+    m_slots[i] = Slot {hash, posting};
+    return m_postings[size_t(posting)].rows;
+}
+
+void RowIndex::erase(const IndexKey& key)
+{
+    const int slot = slotOf(key, quint32(IndexKeyHash()(key)));
+    if (slot < 0)
+        return;
+    const int posting = m_slots[size_t(slot)].posting;
+    m_postings[size_t(posting)].rows = RowSet();
+    m_postings[size_t(posting)].key = IndexKey();
+    m_free.push_back(posting);
+    m_slots[size_t(slot)].posting = -2;
+}
+
+void RowIndex::grow()
+{
+    size_t live = 0;
+    for (const Slot& slot : m_slots)
+        live += slot.posting >= 0 ? 1 : 0;
+    size_t size = 16;
+    while (size * 7 < (live + 1) * 20) // room to double before the next growth
+        size *= 2;
+    std::vector<Slot> fresh(size);
+    const size_t mask = size - 1;
+    for (const Slot& slot : m_slots) {
+        if (slot.posting < 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (fresh[i].posting != -1)
+            i = (i + 1) & mask;
+        fresh[i] = slot;
+    }
+    m_slots.swap(fresh);
+    m_used = live;
 }
 
 DatabaseData::~DatabaseData()
@@ -324,19 +476,20 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
         entry.type = UndoEntry::Write;
         entry.row = row;
         entry.field = field;
-        entry.old = r.values[field];
+        entry.old = r.get(field);
         model->undo.push_back(std::move(entry));
     }
     if (attachedTo)
         attachedTo->indexRemoveField(&r, field);
-    r.values[field] = std::move(value);
+    r.set(field, std::move(value));
     if (attachedTo)
         attachedTo->indexInsertField(&r, field);
     if (field == schema.keyIndex && newId != r.id) {
         if (attachedTo) {
-            attachedTo->byId.erase(r.id);
+            attachedTo->removeId(r.id);
+            r.id = newId;
             if (newId != 0)
-                attachedTo->byId[newId] = &r;
+                attachedTo->addId(&r);
             attachedTo->nextId = std::max(attachedTo->nextId, newId + 1);
         }
         r.id = newId;
@@ -354,7 +507,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
 QVariant effectiveValue(const RowData& row, int field, int depth)
 {
     const FieldSchemaData& f = row.schema->fields[field];
-    const QVariant& stored = row.values[field].value;
+    const QVariant& stored = row.values[field];
     if (f.kind != nfkExpression)
         return stored;
     if (!stored.isValid())
@@ -366,12 +519,12 @@ QVariant effectiveValue(const RowData& row, int field, int depth)
 RowPtr newRow(TableData& table)
 {
     auto row = std::make_shared<RowData>();
-    row->schema = table.schema;
+    row->schema = table.schema.get();
     row->anchor = table.anchor;
     row->values.resize(table.schema->fields.size());
     for (size_t i = 0; i < row->values.size(); ++i)
-        row->values[i].value = table.schema->fields[i].defaultValue;
-    row->values[table.schema->keyIndex].value = QVariant();
+        row->values[i] = table.schema->fields[i].defaultValue;
+    row->values[table.schema->keyIndex] = QVariant();
     return row;
 }
 
@@ -392,28 +545,30 @@ void checkInsertable(const TableData& table, const RowData& row, const char* ope
                  .arg(QLatin1String(operation), table.fullName())
                  .arg(row.id));
     for (int i = 0; i < int(row.values.size()); ++i)
-        checkNotNull(*row.schema, i, row.values[i]);
+        checkNotNull(*row.schema, i, row.get(i));
 }
 
 void attach(TableData& table, const RowPtr& row, ModelData& model)
 {
-    UndoEntry entry;
-    entry.type = UndoEntry::Insert;
-    entry.row = row;
-    entry.oldId = row->id;
-    entry.old = row->values[table.schema->keyIndex];
+    const int keyIndex = table.schema->keyIndex;
+    if (model.logging()) {
+        UndoEntry entry;
+        entry.type = UndoEntry::Insert;
+        entry.row = row;
+        entry.oldId = row->id;
+        entry.old = row->get(keyIndex);
+        model.undo.push_back(std::move(entry));
+    }
     if (row->id == 0) {
         row->id = table.nextId;
-        row->values[table.schema->keyIndex].value = QVariant(qlonglong(row->id));
+        row->values[keyIndex] = QVariant(qlonglong(row->id));
     }
     table.nextId = std::max(table.nextId, row->id + 1);
     row->seq = table.nextSeq++;
     row->attached = true;
     table.rows.push_back(row);
-    table.byId[row->id] = row.get();
+    table.addId(row.get());
     table.indexInsert(row.get());
-    if (model.logging())
-        model.undo.push_back(std::move(entry));
     model.notify(NUXChange::Appended, row, -1);
 }
 
@@ -424,7 +579,7 @@ void detach(TableData& table, RowData* row)
     if (position < 0)
         return;
     table.indexRemove(row);
-    table.byId.erase(row->id);
+    table.removeId(row->id);
     row->attached = false;
     table.rows.erase(table.rows.begin() + position);
 }
@@ -491,8 +646,7 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
                 if (child->marked)
                     continue;
                 child->marked = true;
-                const int position = link.table->positionOf(child);
-                order.push_back(link.table->rows[position]);
+                order.push_back(child->shared_from_this());
             }
         }
     }
@@ -512,24 +666,21 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
         for (FieldIndex& index : table->indexes) {
             std::unordered_set<IndexKey, IndexKeyHash> keys;
             for (const RowPtr& row : entry.removed) {
-                const QVariant& value = row->values[index.field].value;
+                const QVariant& value = row->values[index.field];
                 if (value.isValid())
                     keys.insert(indexKeyOf(value));
             }
             for (const IndexKey& key : keys) {
-                auto it = index.map.find(key);
-                if (it == index.map.end())
+                RowSet* list = index.map.find(key);
+                if (!list)
                     continue;
-                auto& list = it->second;
-                list.erase(std::remove_if(list.begin(), list.end(),
-                               [](const RowData* r) { return r->marked; }),
-                    list.end());
-                if (list.empty())
-                    index.map.erase(it);
+                list->removeMarked();
+                if (list->empty())
+                    index.map.erase(key);
             }
         }
         for (const RowPtr& row : entry.removed)
-            table->byId.erase(row->id);
+            table->removeId(row->id);
         table->rows.erase(std::remove_if(table->rows.begin(), table->rows.end(),
                               [](const RowPtr& r) { return r->marked; }),
             table->rows.end());
@@ -558,7 +709,7 @@ void ModelData::undoTo(size_t mark)
             TableData* table = entry.row->table();
             if (table)
                 detach(*table, entry.row.get());
-            entry.row->values[entry.row->schema->keyIndex] = entry.old;
+            entry.row->set(entry.row->schema->keyIndex, entry.old);
             entry.row->id = entry.oldId;
             break;
         }
@@ -571,7 +722,7 @@ void ModelData::undoTo(size_t mark)
             table.rows.swap(merged);
             for (const RowPtr& row : entry.removed) {
                 row->attached = true;
-                table.byId[row->id] = row.get();
+                table.addId(row.get());
                 table.indexInsert(row.get());
             }
             break;

@@ -593,7 +593,7 @@ struct BoundFilter
         const BoundPath& path = paths[index];
         const RowData* row = &start;
         for (const BoundPath::Link& link : path.links) {
-            const QVariant& key = row->values[link.field].value;
+            const QVariant& key = row->values[link.field];
             if (!key.isValid())
                 return FValue();
             row = link.master->findById(int(key.toLongLong()));

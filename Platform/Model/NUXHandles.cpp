@@ -70,7 +70,7 @@ namespace {
 
 QString readString(const RowData& row, int field)
 {
-    return storedToString(row.schema->fields[field], row.values[field].value);
+    return storedToString(row.schema->fields[field], row.values[field]);
 }
 
 double readFloat(const RowData& row, int field)
@@ -126,7 +126,7 @@ QVariant zeroOf(const FieldSchemaData& field)
 
 void writeNull(const RowPtr& row, int field, bool isNull)
 {
-    const bool nowNull = !row->values[field].value.isValid();
+    const bool nowNull = !row->values[field].isValid();
     if (isNull == nowNull)
         return;
     FieldValue value;
@@ -140,8 +140,8 @@ void writeNull(const RowPtr& row, int field, bool isNull)
 bool readDataNull(const RowData& row, int field)
 {
     if (row.schema->fields[field].kind == nfkDataNull)
-        return row.values[field].dataNull;
-    return !row.values[field].value.isValid();
+        return row.dataNull(field);
+    return !row.values[field].isValid();
 }
 
 void writeDataNull(const RowPtr& row, int field, bool isNull)
@@ -150,9 +150,9 @@ void writeDataNull(const RowPtr& row, int field, bool isNull)
         writeNull(row, field, isNull);
         return;
     }
-    if (row->values[field].dataNull == isNull)
+    if (row->dataNull(field) == isNull)
         return;
-    FieldValue value = row->values[field];
+    FieldValue value = row->get(field);
     value.dataNull = isNull;
     storeValue(row, field, std::move(value), WriteMode::User);
 }
@@ -340,7 +340,7 @@ NUXField::NUXField(std::shared_ptr<RowData> row, int index)
 
 bool NUXField::isValid() const { return bool(d); }
 
-bool NUXField::isNull() const { return !d || !d->values[m_index].value.isValid(); }
+bool NUXField::isNull() const { return !d || !d->values[m_index].isValid(); }
 
 QString NUXField::fieldName() const
 {
@@ -359,7 +359,7 @@ NUXBaseDataType NUXField::baseDataType() const
 
 NUXFieldSchema NUXField::fieldSchema() const
 {
-    return NUXFieldSchema(need(d, "NUXField::fieldSchema").schema, m_index);
+    return NUXFieldSchema(need(d, "NUXField::fieldSchema").anchor->schema, m_index);
 }
 
 NUXRecord NUXField::record() const
@@ -493,7 +493,7 @@ NUXField NUXRecord::findField(const QString& name) const
 
 bool NUXRecord::isNull(const QString& field) const
 {
-    return !d->values[RECORD_FIELD("isNull")].value.isValid();
+    return !d->values[RECORD_FIELD("isNull")].isValid();
 }
 
 void NUXRecord::setIsNull(const QString& field, bool isNull) const
@@ -605,13 +605,13 @@ NUXRecord NUXRecord::masterRecord(const QString& link) const
     TableData* master = nullptr;
     const int field
         = linkOf(need(d, "NUXRecord::masterRecord"), link, "NUXRecord::masterRecord", &master);
-    const QVariant& key = d->values[field].value;
+    const QVariant& key = d->values[field];
     if (!master || !key.isValid())
         return NUXRecord();
     RowData* row = master->findById(int(key.toLongLong()));
     if (!row)
         return NUXRecord();
-    return NUXRecord(master->rows[master->positionOf(row)]);
+    return NUXRecord(row->shared_from_this());
 }
 
 NUXRecordList NUXRecord::detailRecords(
@@ -644,10 +644,10 @@ NUXRecordList NUXRecord::detailRecords(
         if (detail.indexOfField[field] >= 0) {
             if (const auto* found = detail.indexed(field, key))
                 for (RowData* r : *found)
-                    rows.push_back(detail.rows[detail.positionOf(r)]);
+                    rows.push_back(r->shared_from_this());
         } else {
             for (const RowPtr& r : detail.rows)
-                if (r->values[field].value == key)
+                if (r->values[field] == key)
                     rows.push_back(r);
         }
     }
@@ -701,7 +701,7 @@ NUXRecordList NUXIndexFile::records(const QVariant& key) const
     if (const auto* found = table.indexed(m_field, stored)) {
         rows.reserve(found->size());
         for (RowData* r : *found)
-            rows.push_back(table.rows[table.positionOf(r)]);
+            rows.push_back(r->shared_from_this());
     }
     return Access::makeList(std::move(rows));
 }
@@ -826,7 +826,7 @@ NUXRecord NUXTable::findByID(int id) const
 {
     const TableData& table = need(d, "NUXTable::findByID");
     RowData* row = table.findById(id);
-    return row ? NUXRecord(table.rows[table.positionOf(row)]) : NUXRecord();
+    return row ? NUXRecord(row->shared_from_this()) : NUXRecord();
 }
 
 NUXRecord NUXTable::locate(const QString& field, const QVariant& value) const
@@ -844,11 +844,11 @@ NUXRecord NUXTable::locate(const QString& field, const QVariant& value) const
     }
     if (stored.isValid() && table.indexOfField[index] >= 0) {
         const auto* found = table.indexed(index, stored);
-        return found && !found->empty() ? NUXRecord(table.rows[table.positionOf(found->front())])
+        return found && !found->empty() ? NUXRecord(found->front()->shared_from_this())
                                         : NUXRecord();
     }
     for (const RowPtr& row : table.rows)
-        if (row->values[index].value == stored)
+        if (row->values[index] == stored)
             return NUXRecord(row);
     return NUXRecord();
 }

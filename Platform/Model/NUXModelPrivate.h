@@ -63,6 +63,12 @@ struct TableSchemaData
     std::vector<std::vector<int>> dependents; // field -> derived fields that follow it
     QHash<QString, int> exactNames;
     QHash<QString, int> foldedNames;
+    // The names found last, compared by their character data: callers pass the same constant
+    // again and again. The copies keep that data alive, so equal pointers mean equal names.
+    static constexpr int recentCount = 8;
+    mutable QString recentNames[recentCount];
+    mutable int recentFields[recentCount] = {};
+    mutable int recentNext = 0;
 
     int findField(const QString& name) const;
     // Fills keyIndex, the name maps and the dependents; throws on a faulty declaration.
@@ -82,19 +88,31 @@ struct FieldValue
 struct TableAnchor
 {
     TableData* table = nullptr;
+    std::shared_ptr<const TableSchemaData> schema;
 };
 
-struct RowData
+struct RowData : std::enable_shared_from_this<RowData>
 {
-    std::shared_ptr<const TableSchemaData> schema;
+    const TableSchemaData* schema = nullptr; // kept alive by the anchor
     std::shared_ptr<TableAnchor> anchor;
-    std::vector<FieldValue> values;
+    std::vector<QVariant> values;
+    std::unique_ptr<std::vector<bool>> dataNulls; // made when a data-null state is first set
     qint64 seq = 0; // order in the table; rows of a table are kept sorted by it
     int id = 0; // mirrors the key field; 0 when it is NULL
     bool attached = false;
     bool marked = false; // scratch flag of a batch removal
 
     TableData* table() const { return anchor ? anchor->table : nullptr; }
+    bool dataNull(int field) const { return dataNulls && (*dataNulls)[size_t(field)]; }
+    FieldValue get(int field) const { return FieldValue {values[size_t(field)], dataNull(field)}; }
+    void set(int field, FieldValue value)
+    {
+        values[size_t(field)] = std::move(value.value);
+        if (value.dataNull && !dataNulls)
+            dataNulls = std::make_unique<std::vector<bool>>(values.size());
+        if (dataNulls)
+            (*dataNulls)[size_t(field)] = value.dataNull;
+    }
     ModelData* model() const;
 };
 using RowPtr = std::shared_ptr<RowData>;
@@ -120,11 +138,59 @@ struct IndexKeyHash
     size_t operator()(const IndexKey& key) const;
 };
 
+// The rows of one index key, sorted by seq. One row, the common case, needs no allocation.
+class RowSet
+{
+public:
+    bool empty() const { return !m_one && m_many.empty(); }
+    size_t size() const { return m_one ? 1 : m_many.size(); }
+    RowData* const* begin() const { return m_one ? &m_one : m_many.data(); }
+    RowData* const* end() const { return m_one ? &m_one + 1 : m_many.data() + m_many.size(); }
+    RowData* front() const { return *begin(); }
+    void insertSorted(RowData* row);
+    void eraseSorted(RowData* row);
+    void removeMarked();
+
+private:
+    RowData* m_one = nullptr; // set only while it is the one row
+    std::vector<RowData*> m_many;
+};
+
+// An open-addressing hash from key to the rows that hold it (sorted by seq). Flat storage keeps a
+// lookup to a few cache misses.
+class RowIndex
+{
+public:
+    const RowSet* find(const IndexKey& key) const;
+    RowSet* find(const IndexKey& key);
+    RowSet& findOrAdd(const IndexKey& key);
+    void erase(const IndexKey& key);
+
+private:
+    struct Slot
+    {
+        quint32 hash = 0;
+        qint32 posting = -1; // -1 empty, -2 erased
+    };
+    struct Posting
+    {
+        IndexKey key;
+        RowSet rows;
+    };
+    int slotOf(const IndexKey& key, quint32 hash) const;
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::vector<Posting> m_postings;
+    std::vector<int> m_free;
+    size_t m_used = 0; // slots that are not empty, erased ones included
+};
+
 struct FieldIndex
 {
     int field = -1;
     bool visible = false; // declared in the schema; foreign keys get a hidden one for the cascade
-    std::unordered_map<IndexKey, std::vector<RowData*>, IndexKeyHash> map; // rows sorted by seq
+    RowIndex map;
 };
 
 struct CascadeLink
@@ -140,7 +206,9 @@ struct TableData : std::enable_shared_from_this<TableData>
     std::shared_ptr<TableAnchor> anchor;
     DatabaseData* database = nullptr;
     std::vector<RowPtr> rows;
-    std::unordered_map<int, RowData*> byId;
+    // Ids: dense ones in a vector indexed by id, far ones in a hash.
+    std::vector<RowData*> denseIds;
+    std::unordered_map<int, RowData*> sparseIds;
     std::vector<FieldIndex> indexes;
     std::vector<int> indexOfField; // field -> slot in indexes, or -1
     std::vector<CascadeLink> details; // foreign keys of this model that point at this table
@@ -156,12 +224,14 @@ struct TableData : std::enable_shared_from_this<TableData>
     // Throws unless the table still belongs to a model.
     ModelData& owner(const char* operation) const;
     RowData* findById(int id) const;
+    void addId(RowData* row);
+    void removeId(int id);
     int positionOf(const RowData* row) const; // -1 when not in the table
     void indexInsert(RowData* row);
     void indexRemove(RowData* row);
     void indexInsertField(RowData* row, int field);
     void indexRemoveField(RowData* row, int field);
-    const std::vector<RowData*>* indexed(int field, const QVariant& storedValue) const;
+    const RowSet* indexed(int field, const QVariant& storedValue) const;
     std::shared_ptr<const BoundFilter> filter(const QString& text);
 };
 

@@ -301,9 +301,9 @@ QByteArray serializeModel(const ModelData& model)
                 insert.bind(1, qlonglong(row->seq));
                 QStringList dataNull;
                 for (size_t f = 0; f < row->values.size(); ++f) {
-                    if (row->values[f].dataNull)
+                    if (row->dataNull(int(f)))
                         dataNull << QString::number(f);
-                    insert.bind(int(f) + 3, row->values[f].value);
+                    insert.bind(int(f) + 3, row->values[f]);
                 }
                 insert.bind(2, textOrNull(dataNull.join(QLatin1Char(','))));
                 insert.run();
@@ -460,7 +460,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             if (!table.rows.empty() && table.rows.back()->seq >= row->seq)
                 badFile(source, place + QStringLiteral(": rows out of order"));
             for (size_t f = 0; f < schema.fields.size(); ++f)
-                row->values[f].value = toStored(schema, int(f), rows.column(int(f) + 2));
+                row->values[f] = toStored(schema, int(f), rows.column(int(f) + 2));
             const QString dataNull = rows.text(1);
             if (!dataNull.isEmpty()) {
                 for (const QString& part : dataNull.split(QLatin1Char(','))) {
@@ -469,16 +469,16 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
                     if (!ok || f < 0 || f >= int(schema.fields.size()))
                         badFile(source,
                             place + QStringLiteral(": bad data-null list [%1]").arg(dataNull));
-                    row->values[f].dataNull = true;
+                    row->set(f, FieldValue {row->values[size_t(f)], true});
                 }
             }
-            const QVariant key = row->values[schema.keyIndex].value;
+            const QVariant key = row->values[schema.keyIndex];
             row->id = key.isValid() ? int(key.toLongLong()) : 0;
             if (row->id <= 0 || table.findById(row->id))
                 badFile(source, place + QStringLiteral(": missing or repeated id"));
             row->attached = true;
             table.rows.push_back(row);
-            table.byId[row->id] = row.get();
+            table.addId(row.get());
             table.indexInsert(row.get());
             table.nextId = std::max(table.nextId, row->id + 1);
             table.nextSeq = row->seq + 1;

@@ -160,19 +160,20 @@ bool parseBoolean(const QString& text, bool* value)
     return false;
 }
 
-QVariant storedNumber(const TableSchemaData& schema, int field, double d, const QString& shownValue)
+// `original` is the value as given, shown in the messages only.
+QVariant storedNumber(const TableSchemaData& schema, int field, double d, const QVariant& original)
 {
     const FieldSchemaData& f = schema.fields[field];
     if (!std::isfinite(d))
         conversionError(
-            schema, field, QStringLiteral("[%1] is not a finite number").arg(shownValue));
+            schema, field, QStringLiteral("[%1] is not a finite number").arg(shown(original)));
     if (f.type == nbtInteger) {
         if (d != std::floor(d))
             conversionError(
-                schema, field, QStringLiteral("[%1] is not an integer").arg(shownValue));
+                schema, field, QStringLiteral("[%1] is not an integer").arg(shown(original)));
         if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-            conversionError(
-                schema, field, QStringLiteral("[%1] is out of the integer range").arg(shownValue));
+            conversionError(schema, field,
+                QStringLiteral("[%1] is out of the integer range").arg(shown(original)));
         return QVariant(static_cast<qlonglong>(d));
     }
     return QVariant(d);
@@ -202,7 +203,7 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
     case nbtFloat:
     case nbtCurrency: {
         if (value.userType() == QMetaType::Bool)
-            return storedNumber(schema, field, value.toBool() ? 1 : 0, shown(value));
+            return storedNumber(schema, field, value.toBool() ? 1 : 0, value);
         if (isIntegral(value)) {
             if (f.type == nbtInteger) {
                 const qlonglong i = value.toLongLong();
@@ -214,7 +215,7 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
             return QVariant(value.toDouble());
         }
         if (isFloating(value))
-            return storedNumber(schema, field, value.toDouble(), shown(value));
+            return storedNumber(schema, field, value.toDouble(), value);
         if (isTextual(value)) {
             const QString text = value.toString();
             if (text.trimmed().isEmpty())
@@ -222,11 +223,13 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
             double d = 0;
             if (!parseNumber(text, &d))
                 conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
-            return storedNumber(schema, field, d, text);
+            return storedNumber(schema, field, d, value);
         }
         break;
     }
     case nbtText:
+        if (value.userType() == QMetaType::QString)
+            return value;
         if (isTextual(value))
             return QVariant(value.toString());
         if (value.userType() == QMetaType::Bool)
