@@ -28,7 +28,7 @@ QString logPath()
 
 QString templatePath(const QString& name)
 {
-    return QStringLiteral(TENDERINTAKE_FIXTURES "/HangZhou/templates/") + name;
+    return QStringLiteral(TENDERINTAKE_TEMPLATES_DIR "/HangZhou/") + name;
 }
 
 } // namespace
@@ -116,6 +116,32 @@ NUXModel HangZhouTest::newJobModel() const
     return NUXTemplate::createModel(templatePath(QStringLiteral("job.json")));
 }
 
+void HangZhouTest::giveNewMeasureItemsFormulaRows(const NUXModel& jobModel)
+{
+    const NUXTable formulas = jobModel[0].findTable(TKVTableNames::CSXMFormulaEstiItem);
+    jobModel.setChangeHook([formulas](const NUXChange& change) {
+        if (change.kind != NUXChange::Appended
+            || !change.record.table().isSelfName(TKVTableNames::CSXMMeasureItem))
+            return;
+        const NUXRecord formula = formulas.newRecord();
+        formula.setAsInteger(TKVFieldNames::MeasureItemID, change.record.id());
+        formulas.append(formula);
+    });
+}
+
+NUXModel HangZhouTest::importUnit(const QString& name)
+{
+    const NUXModel job = newJobModel();
+    giveNewMeasureItemsFormulaRows(job);
+    EXPECT_FALSE(importer->importJobModelInfo(job, bidRowNamed(name, 2)));
+    return job;
+}
+
+NUXTable HangZhouTest::jobTable(const NUXModel& job, const QString& name)
+{
+    return job[0].findTable(name);
+}
+
 NUXTable HangZhouTest::hostTable(const QString& name) const { return hostModel[0].findTable(name); }
 
 QList<NUXRecord> HangZhouTest::bidRows(int nodeType) const
@@ -131,11 +157,12 @@ QList<NUXRecord> HangZhouTest::bidRows(int nodeType) const
 
 NUXRecord HangZhouTest::bidRowNamed(const QString& name, int nodeType) const
 {
+    NUXRecord found;
     for (const NUXRecord& row : bidRows(nodeType)) {
         if (row.asString(TKVFieldNames::NodeName) == name)
-            return row;
+            found = row;
     }
-    return NUXRecord();
+    return found;
 }
 
 void HangZhouTest::markLog() { m_logMark = QFileInfo(logPath()).size(); }

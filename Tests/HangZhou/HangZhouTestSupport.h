@@ -37,10 +37,16 @@ protected:
     // init and initBidNodeTbl on the host's BidNode table.
     void initTree(const QString& tenderPath);
     NUXModel newJobModel() const;
+    // What the host does for a new measure item: it gets its formula row.
+    static void giveNewMeasureItemsFormulaRows(const NUXModel& jobModel);
+    // A fresh job model with the unit of that name imported into it.
+    NUXModel importUnit(const QString& name);
+    static NUXTable jobTable(const NUXModel& job, const QString& name);
 
     NUXTable hostTable(const QString& name) const;
     // The BidNode rows of a NodeType, in table order.
     QList<NUXRecord> bidRows(int nodeType) const;
+    // The last row of that name: the one of the newest tree.
     NUXRecord bidRowNamed(const QString& name, int nodeType) const;
 
     // Log lines written since the mark.
