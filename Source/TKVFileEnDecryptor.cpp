@@ -8,8 +8,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace {
 

@@ -237,6 +237,8 @@ QString floatToStr(double value)
 
 QString formatFloat(const QString& format, double value)
 {
+    if (format.isEmpty())
+        return floatToStr(value);
     QString prefix;
     QString suffix;
     int integerZeros = 0;
@@ -323,6 +325,8 @@ bool sameFloat(float a, float b, float epsilon) { return std::fabs(a - b) <= eps
 
 int pos(const QString& sub, const QString& text, int from)
 {
+    if (sub.isEmpty())
+        return -1;
     return text.indexOf(sub, std::max(from, 0));
 }
 

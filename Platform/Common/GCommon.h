@@ -42,6 +42,7 @@ QString floatToStr(double value);
 // is copied as it stands; text in single or double quotes is copied without its quotes. Literal
 // text before the first placeholder goes before the number, the rest after it. Rounds half away
 // from zero on the value's shortest decimal form. "0.########" gives 1.5 -> "1.5", 2 -> "2".
+// An empty pattern gives floatToStr.
 QString formatFloat(const QString& format, double value);
 
 // Rounds to `digits` decimals (negative: to tens, hundreds...), half away from zero. The value's
@@ -56,7 +57,8 @@ bool sameFloat(float a, float b, float epsilon = 1e-6f);
 
 // Texts, 0-based.
 
-// The index of the first `sub` in `text` at or after `from`, -1 when there is none.
+// The index of the first `sub` in `text` at or after `from`, -1 when there is none (or `sub` is
+// empty).
 int pos(const QString& sub, const QString& text, int from = 0);
 // Up to `count` characters of `text` from `index`; a negative index counts as 0, and an index or
 // count beyond the text gives what there is.

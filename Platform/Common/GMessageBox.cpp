@@ -6,7 +6,13 @@
 #include <QTextCodec>
 
 #include <cstdio>
+#if defined(Q_OS_WIN)
+#include <io.h>
+#define isatty _isatty
+#define STDIN_FILENO 0
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 

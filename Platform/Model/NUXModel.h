@@ -26,6 +26,7 @@ struct TableData;
 struct RowData;
 struct TableSchemaData;
 struct RecordListData;
+struct Access;
 } // namespace NUXPrivate
 
 class NUXModel;
@@ -80,8 +81,10 @@ public:
     NUXTableSchema tableSchema() const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXTableSchema;
     friend class NUXForeignKeyFieldSchema;
+    friend class NUXField;
     NUXFieldSchema(std::shared_ptr<const NUXPrivate::TableSchemaData> table, int index);
     std::shared_ptr<const NUXPrivate::TableSchemaData> d;
     int m_index;
@@ -101,6 +104,7 @@ public:
     NUXFieldSchema fieldSchema() const;
 
 private:
+    friend struct NUXPrivate::Access;
     NUXFieldSchema m_field;
 };
 
@@ -120,6 +124,7 @@ public:
     NUXFieldSchema findField(const QString& name) const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXFieldSchema;
     friend class NUXForeignKeyFieldSchema;
     friend class NUXTable;
@@ -143,6 +148,7 @@ public:
     void clear() const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXEngine;
     friend class NUXTable;
     friend class NUXRecord;
@@ -189,6 +195,7 @@ public:
     void setExpression(const QString& text) const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXRecord;
     NUXField(std::shared_ptr<NUXPrivate::RowData> row, int index);
     std::shared_ptr<NUXPrivate::RowData> d;
@@ -246,6 +253,7 @@ public:
     bool operator!=(const NUXRecord& other) const { return d != other.d; }
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXField;
     friend class NUXTable;
     friend class NUXRecordList;
@@ -267,6 +275,7 @@ public:
     NUXRecordList records(const QVariant& key) const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXIndexFiles;
     NUXIndexFile(std::shared_ptr<NUXPrivate::TableData> table, int field);
     std::shared_ptr<NUXPrivate::TableData> d;
@@ -284,6 +293,7 @@ public:
     NUXIndexFile find(const QString& field) const; // null for a field without an index
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXTable;
     explicit NUXIndexFiles(std::shared_ptr<NUXPrivate::TableData> table);
     std::shared_ptr<NUXPrivate::TableData> d;
@@ -321,6 +331,7 @@ public:
     bool operator!=(const NUXTable& other) const { return d != other.d; }
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXDatabase;
     friend class NUXTables;
     friend class NUXRecord;
@@ -340,6 +351,7 @@ public:
     NUXTable find(const QString& name) const;
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXDatabase;
     explicit NUXTables(std::shared_ptr<NUXPrivate::DatabaseData> database);
     std::shared_ptr<NUXPrivate::DatabaseData> d;
@@ -362,6 +374,7 @@ public:
     bool operator!=(const NUXDatabase& other) const { return d != other.d; }
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXModel;
     friend class NUXTable;
     explicit NUXDatabase(std::shared_ptr<NUXPrivate::DatabaseData> database);
@@ -420,6 +433,7 @@ public:
     bool operator!=(const NUXModel& other) const { return d != other.d; }
 
 private:
+    friend struct NUXPrivate::Access;
     friend class NUXEngine;
     friend class NUXDatabase;
     friend class NUXTable;
@@ -441,6 +455,7 @@ public:
     void commit();
 
 private:
+    friend struct NUXPrivate::Access;
     NUXModel m_model;
     bool m_open;
 };
@@ -455,6 +470,7 @@ public:
     NUXEventPause& operator=(const NUXEventPause&) = delete;
 
 private:
+    friend struct NUXPrivate::Access;
     NUXModel m_model;
 };
 
@@ -471,6 +487,7 @@ public:
     NUXRecordList createRecordList() const; // an empty, non-null list
 
 private:
+    friend struct NUXPrivate::Access;
     friend NUXEngine nuxEngine(const QString& name);
     explicit NUXEngine(bool valid);
     bool m_valid;
@@ -500,6 +517,7 @@ public:
     void setAsBoolean(const QString& name, bool value) const;
 
 private:
+    friend struct NUXPrivate::Access;
     NUXRecord m_record;
 };
 
@@ -520,6 +538,7 @@ public:
     QByteArray saveToBytes() const;
 
 private:
+    friend struct NUXPrivate::Access;
     NUXModel m_model;
 };
 

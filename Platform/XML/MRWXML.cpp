@@ -1,20 +1,27 @@
 #include "MRWXML.h"
+#include "MRWXMLTree.h"
 
-// Temporary: the parser lands in the next commit.
-class MRWXMLTree
-{ };
+#include "GCommon.h"
+
+#include <QBuffer>
+#include <QFile>
+
+using namespace MRWXMLStorage;
 
 struct MRWXMLDocument::Private
 {
     quint8 options = 0;
+    std::shared_ptr<MRWXMLTree> tree;
 };
 
+// --- MRWXMLNode
+
 MRWXMLNode::MRWXMLNode()
-    : m_index(0)
+    : m_index(noIndex)
 { }
 
 MRWXMLNode::MRWXMLNode(std::shared_ptr<MRWXMLTree> tree, quint32 index)
-    : m_tree(std::move(tree))
+    : m_tree(index == noIndex ? nullptr : std::move(tree))
     , m_index(index)
 { }
 
@@ -22,114 +29,224 @@ void MRWXMLNode::checkNotNull(const char* operation) const
 {
     if (isNull())
         throw MRWException(
-            QStringLiteral("MRWXMLNode::%1 on a null node").arg(QLatin1String(operation)));
+            QStringLiteral("MRWXMLNode::%1 called on a null node").arg(QLatin1String(operation)));
 }
 
 bool MRWXMLNode::isNull() const { return !m_tree; }
+
 QString MRWXMLNode::tagName() const
 {
     checkNotNull("tagName");
-    return {};
+    return m_tree->names.name(m_tree->elements[m_index].tag);
 }
-QString MRWXMLNode::attribute(const QString&, const QString& d) const
+
+QString MRWXMLNode::attribute(const QString& name, const QString& defaultValue) const
 {
     checkNotNull("attribute");
-    return d;
+    const quint32 id = m_tree->names.find(name);
+    if (id == noIndex)
+        return defaultValue;
+    const Element& element = m_tree->elements[m_index];
+    for (quint32 i = 0; i < element.attributeCount; ++i) {
+        const Attribute& attribute = m_tree->attributes[element.firstAttribute + i];
+        if (attribute.name == id)
+            return MRWXMLTree::toString(attribute.value, attribute.size);
+    }
+    return defaultValue;
 }
-bool MRWXMLNode::hasAttribute(const QString&) const
+
+bool MRWXMLNode::hasAttribute(const QString& name) const
 {
     checkNotNull("hasAttribute");
+    const quint32 id = m_tree->names.find(name);
+    if (id == noIndex)
+        return false;
+    const Element& element = m_tree->elements[m_index];
+    for (quint32 i = 0; i < element.attributeCount; ++i) {
+        if (m_tree->attributes[element.firstAttribute + i].name == id)
+            return true;
+    }
     return false;
 }
+
 QString MRWXMLNode::text() const
 {
     checkNotNull("text");
-    return {};
+    const quint32 text = m_tree->elements[m_index].text;
+    if (text == noIndex)
+        return QString();
+    return MRWXMLTree::toString(m_tree->texts[text].data, m_tree->texts[text].size);
 }
+
 MRWXMLNode MRWXMLNode::parentNode() const
 {
     checkNotNull("parentNode");
-    return {};
+    return MRWXMLNode(m_tree, m_tree->elements[m_index].parent);
 }
-MRWXMLNode MRWXMLNode::firstChildElement(const QString&) const
+
+namespace {
+
+// The first element from `index` on along the sibling chain whose tag is `tag` (any tag when
+// `anyTag`).
+quint32 findSibling(const MRWXMLTree& tree, quint32 index, const QString& tag)
+{
+    if (tag.isEmpty())
+        return index;
+    const quint32 id = tree.names.find(tag);
+    if (id == noIndex)
+        return noIndex;
+    while (index != noIndex && tree.elements[index].tag != id)
+        index = tree.elements[index].nextSibling;
+    return index;
+}
+
+} // namespace
+
+MRWXMLNode MRWXMLNode::firstChildElement(const QString& tagName) const
 {
     checkNotNull("firstChildElement");
-    return {};
+    return MRWXMLNode(m_tree, findSibling(*m_tree, m_tree->elements[m_index].firstChild, tagName));
 }
-MRWXMLNode MRWXMLNode::nextSiblingElement(const QString&) const
+
+MRWXMLNode MRWXMLNode::nextSiblingElement(const QString& tagName) const
 {
     checkNotNull("nextSiblingElement");
-    return {};
+    return MRWXMLNode(m_tree, findSibling(*m_tree, m_tree->elements[m_index].nextSibling, tagName));
 }
+
 bool MRWXMLNode::hasChildNodes() const
 {
     checkNotNull("hasChildNodes");
-    return false;
+    return m_tree->elements[m_index].firstChild != noIndex;
 }
+
 MRWXMLNodeList MRWXMLNode::childNodes() const
 {
     checkNotNull("childNodes");
-    return {};
+    QVector<quint32> items;
+    for (quint32 child = m_tree->elements[m_index].firstChild; child != noIndex;
+         child = m_tree->elements[child].nextSibling)
+        items.append(child);
+    return MRWXMLNodeList(m_tree, std::move(items));
 }
-MRWXMLNode MRWXMLNode::removeChild(const MRWXMLNode&)
+
+MRWXMLNode MRWXMLNode::removeChild(const MRWXMLNode& child)
 {
     checkNotNull("removeChild");
-    return {};
+    if (child.isNull())
+        throw MRWException(QStringLiteral("MRWXMLNode::removeChild called with a null child"));
+    if (child.m_tree != m_tree || m_tree->elements[child.m_index].parent != m_index)
+        return MRWXMLNode();
+    Element& parent = m_tree->elements[m_index];
+    Element& removed = m_tree->elements[child.m_index];
+    if (parent.firstChild == child.m_index) {
+        parent.firstChild = removed.nextSibling;
+    } else {
+        quint32 previous = parent.firstChild;
+        while (m_tree->elements[previous].nextSibling != child.m_index)
+            previous = m_tree->elements[previous].nextSibling;
+        m_tree->elements[previous].nextSibling = removed.nextSibling;
+    }
+    removed.parent = noIndex;
+    removed.nextSibling = noIndex;
+    return child;
 }
-bool MRWXMLNode::operator==(const MRWXMLNode& o) const
+
+bool MRWXMLNode::operator==(const MRWXMLNode& other) const
 {
-    return m_tree == o.m_tree && (isNull() || m_index == o.m_index);
+    return m_tree == other.m_tree && (isNull() || m_index == other.m_index);
 }
-bool MRWXMLNode::operator!=(const MRWXMLNode& o) const { return !(*this == o); }
+
+bool MRWXMLNode::operator!=(const MRWXMLNode& other) const { return !(*this == other); }
+
+// --- MRWXMLNodeList
 
 MRWXMLNodeList::MRWXMLNodeList() = default;
+
 MRWXMLNodeList::MRWXMLNodeList(std::shared_ptr<MRWXMLTree> tree, QVector<quint32> items)
     : m_tree(std::move(tree))
     , m_items(std::move(items))
 { }
+
 int MRWXMLNodeList::count() const { return m_items.size(); }
+
 MRWXMLNode MRWXMLNodeList::item(int index) const
 {
     if (index < 0 || index >= m_items.size())
-        return {};
+        return MRWXMLNode();
     return MRWXMLNode(m_tree, m_items.at(index));
 }
 
+// --- MRWXMLDocument
+
 MRWXMLDocument::MRWXMLDocument() = default;
+
 MRWXMLDocument::MRWXMLDocument(std::shared_ptr<Private> data)
     : d(std::move(data))
 { }
+
 void MRWXMLDocument::checkNotNull(const char* operation) const
 {
     if (!d)
-        throw MRWException(
-            QStringLiteral("MRWXMLDocument::%1 on a null document").arg(QLatin1String(operation)));
+        throw MRWException(QStringLiteral("MRWXMLDocument::%1 called on a null document")
+                               .arg(QLatin1String(operation)));
 }
+
 bool MRWXMLDocument::isNull() const { return !d; }
+
 void MRWXMLDocument::setOptions(quint8 options)
 {
     checkNotNull("setOptions");
     d->options = options;
 }
+
 quint8 MRWXMLDocument::options() const
 {
     checkNotNull("options");
     return d->options;
 }
-void MRWXMLDocument::loadFromFile(const QString&)
+
+namespace {
+
+std::shared_ptr<MRWXMLTree> parseDevice(QIODevice& input, const QString& sourceName, quint8 options)
+{
+    auto tree = std::make_shared<MRWXMLTree>();
+    parseMRWXML(input, sourceName, options, *tree);
+    if (tree->elements.size() == 0)
+        throw MRWException(QStringLiteral("XML file [%1] holds no element").arg(sourceName));
+    return tree;
+}
+
+} // namespace
+
+void MRWXMLDocument::loadFromFile(const QString& path)
 {
     checkNotNull("loadFromFile");
-    throw MRWException(QStringLiteral("not built yet"));
+    d->tree.reset();
+    QFile file(toPlatformPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw MRWException(
+            QStringLiteral("Cannot open XML file [%1]: %2").arg(path, file.errorString()));
+    d->tree = parseDevice(file, path, d->options);
 }
-void MRWXMLDocument::loadFromData(const QByteArray&, const QString&)
+
+void MRWXMLDocument::loadFromData(const QByteArray& data, const QString& sourceName)
 {
     checkNotNull("loadFromData");
-    throw MRWException(QStringLiteral("not built yet"));
+    d->tree.reset();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    d->tree = parseDevice(
+        buffer, sourceName.isEmpty() ? QStringLiteral("<memory>") : sourceName, d->options);
 }
+
 MRWXMLNode MRWXMLDocument::documentElement() const
 {
     checkNotNull("documentElement");
-    return {};
+    if (!d->tree)
+        return MRWXMLNode();
+    return MRWXMLNode(d->tree, 0);
 }
 
 MRWXMLDocument createMRWXMLDocument(bool, bool)

@@ -42,6 +42,7 @@ public:
     MRWXMLNode firstChildElement(const QString& tagName = QString()) const;
     // The next sibling element of that tag name (any tag when empty); null after the last.
     MRWXMLNode nextSiblingElement(const QString& tagName = QString()) const;
+    // True when the element has child elements.
     bool hasChildNodes() const;
     // The child elements in document order, as they are now (a later removeChild does not change
     // the list).
@@ -94,8 +95,10 @@ public:
     // Parses the whole file (separators "\" or "/") and replaces the tree. Strict: any error
     // throws MRWException with the file, line, column and reason, and leaves the document empty.
     // Encoding: a byte-order mark, then the declaration; "GB2312", "GBK", "CP936" and "GB18030"
-    // all read as GB18030; no declaration and no mark means UTF-8. DTDs and external entities are
-    // never fetched: a declared external entity or an undeclared entity is an error.
+    // all read as GB18030; no declaration and no mark means UTF-8. Nothing outside the file is
+    // ever read: an external DTD, a declared external entity or an undeclared entity is an
+    // error. Internal entities expand within the reader's limit; nesting beyond MRWXMLMaxDepth
+    // is an error.
     void loadFromFile(const QString& path);
     // The same for bytes in memory; sourceName stands for the file in error messages.
     void loadFromData(const QByteArray& data, const QString& sourceName = QString());

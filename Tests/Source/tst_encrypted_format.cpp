@@ -102,6 +102,7 @@ TEST_P(RoundTripTest, RestoresThePlainBytesAndScramblesOnlyTheRanges)
 {
     const int size = GetParam();
     const int headerLength = size < 244 ? 20 : 52;
+    int longestRange = 0;
     for (quint32 seed : {1u, 2u, 3u}) {
         const QByteArray plain = randomBytes(size, seed);
         const QByteArray stored = encrypted(plain, seed);
@@ -112,6 +113,7 @@ TEST_P(RoundTripTest, RestoresThePlainBytesAndScramblesOnlyTheRanges)
         ASSERT_EQ(ranges.size(), headerLength == 20 ? 1 : 5);
         QByteArray inRange(size, '\0');
         for (const TKVByteRange& range : ranges) {
+            longestRange = qMax(longestRange, range.end - range.start);
             for (int j = 0; j < range.end - range.start; ++j) {
                 const int offset = range.start + j;
                 inRange[offset] = 1;
@@ -128,6 +130,9 @@ TEST_P(RoundTripTest, RestoresThePlainBytesAndScramblesOnlyTheRanges)
         const Decrypted result = decrypted(stored, stored.size() / 2);
         EXPECT_TRUE(result.answer);
         EXPECT_EQ(result.bytes, plain) << "size " << size;
+    }
+    if (size >= 4096) {
+        EXPECT_GT(longestRange, 40); // the plain bytes at range offsets 19 and 39 were seen
     }
 }
 
@@ -290,7 +295,7 @@ TEST(DecryptDevice, FailsWithoutChangeOnRangesOutsideTheBody)
         {{20, 10}},
         {{0, 10}, {20, 30}, {25, 40}, {50, 60}, {70, 80}},
         {{0, 10}, {20, 30}, {40, 50}, {70, 80}, {60, 65}},
-        {{0, 10}, {20, 30}, {40, 50}, {60, 70}, {80, 400}},
+        {{0, 10}, {20, 30}, {40, 50}, {60, 70}, {80, 301}},
     };
     for (const TKVByteRanges& ranges : cases) {
         const QByteArray stored = withHeader(ranges, body);

@@ -1,0 +1,636 @@
+#include "NUXFilter.h"
+#include "NUXModelPrivate.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace NUXPrivate {
+
+namespace {
+
+bool bySeq(const RowData* a, const RowData* b) { return a->seq < b->seq; }
+
+bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
+
+// Keeps `rows` sorted by seq while adding one.
+void insertSorted(std::vector<RowData*>& rows, RowData* row)
+{
+    if (rows.empty() || rows.back()->seq < row->seq)
+        rows.push_back(row);
+    else
+        rows.insert(std::lower_bound(rows.begin(), rows.end(), row, bySeq), row);
+}
+
+void eraseSorted(std::vector<RowData*>& rows, RowData* row)
+{
+    auto it = std::lower_bound(rows.begin(), rows.end(), row, bySeq);
+    if (it != rows.end() && *it == row)
+        rows.erase(it);
+}
+
+[[noreturn]] void fail(const QString& message) { throw MRWException(message); }
+
+} // namespace
+
+// Schema -------------------------------------------------------------------------------------
+
+int TableSchemaData::findField(const QString& name) const
+{
+    auto exact = exactNames.constFind(name);
+    if (exact != exactNames.constEnd())
+        return exact.value();
+    return foldedNames.value(folded(name), -1);
+}
+
+void TableSchemaData::finish()
+{
+    fullName = makeFullName(nameSpace, name);
+    if (name.isEmpty())
+        fail(QStringLiteral("A table has no name"));
+    if (name.startsWith(QLatin1String("__"))
+        || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        fail(QStringLiteral("Table [%1]: names beginning with \"__\" or \"sqlite_\" are reserved")
+                 .arg(fullName));
+    exactNames.clear();
+    foldedNames.clear();
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const FieldSchemaData& f = fields[i];
+        if (f.name.isEmpty())
+            fail(QStringLiteral("Table [%1]: field %2 has no name").arg(fullName).arg(i));
+        if (f.name.startsWith(QLatin1String("__")))
+            fail(QStringLiteral("Table [%1], field [%2]: names beginning with \"__\" are reserved")
+                     .arg(fullName, f.name));
+        if (foldedNames.contains(folded(f.name)))
+            fail(QStringLiteral("Table [%1]: field [%2] is declared twice").arg(fullName, f.name));
+        exactNames.insert(f.name, i);
+        foldedNames.insert(folded(f.name), i);
+    }
+    keyIndex = findField(primaryKey);
+    if (keyIndex < 0)
+        fail(QStringLiteral("Table [%1]: the primary key field [%2] is not declared")
+                 .arg(fullName, primaryKey));
+    const FieldSchemaData& key = fields[keyIndex];
+    if (key.kind != nfkKey || key.type != nbtInteger)
+        fail(QStringLiteral("Table [%1]: the primary key field [%2] must be of kind 0 (key) and "
+                            "type 1 (integer)")
+                 .arg(fullName, primaryKey));
+    dependents.assign(fields.size(), {});
+    for (int i = 0; i < int(fields.size()); ++i) {
+        FieldSchemaData& f = fields[i];
+        if (f.kind == nfkKey && i != keyIndex)
+            fail(QStringLiteral("Table [%1], field [%2]: only the primary key may be of kind 0")
+                     .arg(fullName, f.name));
+        if (f.isForeignKey() && f.type != nbtInteger)
+            fail(QStringLiteral("Table [%1], field [%2]: a foreign key must be of type 1 (integer)")
+                     .arg(fullName, f.name));
+        if (f.kind == nfkForeignKey && !f.isForeignKey())
+            fail(QStringLiteral("Table [%1], field [%2]: a field of kind 1 needs its master table")
+                     .arg(fullName, f.name));
+        if (!f.isDerived())
+            continue;
+        DerivedRule& rule = f.derived;
+        if (rule.rule != QLatin1String("quantityPerUnit"))
+            fail(QStringLiteral("Table [%1], field [%2]: unknown derived rule [%3]")
+                     .arg(fullName, f.name, rule.rule));
+        if (f.type != nbtFloat && f.type != nbtCurrency)
+            fail(QStringLiteral("Table [%1], field [%2]: a derived quantity must be a float field")
+                     .arg(fullName, f.name));
+        const QString sources[] = {rule.expression, rule.unit, rule.precision};
+        int* targets[] = {&rule.expressionField, &rule.unitField, &rule.precisionField};
+        for (int s = 0; s < 3; ++s) {
+            const int source = findField(sources[s]);
+            if (source < 0)
+                fail(QStringLiteral("Table [%1], field [%2]: the derived rule names the missing "
+                                    "field [%3]")
+                         .arg(fullName, f.name, sources[s]));
+            if (source == i || fields[source].isDerived())
+                fail(QStringLiteral("Table [%1], field [%2]: a derived field cannot follow "
+                                    "itself or another derived field ([%3])")
+                         .arg(fullName, f.name, sources[s]));
+            *targets[s] = source;
+            dependents[source].push_back(i);
+        }
+    }
+}
+
+// Rows and tables ------------------------------------------------------------------------------
+
+ModelData* RowData::model() const
+{
+    TableData* t = table();
+    return t ? t->model() : nullptr;
+}
+
+TableData::TableData(std::shared_ptr<const TableSchemaData> tableSchema)
+    : schema(std::move(tableSchema))
+    , anchor(std::make_shared<TableAnchor>())
+{
+    anchor->table = this;
+    indexOfField.assign(schema->fields.size(), -1);
+    for (int i = 0; i < int(schema->fields.size()); ++i) {
+        const FieldSchemaData& f = schema->fields[i];
+        if (!f.indexed && !f.isForeignKey())
+            continue;
+        indexOfField[i] = int(indexes.size());
+        FieldIndex index;
+        index.field = i;
+        index.visible = f.indexed;
+        indexes.push_back(std::move(index));
+    }
+}
+
+TableData::~TableData()
+{
+    anchor->table = nullptr;
+    for (const RowPtr& row : rows)
+        row->attached = false;
+}
+
+ModelData* TableData::model() const { return database ? database->model : nullptr; }
+
+ModelData& TableData::owner(const char* operation) const
+{
+    ModelData* m = model();
+    if (!m)
+        fail(QStringLiteral("%1: table [%2] no longer belongs to a model")
+                 .arg(QLatin1String(operation), fullName()));
+    return *m;
+}
+
+RowData* TableData::findById(int id) const
+{
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+int TableData::positionOf(const RowData* row) const
+{
+    auto it = std::lower_bound(rows.begin(), rows.end(), row->seq,
+        [](const RowPtr& r, qint64 seq) { return r->seq < seq; });
+    if (it == rows.end() || it->get() != row)
+        return -1;
+    return int(it - rows.begin());
+}
+
+void TableData::indexInsertField(RowData* row, int field)
+{
+    const int slot = indexOfField[field];
+    const QVariant& value = row->values[field].value;
+    if (slot < 0 || !value.isValid())
+        return;
+    insertSorted(indexes[slot].map[indexKeyOf(value)], row);
+}
+
+void TableData::indexRemoveField(RowData* row, int field)
+{
+    const int slot = indexOfField[field];
+    const QVariant& value = row->values[field].value;
+    if (slot < 0 || !value.isValid())
+        return;
+    auto& map = indexes[slot].map;
+    auto it = map.find(indexKeyOf(value));
+    if (it == map.end())
+        return;
+    eraseSorted(it->second, row);
+    if (it->second.empty())
+        map.erase(it);
+}
+
+void TableData::indexInsert(RowData* row)
+{
+    for (const FieldIndex& index : indexes)
+        indexInsertField(row, index.field);
+}
+
+void TableData::indexRemove(RowData* row)
+{
+    for (const FieldIndex& index : indexes)
+        indexRemoveField(row, index.field);
+}
+
+const std::vector<RowData*>* TableData::indexed(int field, const QVariant& storedValue) const
+{
+    const int slot = indexOfField[field];
+    if (slot < 0 || !storedValue.isValid())
+        return nullptr;
+    const auto& map = indexes[slot].map;
+    auto it = map.find(indexKeyOf(storedValue));
+    return it == map.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const BoundFilter> TableData::filter(const QString& text)
+{
+    auto it = filters.constFind(text);
+    if (it != filters.constEnd())
+        return it.value();
+    auto bound = bindFilter(*this, text);
+    if (filters.size() >= 512) // texts with values in them; keep the cache bounded
+        filters.clear();
+    filters.insert(text, bound);
+    return bound;
+}
+
+DatabaseData::~DatabaseData()
+{
+    for (const auto& table : tables)
+        table->database = nullptr;
+}
+
+TableData* DatabaseData::findTable(const QString& name) const
+{
+    const QString key = folded(name);
+    if (TableData* t = byFullName.value(key))
+        return t;
+    if (key.contains(QLatin1Char(':')))
+        return nullptr;
+    const QList<TableData*> candidates = byName.value(key);
+    return candidates.size() == 1 ? candidates.first() : nullptr;
+}
+
+ModelData::~ModelData() { detachContent(); }
+
+void ModelData::detachContent()
+{
+    for (const auto& database : databases)
+        database->model = nullptr;
+}
+
+void ModelData::notify(NUXChange::Kind kind, const RowPtr& row, int field)
+{
+    if (!hook || pauseLevel > 0)
+        return;
+    NUXChange change {kind, Access::record(row), field};
+    hook(change);
+}
+
+// Writes ---------------------------------------------------------------------------------------
+
+namespace {
+
+void recomputeDerived(const RowPtr& row, int field)
+{
+    const DerivedRule& rule = row->schema->fields[field].derived;
+    const QVariant value = effectiveValue(*row, rule.expressionField);
+    const double v = value.isValid() ? storedToFloat(*row->schema, rule.expressionField, value) : 0;
+    const QVariant unitValue = effectiveValue(*row, rule.unitField);
+    double f = extractNumeric(storedToString(row->schema->fields[rule.unitField], unitValue));
+    if (f == 0)
+        f = 1;
+    const QVariant precisionValue = effectiveValue(*row, rule.precisionField);
+    const double digits = precisionValue.isValid()
+        ? storedToFloat(*row->schema, rule.precisionField, precisionValue)
+        : 0;
+    FieldValue result;
+    result.value = QVariant(roundTo(v / f, int(digits)));
+    storeValue(row, field, result, WriteMode::Derived);
+}
+
+void checkNotNull(const TableSchemaData& schema, int field, const FieldValue& value)
+{
+    if (!value.value.isValid() && !schema.fields[field].nullable && field != schema.keyIndex)
+        fail(QStringLiteral("%1: the field cannot be NULL").arg(fieldPlace(schema, field)));
+}
+
+} // namespace
+
+void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
+{
+    RowData& r = *row;
+    const TableSchemaData& schema = *r.schema;
+    TableData* table = r.table();
+    TableData* attachedTo = r.attached ? table : nullptr;
+    int newId = r.id;
+    if (field == schema.keyIndex) {
+        newId = value.value.isValid() ? int(value.value.toLongLong()) : 0;
+        if (mode != WriteMode::Undo && value.value.isValid() && newId <= 0)
+            fail(QStringLiteral("%1: [%2] is not a valid id (ids are positive)")
+                     .arg(fieldPlace(schema, field))
+                     .arg(newId));
+        if (attachedTo && mode != WriteMode::Undo && newId != r.id) {
+            if (newId == 0)
+                fail(QStringLiteral("%1: the id of a row in its table cannot be NULL")
+                         .arg(fieldPlace(schema, field)));
+            if (attachedTo->findById(newId))
+                fail(QStringLiteral("%1: the id %2 is already taken")
+                         .arg(fieldPlace(schema, field))
+                         .arg(newId));
+        }
+    }
+    if (attachedTo && mode != WriteMode::Undo)
+        checkNotNull(schema, field, value);
+    ModelData* model = table ? table->model() : nullptr;
+    if (model && model->logging() && mode != WriteMode::Undo) {
+        UndoEntry entry;
+        entry.type = UndoEntry::Write;
+        entry.row = row;
+        entry.field = field;
+        entry.old = r.values[field];
+        model->undo.push_back(std::move(entry));
+    }
+    if (attachedTo)
+        attachedTo->indexRemoveField(&r, field);
+    r.values[field] = std::move(value);
+    if (attachedTo)
+        attachedTo->indexInsertField(&r, field);
+    if (field == schema.keyIndex && newId != r.id) {
+        if (attachedTo) {
+            attachedTo->byId.erase(r.id);
+            if (newId != 0)
+                attachedTo->byId[newId] = &r;
+            attachedTo->nextId = std::max(attachedTo->nextId, newId + 1);
+        }
+        r.id = newId;
+    }
+    if (mode == WriteMode::Undo)
+        return;
+    if (mode == WriteMode::User) {
+        for (int derived : schema.dependents[field])
+            recomputeDerived(row, derived);
+    }
+    if (model)
+        model->notify(NUXChange::FieldWritten, row, field);
+}
+
+QVariant effectiveValue(const RowData& row, int field, int depth)
+{
+    const FieldSchemaData& f = row.schema->fields[field];
+    const QVariant& stored = row.values[field].value;
+    if (f.kind != nfkExpression)
+        return stored;
+    if (!stored.isValid())
+        return QVariant();
+    const HWOData data = evaluateOn(&row, stored.toString(), depth + 1);
+    return data.hasValue() ? QVariant(data.asFloat()) : QVariant();
+}
+
+RowPtr newRow(TableData& table)
+{
+    auto row = std::make_shared<RowData>();
+    row->schema = table.schema;
+    row->anchor = table.anchor;
+    row->values.resize(table.schema->fields.size());
+    for (size_t i = 0; i < row->values.size(); ++i)
+        row->values[i].value = table.schema->fields[i].defaultValue;
+    row->values[table.schema->keyIndex].value = QVariant();
+    return row;
+}
+
+namespace {
+
+void checkInsertable(const TableData& table, const RowData& row, const char* operation)
+{
+    if (row.table() != &table)
+        fail(QStringLiteral("%1: a row of table [%2] cannot go into table [%3]")
+                 .arg(QLatin1String(operation), row.schema->fullName, table.fullName()));
+    if (row.attached)
+        fail(QStringLiteral("%1: the row %2 is already in table [%3]")
+                 .arg(QLatin1String(operation))
+                 .arg(row.id)
+                 .arg(table.fullName()));
+    if (row.id != 0 && table.findById(row.id))
+        fail(QStringLiteral("%1: table [%2] already has a row with the id %3")
+                 .arg(QLatin1String(operation), table.fullName())
+                 .arg(row.id));
+    for (int i = 0; i < int(row.values.size()); ++i)
+        checkNotNull(*row.schema, i, row.values[i]);
+}
+
+void attach(TableData& table, const RowPtr& row, ModelData& model)
+{
+    UndoEntry entry;
+    entry.type = UndoEntry::Insert;
+    entry.row = row;
+    entry.oldId = row->id;
+    entry.old = row->values[table.schema->keyIndex];
+    if (row->id == 0) {
+        row->id = table.nextId;
+        row->values[table.schema->keyIndex].value = QVariant(qlonglong(row->id));
+    }
+    table.nextId = std::max(table.nextId, row->id + 1);
+    row->seq = table.nextSeq++;
+    row->attached = true;
+    table.rows.push_back(row);
+    table.byId[row->id] = row.get();
+    table.indexInsert(row.get());
+    if (model.logging())
+        model.undo.push_back(std::move(entry));
+    model.notify(NUXChange::Appended, row, -1);
+}
+
+// Takes a row out of its table: index, id map, row vector.
+void detach(TableData& table, RowData* row)
+{
+    const int position = table.positionOf(row);
+    if (position < 0)
+        return;
+    table.indexRemove(row);
+    table.byId.erase(row->id);
+    row->attached = false;
+    table.rows.erase(table.rows.begin() + position);
+}
+
+} // namespace
+
+void appendRow(TableData& table, const RowPtr& row)
+{
+    ModelData& model = table.owner("NUXTable::append");
+    checkInsertable(table, *row, "NUXTable::append");
+    attach(table, row, model);
+}
+
+void ModelData::insertRows(const std::vector<RowPtr>& rows)
+{
+    std::unordered_set<const RowData*> seen;
+    std::unordered_map<const TableData*, std::unordered_set<int>> ids;
+    for (const RowPtr& row : rows) {
+        if (!row)
+            fail(QStringLiteral("NUXModel::batchInsertRecord: the list holds a null row"));
+        TableData* table = row->table();
+        if (!table || table->model() != this)
+            fail(QStringLiteral("NUXModel::batchInsertRecord: a row of table [%1] belongs to "
+                                "another model")
+                     .arg(row->schema->fullName));
+        if (!seen.insert(row.get()).second)
+            fail(QStringLiteral("NUXModel::batchInsertRecord: a row of table [%1] is in the list "
+                                "twice")
+                     .arg(table->fullName()));
+        checkInsertable(*table, *row, "NUXModel::batchInsertRecord");
+        if (row->id != 0 && !ids[table].insert(row->id).second)
+            fail(QStringLiteral("NUXModel::batchInsertRecord: two rows of table [%1] have the id "
+                                "%2")
+                     .arg(table->fullName())
+                     .arg(row->id));
+    }
+    // Rows with an id of their own first, so that the allocated ids cannot take theirs.
+    for (const RowPtr& row : rows)
+        if (row->id != 0)
+            row->table()->nextId = std::max(row->table()->nextId, row->id + 1);
+    for (const RowPtr& row : rows)
+        attach(*row->table(), row, *this);
+}
+
+void ModelData::removeRows(const std::vector<RowPtr>& rows)
+{
+    std::vector<RowPtr> order;
+    for (const RowPtr& row : rows) {
+        if (!row || !row->attached || row->model() != this || row->marked)
+            continue;
+        row->marked = true;
+        order.push_back(row);
+    }
+    // Breadth first through the cascading foreign keys.
+    for (size_t i = 0; i < order.size(); ++i) {
+        RowData* master = order[i].get();
+        for (const CascadeLink& link : master->table()->details) {
+            if (!link.cascade)
+                continue;
+            const auto* children = link.table->indexed(link.field, QVariant(qlonglong(master->id)));
+            if (!children)
+                continue;
+            for (RowData* child : *children) {
+                if (child->marked)
+                    continue;
+                child->marked = true;
+                const int position = link.table->positionOf(child);
+                order.push_back(link.table->rows[position]);
+            }
+        }
+    }
+    if (order.empty())
+        return;
+    std::vector<TableData*> tables;
+    for (const RowPtr& row : order)
+        if (std::find(tables.begin(), tables.end(), row->table()) == tables.end())
+            tables.push_back(row->table());
+    for (TableData* table : tables) {
+        UndoEntry entry;
+        entry.type = UndoEntry::Remove;
+        entry.table = table;
+        for (const RowPtr& row : table->rows)
+            if (row->marked)
+                entry.removed.push_back(row);
+        for (FieldIndex& index : table->indexes) {
+            std::unordered_set<IndexKey, IndexKeyHash> keys;
+            for (const RowPtr& row : entry.removed) {
+                const QVariant& value = row->values[index.field].value;
+                if (value.isValid())
+                    keys.insert(indexKeyOf(value));
+            }
+            for (const IndexKey& key : keys) {
+                auto it = index.map.find(key);
+                if (it == index.map.end())
+                    continue;
+                auto& list = it->second;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                               [](const RowData* r) { return r->marked; }),
+                    list.end());
+                if (list.empty())
+                    index.map.erase(it);
+            }
+        }
+        for (const RowPtr& row : entry.removed)
+            table->byId.erase(row->id);
+        table->rows.erase(std::remove_if(table->rows.begin(), table->rows.end(),
+                              [](const RowPtr& r) { return r->marked; }),
+            table->rows.end());
+        for (const RowPtr& row : entry.removed) {
+            row->marked = false;
+            row->attached = false;
+        }
+        std::vector<RowPtr> removed = entry.removed;
+        if (logging())
+            undo.push_back(std::move(entry));
+        for (const RowPtr& row : removed)
+            notify(NUXChange::Removed, row, -1);
+    }
+}
+
+void ModelData::undoTo(size_t mark)
+{
+    while (undo.size() > mark) {
+        UndoEntry entry = std::move(undo.back());
+        undo.pop_back();
+        switch (entry.type) {
+        case UndoEntry::Write:
+            storeValue(entry.row, entry.field, entry.old, WriteMode::Undo);
+            break;
+        case UndoEntry::Insert: {
+            TableData* table = entry.row->table();
+            if (table)
+                detach(*table, entry.row.get());
+            entry.row->values[entry.row->schema->keyIndex] = entry.old;
+            entry.row->id = entry.oldId;
+            break;
+        }
+        case UndoEntry::Remove: {
+            TableData& table = *entry.table;
+            std::vector<RowPtr> merged;
+            merged.reserve(table.rows.size() + entry.removed.size());
+            std::merge(table.rows.begin(), table.rows.end(), entry.removed.begin(),
+                entry.removed.end(), std::back_inserter(merged), rowBySeq);
+            table.rows.swap(merged);
+            for (const RowPtr& row : entry.removed) {
+                row->attached = true;
+                table.byId[row->id] = row.get();
+                table.indexInsert(row.get());
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Building -------------------------------------------------------------------------------------
+
+std::shared_ptr<DatabaseData> buildDatabase(
+    const QString& name, const std::vector<std::shared_ptr<TableSchemaData>>& schemas)
+{
+    auto database = std::make_shared<DatabaseData>();
+    database->name = name;
+    for (const auto& schema : schemas) {
+        schema->finish();
+        if (database->byFullName.contains(folded(schema->fullName)))
+            fail(QStringLiteral("Database [%1]: table [%2] is declared twice")
+                     .arg(name, schema->fullName));
+        auto table = std::make_shared<TableData>(schema);
+        table->database = database.get();
+        database->byFullName.insert(folded(schema->fullName), table.get());
+        database->byName[folded(schema->name)].append(table.get());
+        database->tables.push_back(table);
+    }
+    for (size_t t = 0; t < schemas.size(); ++t) {
+        TableSchemaData& schema = *schemas[t];
+        for (int i = 0; i < int(schema.fields.size()); ++i) {
+            FieldSchemaData& f = schema.fields[i];
+            if (!f.isForeignKey())
+                continue;
+            TableData* master = database->byFullName.value(folded(f.masterTable));
+            if (!master)
+                fail(QStringLiteral("%1: the master table [%2] does not exist")
+                         .arg(fieldPlace(schema, i), f.masterTable));
+            f.master = master->schema;
+            master->details.push_back(CascadeLink {database->tables[t].get(), i, f.cascade});
+        }
+    }
+    return database;
+}
+
+std::shared_ptr<ModelData> newModelData(const HWOEngine& engine)
+{
+    auto model = std::make_shared<ModelData>();
+    model->engine = engine.isNull() ? HWOEngine::defaultEngine() : engine;
+    replaceContent(*model, {buildDatabase(QStringLiteral("BusinessDB"), {})});
+    return model;
+}
+
+void replaceContent(ModelData& model, std::vector<std::shared_ptr<DatabaseData>> databases)
+{
+    if (model.logging())
+        fail(QStringLiteral("The content of a model cannot be replaced inside an update bracket"));
+    model.detachContent();
+    model.databases = std::move(databases);
+    for (const auto& database : model.databases)
+        database->model = &model;
+}
+
+} // namespace NUXPrivate

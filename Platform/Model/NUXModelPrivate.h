@@ -1,0 +1,266 @@
+#pragma once
+
+// Inner working of the data model; not part of its interface.
+
+#include "NUXModel.h"
+
+#include <QHash>
+#include <QVariant>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace NUXPrivate {
+
+struct TableData;
+struct DatabaseData;
+struct ModelData;
+struct BoundFilter;
+
+// The derived field rule "quantityPerUnit": value(expression) / f rounded to `precision` digits,
+// f being ExtractNumeric(unit) or 1 when that is 0.
+struct DerivedRule
+{
+    QString rule;
+    QString expression;
+    QString unit;
+    QString precision;
+    int expressionField = -1;
+    int unitField = -1;
+    int precisionField = -1;
+};
+
+struct FieldSchemaData
+{
+    QString name;
+    NUXFieldKind kind = nfkData;
+    NUXBaseDataType type = nbtText;
+    bool unicode = true;
+    bool nullable = true;
+    QVariant defaultValue; // already in the field's stored form
+    bool indexed = false;
+    QString masterTable; // full name of the master table; empty unless a foreign key
+    bool cascade = false;
+    DerivedRule derived; // empty rule unless derived
+    std::weak_ptr<const TableSchemaData> master;
+
+    bool isForeignKey() const { return !masterTable.isEmpty(); }
+    bool isDerived() const { return !derived.rule.isEmpty(); }
+    bool operator==(const FieldSchemaData& other) const;
+};
+
+struct TableSchemaData
+{
+    QString name;
+    QString nameSpace;
+    QString fullName;
+    QString primaryKey = QStringLiteral("ID");
+    int keyIndex = -1;
+    int tableKind = 0;
+    int mode = 2;
+    bool alone = false;
+    std::vector<FieldSchemaData> fields;
+    std::vector<std::vector<int>> dependents; // field -> derived fields that follow it
+    QHash<QString, int> exactNames;
+    QHash<QString, int> foldedNames;
+
+    int findField(const QString& name) const;
+    // Fills keyIndex, the name maps and the dependents; throws on a faulty declaration.
+    void finish();
+};
+
+QString folded(const QString& name);
+QString makeFullName(const QString& nameSpace, const QString& name);
+
+struct FieldValue
+{
+    QVariant value;
+    bool dataNull = false;
+};
+
+// Lets rows reach their table while it exists; the table clears it when it goes.
+struct TableAnchor
+{
+    TableData* table = nullptr;
+};
+
+struct RowData
+{
+    std::shared_ptr<const TableSchemaData> schema;
+    std::shared_ptr<TableAnchor> anchor;
+    std::vector<FieldValue> values;
+    qint64 seq = 0; // order in the table; rows of a table are kept sorted by it
+    int id = 0; // mirrors the key field; 0 when it is NULL
+    bool attached = false;
+    bool marked = false; // scratch flag of a batch removal
+
+    TableData* table() const { return anchor ? anchor->table : nullptr; }
+    ModelData* model() const;
+};
+using RowPtr = std::shared_ptr<RowData>;
+
+struct RecordListData
+{
+    std::vector<RowPtr> rows;
+};
+
+// Key of a hash index: the stored value of an indexed field, never NULL.
+struct IndexKey
+{
+    int type = 0; // 1 number, 2 text, 3 bool
+    double number = 0;
+    QString text;
+    bool operator==(const IndexKey& other) const
+    {
+        return type == other.type && number == other.number && text == other.text;
+    }
+};
+struct IndexKeyHash
+{
+    size_t operator()(const IndexKey& key) const;
+};
+
+struct FieldIndex
+{
+    int field = -1;
+    bool visible = false; // declared in the schema; foreign keys get a hidden one for the cascade
+    std::unordered_map<IndexKey, std::vector<RowData*>, IndexKeyHash> map; // rows sorted by seq
+};
+
+struct CascadeLink
+{
+    TableData* table; // the detail table
+    int field; // its foreign key field
+    bool cascade;
+};
+
+struct TableData : std::enable_shared_from_this<TableData>
+{
+    std::shared_ptr<const TableSchemaData> schema;
+    std::shared_ptr<TableAnchor> anchor;
+    DatabaseData* database = nullptr;
+    std::vector<RowPtr> rows;
+    std::unordered_map<int, RowData*> byId;
+    std::vector<FieldIndex> indexes;
+    std::vector<int> indexOfField; // field -> slot in indexes, or -1
+    std::vector<CascadeLink> details; // foreign keys of this model that point at this table
+    int nextId = 1;
+    qint64 nextSeq = 1;
+    QHash<QString, std::shared_ptr<const BoundFilter>> filters;
+
+    explicit TableData(std::shared_ptr<const TableSchemaData> tableSchema);
+    ~TableData();
+    ModelData* model() const;
+    QString fullName() const { return schema->fullName; }
+
+    // Throws unless the table still belongs to a model.
+    ModelData& owner(const char* operation) const;
+    RowData* findById(int id) const;
+    int positionOf(const RowData* row) const; // -1 when not in the table
+    void indexInsert(RowData* row);
+    void indexRemove(RowData* row);
+    void indexInsertField(RowData* row, int field);
+    void indexRemoveField(RowData* row, int field);
+    const std::vector<RowData*>* indexed(int field, const QVariant& storedValue) const;
+    std::shared_ptr<const BoundFilter> filter(const QString& text);
+};
+
+struct DatabaseData : std::enable_shared_from_this<DatabaseData>
+{
+    QString name;
+    ModelData* model = nullptr;
+    std::vector<std::shared_ptr<TableData>> tables;
+    QHash<QString, TableData*> byFullName; // folded
+    QHash<QString, QList<TableData*>> byName; // folded plain names
+
+    ~DatabaseData();
+    TableData* findTable(const QString& name) const;
+};
+
+struct UndoEntry
+{
+    enum Type
+    {
+        Write,
+        Insert,
+        Remove
+    };
+    Type type;
+    RowPtr row; // Write, Insert
+    int field = -1; // Write
+    FieldValue old; // Write: the value before; Insert: the key before the append
+    int oldId = 0; // Insert
+    TableData* table = nullptr; // Remove
+    std::vector<RowPtr> removed; // Remove: sorted by seq
+};
+
+struct ModelData : std::enable_shared_from_this<ModelData>
+{
+    std::vector<std::shared_ptr<DatabaseData>> databases;
+    HWOEngine engine;
+    std::vector<UndoEntry> undo;
+    std::vector<size_t> brackets; // undo size at each open beginUpdate
+    int pauseLevel = 0;
+    NUXChangeHook hook;
+
+    ~ModelData();
+    bool logging() const { return !brackets.empty(); }
+    void notify(NUXChange::Kind kind, const RowPtr& row, int field);
+    void detachContent();
+    // Removes the rows and their cascade; rows not in a table of this model are skipped.
+    void removeRows(const std::vector<RowPtr>& rows);
+    void insertRows(const std::vector<RowPtr>& rows);
+    void undoTo(size_t mark);
+};
+
+// Values: conversion into a field's stored form and reading it back. Stored forms: integer
+// fields qlonglong, float and currency double, text QString, boolean bool, variant one of
+// qlonglong, double, QString, QByteArray; expression fields QString; NULL an invalid QVariant.
+QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value);
+QString storedToString(const FieldSchemaData& field, const QVariant& value);
+double storedToFloat(const TableSchemaData& schema, int field, const QVariant& value);
+IndexKey indexKeyOf(const QVariant& storedValue);
+bool parseNumber(const QString& text, double* value);
+QString numberText(double value);
+double roundTo(double value, int digits);
+double extractNumeric(const QString& text);
+QString fieldPlace(const TableSchemaData& schema, int field);
+
+// Rows: `storeValue` is the one write path (index, key, undo, derived fields, events).
+RowPtr newRow(TableData& table);
+// The value of a field as the expression engine and the filters see it: expression fields give
+// their computed value (a double, or NULL without one).
+QVariant effectiveValue(const RowData& row, int field, int depth = 0);
+void appendRow(TableData& table, const RowPtr& row);
+enum class WriteMode
+{
+    User,
+    Derived,
+    Undo
+};
+void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode);
+
+// The expression engine on a row (which may be null: no fields then).
+HWOData evaluateOn(const RowData* row, const QString& text, int depth);
+
+// Builds the tables of a database from their schemas; foreign keys are resolved here and a fault
+// throws. The database belongs to no model yet.
+std::shared_ptr<DatabaseData> buildDatabase(
+    const QString& name, const std::vector<std::shared_ptr<TableSchemaData>>& schemas);
+std::shared_ptr<ModelData> newModelData(const HWOEngine& engine);
+void replaceContent(ModelData& model, std::vector<std::shared_ptr<DatabaseData>> databases);
+
+// Access for the other parts of the library.
+struct Access
+{
+    static std::shared_ptr<ModelData> model(const NUXModel& handle);
+    static NUXModel model(std::shared_ptr<ModelData> data);
+    static NUXRecord record(RowPtr row);
+    static RowPtr row(const NUXRecord& handle);
+    static std::shared_ptr<TableData> table(const NUXTable& handle);
+    static NUXTable table(std::shared_ptr<TableData> data);
+    static NUXRecordList makeList(std::vector<RowPtr> rows);
+    static std::shared_ptr<RecordListData> listData(const NUXRecordList& handle);
+};
+
+} // namespace NUXPrivate

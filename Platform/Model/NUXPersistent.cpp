@@ -1,0 +1,568 @@
+#include "GIStream.h"
+#include "NUXModelPrivate.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <sqlite3.h>
+
+#include <cstring>
+
+// The ".NUX" file: a SQLite 3 database with one SQL table per host table, named by its full name,
+// and the schema in the tables "__nux_meta", "__nux_databases", "__nux_tables" and
+// "__nux_fields". Each host table's SQL table has the columns "__seq" (row order) and
+// "__datanull" (positions of the fields whose data-null state is set), then one per field.
+
+using namespace NUXPrivate;
+
+namespace {
+
+const char* const formatName = "TenderIntake NUX";
+const char* const formatVersion = "1";
+
+QString quoted(const QString& identifier)
+{
+    QString text = identifier;
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString localPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    QString result = path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+#endif
+}
+
+class Database
+{
+public:
+    explicit Database(const QString& source)
+        : m_source(source)
+    {
+        if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK)
+            fail(QStringLiteral("cannot open an in-memory database"));
+    }
+    ~Database() { sqlite3_close(m_db); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        throw MRWException(QStringLiteral("NUX file [%1]: %2 (%3)").arg(m_source, what, reason));
+    }
+
+    void exec(const QString& sql) const
+    {
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("cannot run [%1]").arg(sql.left(200)));
+    }
+
+    void deserialize(const QByteArray& bytes) const
+    {
+        auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+        if (!buffer)
+            fail(QStringLiteral("out of memory"));
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+        if (sqlite3_deserialize(m_db, "main", buffer, bytes.size(), bytes.size(),
+                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+            != SQLITE_OK)
+            fail(QStringLiteral("not a SQLite 3 database"));
+    }
+
+    QByteArray serialize() const
+    {
+        sqlite3_int64 size = 0;
+        unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
+        if (!data)
+            fail(QStringLiteral("cannot serialize the database"));
+        QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+        sqlite3_free(data);
+        return bytes;
+    }
+
+    const QString& source() const { return m_source; }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_source;
+};
+
+class Statement
+{
+public:
+    Statement(const Database& db, const QString& sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &m_stmt, nullptr)
+            != SQLITE_OK)
+            db.fail(QStringLiteral("cannot prepare [%1]").arg(sql.left(200)));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QVariant& value)
+    {
+        int rc = SQLITE_OK;
+        switch (value.userType()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_stmt, index);
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(
+                m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            m_db.fail(QStringLiteral("cannot bind a value"));
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_db.fail(QStringLiteral("cannot read or write a row"));
+    }
+
+    void run()
+    {
+        step();
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+    QVariant column(int index) const
+    {
+        switch (sqlite3_column_type(m_stmt, index)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, index));
+        case SQLITE_TEXT:
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index)),
+                    sqlite3_column_bytes(m_stmt, index)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, index)),
+                sqlite3_column_bytes(m_stmt, index)));
+        default:
+            return QVariant();
+        }
+    }
+    QString text(int index) const { return column(index).toString(); }
+    qlonglong integer(int index) const { return column(index).toLongLong(); }
+
+private:
+    const Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+QString sqlTableName(size_t database, const DatabaseData& data, const TableSchemaData& schema)
+{
+    return database == 0 ? schema.fullName : data.name + QLatin1Char('/') + schema.fullName;
+}
+
+QString columnType(const FieldSchemaData& field)
+{
+    if (field.kind == nfkExpression)
+        return QStringLiteral("TEXT");
+    switch (field.type) {
+    case nbtInteger:
+    case nbtBoolean:
+        return QStringLiteral("INTEGER");
+    case nbtFloat:
+    case nbtCurrency:
+        return QStringLiteral("REAL");
+    case nbtText:
+        return QStringLiteral("TEXT");
+    case nbtVariant:
+        break;
+    }
+    return QString();
+}
+
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+QByteArray serializeModel(const ModelData& model)
+{
+    Database db(QStringLiteral("(memory)"));
+    db.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(QStringLiteral("CREATE TABLE __nux_meta(key TEXT PRIMARY KEY, value TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE __nux_databases(db INTEGER PRIMARY KEY, name TEXT NOT "
+                           "NULL)"));
+    db.exec(QStringLiteral("CREATE TABLE __nux_tables(tbl INTEGER PRIMARY KEY, db INTEGER NOT "
+                           "NULL, name TEXT NOT NULL, namespace TEXT NOT NULL, sql_table TEXT NOT "
+                           "NULL, primary_key TEXT NOT NULL, table_kind INTEGER NOT NULL, mode "
+                           "INTEGER NOT NULL, alone INTEGER NOT NULL, next_id INTEGER NOT NULL)"));
+    db.exec(QStringLiteral("CREATE TABLE __nux_fields(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, "
+                           "name TEXT NOT NULL, kind INTEGER NOT NULL, base_type INTEGER NOT NULL, "
+                           "unicode INTEGER NOT NULL, nullable INTEGER NOT NULL, default_value, "
+                           "indexed INTEGER NOT NULL, master_table TEXT, cascade INTEGER NOT NULL, "
+                           "derived_rule TEXT, derived_expression TEXT, derived_unit TEXT, "
+                           "derived_precision TEXT, PRIMARY KEY(tbl, pos))"));
+    {
+        Statement meta(db, QStringLiteral("INSERT INTO __nux_meta VALUES(?, ?)"));
+        meta.bind(1, QStringLiteral("format"));
+        meta.bind(2, QLatin1String(formatName));
+        meta.run();
+        meta.bind(1, QStringLiteral("version"));
+        meta.bind(2, QLatin1String(formatVersion));
+        meta.run();
+    }
+    Statement databases(db, QStringLiteral("INSERT INTO __nux_databases VALUES(?, ?)"));
+    Statement tables(
+        db, QStringLiteral("INSERT INTO __nux_tables VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement fields(db,
+        QStringLiteral(
+            "INSERT INTO __nux_fields VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int tableNumber = 0;
+    for (size_t d = 0; d < model.databases.size(); ++d) {
+        const DatabaseData& database = *model.databases[d];
+        databases.bind(1, qlonglong(d));
+        databases.bind(2, database.name);
+        databases.run();
+        for (const auto& table : database.tables) {
+            const TableSchemaData& schema = *table->schema;
+            const QString sqlName = sqlTableName(d, database, schema);
+            tables.bind(1, qlonglong(tableNumber));
+            tables.bind(2, qlonglong(d));
+            tables.bind(3, schema.name);
+            tables.bind(4, schema.nameSpace);
+            tables.bind(5, sqlName);
+            tables.bind(6, schema.primaryKey);
+            tables.bind(7, qlonglong(schema.tableKind));
+            tables.bind(8, qlonglong(schema.mode));
+            tables.bind(9, schema.alone);
+            tables.bind(10, qlonglong(table->nextId));
+            tables.run();
+            QStringList columns {QStringLiteral("\"__seq\" INTEGER NOT NULL"),
+                QStringLiteral("\"__datanull\" TEXT")};
+            for (size_t f = 0; f < schema.fields.size(); ++f) {
+                const FieldSchemaData& field = schema.fields[f];
+                fields.bind(1, qlonglong(tableNumber));
+                fields.bind(2, qlonglong(f));
+                fields.bind(3, field.name);
+                fields.bind(4, qlonglong(field.kind));
+                fields.bind(5, qlonglong(field.type));
+                fields.bind(6, field.unicode);
+                fields.bind(7, field.nullable);
+                fields.bind(8, field.defaultValue);
+                fields.bind(9, field.indexed);
+                fields.bind(10, textOrNull(field.masterTable));
+                fields.bind(11, field.cascade);
+                fields.bind(12, textOrNull(field.derived.rule));
+                fields.bind(13, textOrNull(field.derived.expression));
+                fields.bind(14, textOrNull(field.derived.unit));
+                fields.bind(15, textOrNull(field.derived.precision));
+                fields.run();
+                columns << (quoted(field.name) + QLatin1Char(' ') + columnType(field)).trimmed();
+            }
+            db.exec(QStringLiteral("CREATE TABLE %1(%2)")
+                        .arg(quoted(sqlName), columns.join(QStringLiteral(", "))));
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            Statement insert(db,
+                QStringLiteral("INSERT INTO %1 VALUES(%2)")
+                    .arg(quoted(sqlName), marks.join(QLatin1Char(','))));
+            for (const RowPtr& row : table->rows) {
+                insert.bind(1, qlonglong(row->seq));
+                QStringList dataNull;
+                for (size_t f = 0; f < row->values.size(); ++f) {
+                    if (row->values[f].dataNull)
+                        dataNull << QString::number(f);
+                    insert.bind(int(f) + 3, row->values[f].value);
+                }
+                insert.bind(2, textOrNull(dataNull.join(QLatin1Char(','))));
+                insert.run();
+            }
+            ++tableNumber;
+        }
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    return db.serialize();
+}
+
+[[noreturn]] void badFile(const QString& source, const QString& what)
+{
+    throw MRWException(QStringLiteral("NUX file [%1]: %2").arg(source, what));
+}
+
+std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
+    const QByteArray& bytes, const QString& source)
+{
+    if (!bytes.startsWith(QByteArray("SQLite format 3", 16)))
+        badFile(source, QStringLiteral("not a NUX file (no SQLite 3 header)"));
+    Database db(source);
+    db.deserialize(bytes);
+    db.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    {
+        Statement meta(db, QStringLiteral("SELECT key, value FROM __nux_meta"));
+        QString format;
+        QString version;
+        while (meta.step()) {
+            if (meta.text(0) == QLatin1String("format"))
+                format = meta.text(1);
+            else if (meta.text(0) == QLatin1String("version"))
+                version = meta.text(1);
+        }
+        if (format != QLatin1String(formatName))
+            badFile(source, QStringLiteral("not a NUX file (format [%1])").arg(format));
+        if (version != QLatin1String(formatVersion))
+            badFile(source, QStringLiteral("unknown NUX version [%1]").arg(version));
+    }
+    struct TableEntry
+    {
+        qlonglong number;
+        int database;
+        QString sqlName;
+        int nextId;
+        std::shared_ptr<TableSchemaData> schema;
+    };
+    QStringList databaseNames;
+    {
+        Statement databases(db, QStringLiteral("SELECT db, name FROM __nux_databases ORDER BY db"));
+        while (databases.step()) {
+            if (databases.integer(0) != databaseNames.size())
+                badFile(source, QStringLiteral("the databases are not numbered 0, 1, ..."));
+            databaseNames << databases.text(1);
+        }
+    }
+    if (databaseNames.isEmpty())
+        badFile(source, QStringLiteral("no database"));
+    std::vector<TableEntry> entries;
+    {
+        Statement tables(db,
+            QStringLiteral("SELECT tbl, db, name, namespace, sql_table, primary_key, table_kind, "
+                           "mode, alone, next_id FROM __nux_tables ORDER BY tbl"));
+        while (tables.step()) {
+            TableEntry entry;
+            entry.number = tables.integer(0);
+            entry.database = int(tables.integer(1));
+            if (entry.database < 0 || entry.database >= databaseNames.size())
+                badFile(source, QStringLiteral("table [%1] names no database").arg(tables.text(2)));
+            entry.schema = std::make_shared<TableSchemaData>();
+            entry.schema->name = tables.text(2);
+            entry.schema->nameSpace = tables.text(3);
+            entry.schema->fullName = makeFullName(entry.schema->nameSpace, entry.schema->name);
+            entry.sqlName = tables.text(4);
+            entry.schema->primaryKey = tables.text(5);
+            entry.schema->tableKind = int(tables.integer(6));
+            entry.schema->mode = int(tables.integer(7));
+            entry.schema->alone = tables.integer(8) != 0;
+            entry.nextId = int(tables.integer(9));
+            entries.push_back(entry);
+        }
+    }
+    {
+        Statement fields(db,
+            QStringLiteral("SELECT tbl, pos, name, kind, base_type, unicode, nullable, "
+                           "default_value, indexed, master_table, cascade, derived_rule, "
+                           "derived_expression, derived_unit, derived_precision FROM __nux_fields "
+                           "ORDER BY tbl, pos"));
+        std::vector<QVariant> defaults;
+        while (fields.step()) {
+            const qlonglong number = fields.integer(0);
+            auto it = std::find_if(entries.begin(), entries.end(),
+                [number](const TableEntry& e) { return e.number == number; });
+            if (it == entries.end())
+                badFile(
+                    source, QStringLiteral("field [%1] belongs to no table").arg(fields.text(2)));
+            TableSchemaData& schema = *it->schema;
+            FieldSchemaData field;
+            field.name = fields.text(2);
+            const qlonglong kind = fields.integer(3);
+            const qlonglong type = fields.integer(4);
+            if (kind < 0 || kind > 7 || kind == 3)
+                badFile(source,
+                    QStringLiteral("table [%1], field [%2]: unknown kind %3")
+                        .arg(schema.fullName, field.name)
+                        .arg(kind));
+            if (!(type >= 1 && type <= 5) && type != 8)
+                badFile(source,
+                    QStringLiteral("table [%1], field [%2]: unknown type %3")
+                        .arg(schema.fullName, field.name)
+                        .arg(type));
+            field.kind = NUXFieldKind(kind);
+            field.type = NUXBaseDataType(type);
+            field.unicode = fields.integer(5) != 0;
+            field.nullable = fields.integer(6) != 0;
+            field.indexed = fields.integer(8) != 0;
+            field.masterTable = fields.text(9);
+            field.cascade = fields.integer(10) != 0;
+            field.derived.rule = fields.text(11);
+            field.derived.expression = fields.text(12);
+            field.derived.unit = fields.text(13);
+            field.derived.precision = fields.text(14);
+            schema.fields.push_back(field);
+            // Defaults are converted once the table's fields are all known.
+            schema.fields.back().defaultValue = fields.column(7);
+        }
+    }
+    std::vector<std::vector<std::shared_ptr<TableSchemaData>>> schemas(databaseNames.size());
+    for (TableEntry& entry : entries) {
+        TableSchemaData& schema = *entry.schema;
+        for (size_t f = 0; f < schema.fields.size(); ++f)
+            schema.fields[f].defaultValue = toStored(schema, int(f), schema.fields[f].defaultValue);
+        schemas[entry.database].push_back(entry.schema);
+    }
+    std::vector<std::shared_ptr<DatabaseData>> result;
+    for (int d = 0; d < databaseNames.size(); ++d)
+        result.push_back(buildDatabase(databaseNames[d], schemas[d]));
+    for (const TableEntry& entry : entries) {
+        DatabaseData& database = *result[entry.database];
+        TableData& table = *database.findTable(entry.schema->fullName);
+        const TableSchemaData& schema = *table.schema;
+        QStringList columns {QStringLiteral("\"__seq\""), QStringLiteral("\"__datanull\"")};
+        for (const FieldSchemaData& field : schema.fields)
+            columns << quoted(field.name);
+        Statement rows(db,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY \"__seq\"")
+                .arg(columns.join(QLatin1Char(',')), quoted(entry.sqlName)));
+        int rowNumber = 0;
+        while (rows.step()) {
+            const QString place
+                = QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(rowNumber);
+            RowPtr row = newRow(table);
+            row->seq = rows.integer(0);
+            if (!table.rows.empty() && table.rows.back()->seq >= row->seq)
+                badFile(source, place + QStringLiteral(": rows out of order"));
+            for (size_t f = 0; f < schema.fields.size(); ++f)
+                row->values[f].value = toStored(schema, int(f), rows.column(int(f) + 2));
+            const QString dataNull = rows.text(1);
+            if (!dataNull.isEmpty()) {
+                for (const QString& part : dataNull.split(QLatin1Char(','))) {
+                    bool ok = false;
+                    const int f = part.toInt(&ok);
+                    if (!ok || f < 0 || f >= int(schema.fields.size()))
+                        badFile(source,
+                            place + QStringLiteral(": bad data-null list [%1]").arg(dataNull));
+                    row->values[f].dataNull = true;
+                }
+            }
+            const QVariant key = row->values[schema.keyIndex].value;
+            row->id = key.isValid() ? int(key.toLongLong()) : 0;
+            if (row->id <= 0 || table.findById(row->id))
+                badFile(source, place + QStringLiteral(": missing or repeated id"));
+            row->attached = true;
+            table.rows.push_back(row);
+            table.byId[row->id] = row.get();
+            table.indexInsert(row.get());
+            table.nextId = std::max(table.nextId, row->id + 1);
+            table.nextSeq = row->seq + 1;
+            ++rowNumber;
+        }
+        table.nextId = std::max(table.nextId, entry.nextId);
+    }
+    return result;
+}
+
+ModelData& modelOf(const NUXModel& model, const char* operation)
+{
+    auto data = Access::model(model);
+    if (!data)
+        throw MRWException(QStringLiteral("%1: the handle is null").arg(QLatin1String(operation)));
+    return *data;
+}
+
+} // namespace
+
+NUXModelPersistent::NUXModelPersistent() = default;
+
+NUXModelPersistent::NUXModelPersistent(const NUXModel& model)
+    : m_model(model)
+{ }
+
+bool NUXModelPersistent::isNull() const { return m_model.isNull(); }
+
+void NUXModelPersistent::loadFromFile(const QString& path, bool reserved, bool loadOption) const
+{
+    Q_UNUSED(reserved);
+    Q_UNUSED(loadOption);
+    modelOf(m_model, "NUXModelPersistent::loadFromFile");
+    QFile file(localPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw MRWException(
+            QStringLiteral("Cannot open the NUX file [%1]: %2").arg(path, file.errorString()));
+    loadFromBytes(file.readAll(), path);
+}
+
+void NUXModelPersistent::loadFromStream(IStream* stream, bool reserved, bool loadOption) const
+{
+    Q_UNUSED(reserved);
+    Q_UNUSED(loadOption);
+    modelOf(m_model, "NUXModelPersistent::loadFromStream");
+    if (!stream)
+        throw MRWException(
+            QStringLiteral("NUXModelPersistent::loadFromStream: the stream is null"));
+    QByteArray bytes;
+    char buffer[65536];
+    while (true) {
+        quint32 read = 0;
+        const GHResult result = stream->Read(buffer, sizeof buffer, &read);
+        if (result != G_S_OK && result != G_S_FALSE)
+            throw MRWException(QStringLiteral("NUXModelPersistent::loadFromStream: the stream "
+                                              "failed to read (0x%1)")
+                                   .arg(quint32(result), 8, 16, QLatin1Char('0')));
+        if (read == 0)
+            break;
+        if (read > sizeof buffer || bytes.size() > 0x7fff0000 - int(read))
+            throw MRWException(
+                QStringLiteral("NUXModelPersistent::loadFromStream: the stream is too large"));
+        bytes.append(buffer, int(read));
+    }
+    loadFromBytes(bytes, QStringLiteral("(stream)"));
+}
+
+void NUXModelPersistent::loadFromBytes(const QByteArray& bytes, const QString& sourceName) const
+{
+    ModelData& model = modelOf(m_model, "NUXModelPersistent::loadFromBytes");
+    const QString source = sourceName.isEmpty() ? QStringLiteral("(memory)") : sourceName;
+    replaceContent(model, deserializeModel(bytes, source));
+}
+
+void NUXModelPersistent::saveToFile(const QString& path) const
+{
+    const QByteArray bytes = saveToBytes();
+    QSaveFile file(localPath(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw MRWException(
+            QStringLiteral("Cannot write the NUX file [%1]: %2").arg(path, file.errorString()));
+}
+
+QByteArray NUXModelPersistent::saveToBytes() const
+{
+    return serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
+}

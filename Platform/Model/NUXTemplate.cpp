@@ -1,0 +1,463 @@
+#include "NUXTemplate.h"
+#include "NUXModelPrivate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cmath>
+
+using namespace NUXPrivate;
+
+namespace NUXPrivate {
+
+struct TemplateRow
+{
+    QJsonObject values;
+    QString file;
+    int index;
+};
+
+struct TemplateField
+{
+    FieldSchemaData field;
+    QString file;
+};
+
+struct TemplateTable
+{
+    QString name;
+    QString nameSpace;
+    QString fullName;
+    // Table attributes with the file that first declared each.
+    QHash<QString, QPair<QJsonValue, QString>> attributes;
+    std::vector<TemplateField> fields;
+    std::vector<TemplateRow> rows;
+};
+
+struct TemplateData
+{
+    QStringList files;
+    std::vector<TemplateTable> tables;
+};
+
+} // namespace NUXPrivate
+
+namespace {
+
+[[noreturn]] void fail(const QString& file, const QString& what)
+{
+    throw MRWException(QStringLiteral("Template [%1]: %2").arg(file, what));
+}
+
+void checkKeys(const QString& file, const QString& where, const QJsonObject& object,
+    std::initializer_list<const char*> allowed)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (const char* key : allowed)
+            known = known || it.key() == QLatin1String(key);
+        if (!known)
+            fail(file, QStringLiteral("%1: unknown key [%2]").arg(where, it.key()));
+    }
+}
+
+QString textOf(const QString& file, const QString& where, const QJsonValue& value)
+{
+    if (!value.isString())
+        fail(file, QStringLiteral("%1 must be a text").arg(where));
+    return value.toString();
+}
+
+bool boolOf(const QString& file, const QString& where, const QJsonValue& value, bool fallback)
+{
+    if (value.isUndefined())
+        return fallback;
+    if (!value.isBool())
+        fail(file, QStringLiteral("%1 must be true or false").arg(where));
+    return value.toBool();
+}
+
+int codeOf(const QString& file, const QString& where, const QJsonValue& value,
+    const QList<QPair<const char*, int>>& names, const QList<int>& codes)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && codes.contains(int(d)))
+            return int(d);
+    } else if (value.isString()) {
+        for (const auto& name : names)
+            if (value.toString().compare(QLatin1String(name.first), Qt::CaseInsensitive) == 0)
+                return name.second;
+    }
+    QStringList allowed;
+    for (const auto& name : names)
+        allowed << QStringLiteral("%1 (%2)").arg(QLatin1String(name.first)).arg(name.second);
+    fail(file,
+        QStringLiteral("%1 must be one of %2").arg(where, allowed.join(QStringLiteral(", "))));
+}
+
+QVariant jsonScalar(const QString& file, const QString& where, const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QVariant();
+    case QJsonValue::Bool:
+        return QVariant(value.toBool());
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9e15)
+            return QVariant(qlonglong(d));
+        return QVariant(d);
+    }
+    case QJsonValue::String:
+        return QVariant(value.toString());
+    default:
+        fail(file, QStringLiteral("%1 must be a text, a number, true, false or null").arg(where));
+    }
+}
+
+FieldSchemaData parseField(const QString& file, const QString& table, const QJsonValue& value)
+{
+    if (!value.isObject())
+        fail(file, QStringLiteral("table [%1]: every field must be an object").arg(table));
+    const QJsonObject o = value.toObject();
+    FieldSchemaData f;
+    f.name = textOf(file, QStringLiteral("table [%1]: a field's \"name\"").arg(table),
+        o.value(QLatin1String("name")));
+    const QString where = QStringLiteral("table [%1], field [%2]").arg(table, f.name);
+    checkKeys(file, where, o,
+        {"name", "kind", "type", "unicode", "nullable", "default", "index", "foreignKey",
+            "derived"});
+    const QJsonValue fk = o.value(QLatin1String("foreignKey"));
+    if (!fk.isUndefined()) {
+        if (!fk.isObject())
+            fail(file, where + QStringLiteral(": \"foreignKey\" must be an object"));
+        const QJsonObject k = fk.toObject();
+        checkKeys(file, where + QStringLiteral(", foreignKey"), k, {"table", "cascade"});
+        f.masterTable = textOf(file, where + QStringLiteral(": the foreign key's \"table\""),
+            k.value(QLatin1String("table")));
+        f.cascade = boolOf(file, where + QStringLiteral(": \"cascade\""),
+            k.value(QLatin1String("cascade")), false);
+        f.kind = nfkForeignKey;
+    }
+    if (o.contains(QLatin1String("kind")))
+        f.kind = NUXFieldKind(
+            codeOf(file, where + QStringLiteral(": \"kind\""), o.value(QLatin1String("kind")),
+                {{"key", 0}, {"foreignKey", 1}, {"data", 2}, {"expression", 4}, {"calculated", 5},
+                    {"dataNull", 6}, {"lookup", 7}},
+                {0, 1, 2, 4, 5, 6, 7}));
+    if (!o.contains(QLatin1String("type")))
+        fail(file, where + QStringLiteral(": \"type\" is missing"));
+    f.type = NUXBaseDataType(
+        codeOf(file, where + QStringLiteral(": \"type\""), o.value(QLatin1String("type")),
+            {{"integer", 1}, {"float", 2}, {"text", 3}, {"boolean", 4}, {"currency", 5},
+                {"variant", 8}},
+            {1, 2, 3, 4, 5, 8}));
+    f.unicode = boolOf(
+        file, where + QStringLiteral(": \"unicode\""), o.value(QLatin1String("unicode")), true);
+    f.nullable = boolOf(
+        file, where + QStringLiteral(": \"nullable\""), o.value(QLatin1String("nullable")), true);
+    f.indexed = boolOf(
+        file, where + QStringLiteral(": \"index\""), o.value(QLatin1String("index")), false);
+    if (o.contains(QLatin1String("default"))) {
+        TableSchemaData probe;
+        probe.fullName = table;
+        probe.fields.push_back(f);
+        try {
+            f.defaultValue = toStored(probe, 0,
+                jsonScalar(file, where + QStringLiteral(": \"default\""),
+                    o.value(QLatin1String("default"))));
+        } catch (const MRWException& e) {
+            fail(file, QStringLiteral("the default: %1").arg(e.message()));
+        }
+    }
+    const QJsonValue derived = o.value(QLatin1String("derived"));
+    if (!derived.isUndefined()) {
+        if (!derived.isObject())
+            fail(file, where + QStringLiteral(": \"derived\" must be an object"));
+        const QJsonObject r = derived.toObject();
+        checkKeys(file, where + QStringLiteral(", derived"), r,
+            {"rule", "expression", "unit", "precision"});
+        f.derived.rule = textOf(
+            file, where + QStringLiteral(": the derived \"rule\""), r.value(QLatin1String("rule")));
+        f.derived.expression = textOf(file, where + QStringLiteral(": the derived \"expression\""),
+            r.value(QLatin1String("expression")));
+        f.derived.unit = textOf(
+            file, where + QStringLiteral(": the derived \"unit\""), r.value(QLatin1String("unit")));
+        f.derived.precision = textOf(file, where + QStringLiteral(": the derived \"precision\""),
+            r.value(QLatin1String("precision")));
+    }
+    return f;
+}
+
+class Loader
+{
+public:
+    explicit Loader(TemplateData& data)
+        : m_data(data)
+    { }
+
+    void load(const QString& path)
+    {
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (m_stack.contains(file))
+            fail(file,
+                QStringLiteral("the includes form a cycle: %1")
+                    .arg((m_stack + QStringList {file}).join(QStringLiteral(" -> "))));
+        if (m_data.files.contains(file))
+            return;
+        m_data.files << file;
+        m_stack << file;
+        const QJsonObject root = readJson(file);
+        checkKeys(file, QStringLiteral("the top level"), root, {"include", "tables", "comment"});
+        const QJsonValue include = root.value(QLatin1String("include"));
+        if (!include.isUndefined()) {
+            if (!include.isArray())
+                fail(file, QStringLiteral("\"include\" must be a list of file names"));
+            for (const QJsonValue& name : include.toArray()) {
+                const QString relative
+                    = textOf(file, QStringLiteral("an included file name"), name);
+                load(QFileInfo(file).dir().absoluteFilePath(relative));
+            }
+        }
+        const QJsonValue tables = root.value(QLatin1String("tables"));
+        if (!tables.isUndefined()) {
+            if (!tables.isArray())
+                fail(file, QStringLiteral("\"tables\" must be a list"));
+            for (const QJsonValue& table : tables.toArray())
+                addTable(file, table);
+        }
+        m_stack.removeLast();
+    }
+
+private:
+    static QJsonObject readJson(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(file, QStringLiteral("cannot be read: %1").arg(f.errorString()));
+        const QByteArray bytes = f.readAll();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError) {
+            const QByteArray before = bytes.left(error.offset);
+            const int line = before.count('\n') + 1;
+            const int column = error.offset - (before.lastIndexOf('\n') + 1) + 1;
+            fail(file,
+                QStringLiteral("line %1, column %2: %3")
+                    .arg(line)
+                    .arg(column)
+                    .arg(error.errorString()));
+        }
+        if (!document.isObject())
+            fail(file, QStringLiteral("the top level must be an object"));
+        return document.object();
+    }
+
+    void addTable(const QString& file, const QJsonValue& value)
+    {
+        if (!value.isObject())
+            fail(file, QStringLiteral("every table must be an object"));
+        const QJsonObject o = value.toObject();
+        const QString name
+            = textOf(file, QStringLiteral("a table's \"name\""), o.value(QLatin1String("name")));
+        const QString nameSpace = o.contains(QLatin1String("namespace"))
+            ? textOf(file, QStringLiteral("table [%1]: \"namespace\"").arg(name),
+                o.value(QLatin1String("namespace")))
+            : QString();
+        const QString fullName = makeFullName(nameSpace, name);
+        checkKeys(file, QStringLiteral("table [%1]").arg(fullName), o,
+            {"name", "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows",
+                "comment"});
+        TemplateTable* table = nullptr;
+        for (TemplateTable& t : m_data.tables)
+            if (folded(t.fullName) == folded(fullName))
+                table = &t;
+        if (!table) {
+            m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}});
+            table = &m_data.tables.back();
+        }
+        for (const char* attribute : {"primaryKey", "tableKind", "mode", "alone"}) {
+            const QJsonValue v = o.value(QLatin1String(attribute));
+            if (v.isUndefined())
+                continue;
+            const auto earlier = table->attributes.constFind(QLatin1String(attribute));
+            if (earlier != table->attributes.constEnd() && earlier->first != v)
+                fail(file,
+                    QStringLiteral("table [%1]: \"%2\" differs from its declaration in [%3]")
+                        .arg(fullName, QLatin1String(attribute), earlier->second));
+            table->attributes.insert(QLatin1String(attribute), qMakePair(v, file));
+        }
+        const QJsonValue fields = o.value(QLatin1String("fields"));
+        if (!fields.isUndefined()) {
+            if (!fields.isArray())
+                fail(file, QStringLiteral("table [%1]: \"fields\" must be a list").arg(fullName));
+            for (const QJsonValue& f : fields.toArray())
+                addField(file, *table, parseField(file, fullName, f));
+        }
+        const QJsonValue rows = o.value(QLatin1String("rows"));
+        if (!rows.isUndefined()) {
+            if (!rows.isArray())
+                fail(file, QStringLiteral("table [%1]: \"rows\" must be a list").arg(fullName));
+            int index = 0;
+            for (const QJsonValue& row : rows.toArray()) {
+                if (!row.isObject())
+                    fail(file,
+                        QStringLiteral("table [%1], row %2: a row must be an object")
+                            .arg(fullName)
+                            .arg(index));
+                table->rows.push_back(TemplateRow {row.toObject(), file, index++});
+            }
+        }
+    }
+
+    static void addField(const QString& file, TemplateTable& table, const FieldSchemaData& field)
+    {
+        for (const TemplateField& existing : table.fields) {
+            if (folded(existing.field.name) != folded(field.name))
+                continue;
+            if (!(existing.field == field))
+                fail(file,
+                    QStringLiteral("table [%1], field [%2]: differs from its declaration in [%3]")
+                        .arg(table.fullName, field.name, existing.file));
+            return;
+        }
+        table.fields.push_back(TemplateField {field, file});
+    }
+
+    TemplateData& m_data;
+    QStringList m_stack;
+};
+
+std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
+{
+    auto schema = std::make_shared<TableSchemaData>();
+    schema->name = table.name;
+    schema->nameSpace = table.nameSpace;
+    schema->fullName = table.fullName;
+    const auto attribute
+        = [&](const char* name) { return table.attributes.value(QLatin1String(name)); };
+    const auto number = [&](const char* name, int fallback) {
+        const auto a = attribute(name);
+        if (a.first.isUndefined())
+            return fallback;
+        if (!a.first.isDouble() || a.first.toDouble() != std::floor(a.first.toDouble()))
+            fail(a.second,
+                QStringLiteral("table [%1]: \"%2\" must be an integer")
+                    .arg(table.fullName, QLatin1String(name)));
+        return a.first.toInt();
+    };
+    if (!attribute("primaryKey").first.isUndefined())
+        schema->primaryKey = textOf(attribute("primaryKey").second,
+            QStringLiteral("table [%1]: \"primaryKey\"").arg(table.fullName),
+            attribute("primaryKey").first);
+    schema->tableKind = number("tableKind", 0);
+    schema->mode = number("mode", 2);
+    schema->alone = boolOf(attribute("alone").second,
+        QStringLiteral("table [%1]: \"alone\"").arg(table.fullName), attribute("alone").first,
+        false);
+    bool hasKey = false;
+    for (const TemplateField& f : table.fields) {
+        schema->fields.push_back(f.field);
+        hasKey = hasKey || folded(f.field.name) == folded(schema->primaryKey);
+    }
+    if (!hasKey) {
+        FieldSchemaData key;
+        key.name = schema->primaryKey;
+        key.kind = nfkKey;
+        key.type = nbtInteger;
+        key.nullable = false;
+        schema->fields.insert(schema->fields.begin(), key);
+    }
+    return schema;
+}
+
+NUXModel buildModel(const TemplateData& data)
+{
+    std::vector<std::shared_ptr<TableSchemaData>> schemas;
+    for (const TemplateTable& table : data.tables)
+        schemas.push_back(schemaOf(table));
+    std::shared_ptr<DatabaseData> database;
+    try {
+        database = buildDatabase(QStringLiteral("BusinessDB"), schemas);
+    } catch (const MRWException& e) {
+        fail(data.files.value(0), e.message());
+    }
+    auto model = newModelData(HWOEngine::defaultEngine());
+    replaceContent(*model, {database});
+    for (size_t t = 0; t < data.tables.size(); ++t) {
+        TableData& table = *database->tables[t];
+        const TableSchemaData& schema = *table.schema;
+        for (const TemplateRow& row : data.tables[t].rows) {
+            const QString where
+                = QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(row.index);
+            for (auto it = row.values.begin(); it != row.values.end(); ++it)
+                if (schema.findField(it.key()) < 0)
+                    fail(row.file,
+                        QStringLiteral("%1: the table has no field [%2]").arg(where, it.key()));
+            try {
+                RowPtr record = newRow(table);
+                // Declared order, derived fields last, so that a value given for a derived field
+                // is the one that stays.
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (int f = 0; f < int(schema.fields.size()); ++f) {
+                        if (schema.fields[f].isDerived() != (pass == 1))
+                            continue;
+                        for (auto it = row.values.begin(); it != row.values.end(); ++it) {
+                            if (schema.findField(it.key()) != f)
+                                continue;
+                            FieldValue value;
+                            value.value
+                                = toStored(schema, f, jsonScalar(row.file, where, it.value()));
+                            storeValue(record, f, value, WriteMode::User);
+                        }
+                    }
+                }
+                appendRow(table, record);
+            } catch (const MRWException& e) {
+                if (e.message().startsWith(QLatin1String("Template [")))
+                    throw;
+                fail(row.file, QStringLiteral("%1: %2").arg(where, e.message()));
+            }
+        }
+    }
+    return Access::model(model);
+}
+
+} // namespace
+
+NUXTemplate::NUXTemplate() = default;
+
+NUXTemplate::NUXTemplate(std::shared_ptr<const TemplateData> data)
+    : d(std::move(data))
+{ }
+
+bool NUXTemplate::isNull() const { return !d; }
+
+NUXTemplate NUXTemplate::load(const QString& path)
+{
+    auto data = std::make_shared<TemplateData>();
+    Loader(*data).load(path);
+    buildModel(*data); // every fault shows now, not at the first use
+    return NUXTemplate(data);
+}
+
+NUXModel NUXTemplate::createModel() const
+{
+    if (!d)
+        throw MRWException(QStringLiteral("NUXTemplate::createModel: the handle is null"));
+    return buildModel(*d);
+}
+
+QStringList NUXTemplate::files() const
+{
+    if (!d)
+        throw MRWException(QStringLiteral("NUXTemplate::files: the handle is null"));
+    return d->files;
+}
+
+NUXModel NUXTemplate::createModel(const QString& path) { return load(path).createModel(); }

@@ -1,0 +1,371 @@
+#include "NUXModelPrivate.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace NUXPrivate {
+
+QString folded(const QString& name) { return name.toCaseFolded(); }
+
+QString makeFullName(const QString& nameSpace, const QString& name)
+{
+    return nameSpace.isEmpty() ? name : nameSpace + QLatin1Char(':') + name;
+}
+
+QString fieldPlace(const TableSchemaData& schema, int field)
+{
+    return QStringLiteral("table [%1], field [%2]").arg(schema.fullName, schema.fields[field].name);
+}
+
+// A trimmed decimal number in the C locale: sign, digits, one point, exponent. No group
+// separators, no "inf" or "nan".
+bool parseNumber(const QString& text, double* value)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    const int n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        int exponentDigits = 0;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
+}
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-6 && magnitude < 1e21)
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Half away from zero; the magnitude is nudged by 1e-12 first, so that 2.675 (stored as
+// 2.67499999...) rounds to 2.68.
+double roundTo(double value, int digits)
+{
+    if (!std::isfinite(value) || digits > 15 || digits < -15)
+        return value;
+    const double scale = std::pow(10.0, std::abs(digits));
+    const double magnitude = std::fabs(value) + 1e-12;
+    const double scaled = std::floor((digits >= 0 ? magnitude * scale : magnitude / scale) + 0.5);
+    const double result = digits >= 0 ? scaled / scale : scaled * scale;
+    return value < 0 ? -result : result;
+}
+
+double extractNumeric(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    const int start = i;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+        ++i;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        int j = i + 1;
+        while (j < n && text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'))
+            ++j;
+        if (j > i + 1)
+            i = j;
+    }
+    if (i == start)
+        return 0;
+    return QLocale::c().toDouble(text.mid(start, i - start));
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const TableSchemaData& schema, int field, const QString& what)
+{
+    throw MRWException(QStringLiteral("%1: %2").arg(fieldPlace(schema, field), what));
+}
+
+QString shown(const QVariant& value) { return value.toString(); }
+
+bool isTextual(const QVariant& value)
+{
+    return value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray;
+}
+
+bool isIntegral(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant& value)
+{
+    return value.userType() == QMetaType::Double || value.userType() == QMetaType::Float;
+}
+
+bool parseBoolean(const QString& text, bool* value)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true")) {
+        *value = true;
+        return true;
+    }
+    if (t == QLatin1String("0") || t == QLatin1String("false")) {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+QVariant storedNumber(const TableSchemaData& schema, int field, double d, const QString& shownValue)
+{
+    const FieldSchemaData& f = schema.fields[field];
+    if (!std::isfinite(d))
+        conversionError(
+            schema, field, QStringLiteral("[%1] is not a finite number").arg(shownValue));
+    if (f.type == nbtInteger) {
+        if (d != std::floor(d))
+            conversionError(
+                schema, field, QStringLiteral("[%1] is not an integer").arg(shownValue));
+        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            conversionError(
+                schema, field, QStringLiteral("[%1] is out of the integer range").arg(shownValue));
+        return QVariant(static_cast<qlonglong>(d));
+    }
+    return QVariant(d);
+}
+
+} // namespace
+
+QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value)
+{
+    const FieldSchemaData& f = schema.fields[field];
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (f.kind == nfkExpression) {
+        if (isTextual(value))
+            return QVariant(value.toString());
+        if (value.userType() == QMetaType::Bool)
+            return QVariant(QString(value.toBool() ? QStringLiteral("1") : QStringLiteral("0")));
+        if (isIntegral(value))
+            return QVariant(QString::number(value.toLongLong()));
+        if (isFloating(value))
+            return QVariant(numberText(value.toDouble()));
+        conversionError(schema, field,
+            QStringLiteral("a value of type %1 cannot be an expression").arg(value.typeName()));
+    }
+    switch (f.type) {
+    case nbtInteger:
+    case nbtFloat:
+    case nbtCurrency: {
+        if (value.userType() == QMetaType::Bool)
+            return storedNumber(schema, field, value.toBool() ? 1 : 0, shown(value));
+        if (isIntegral(value)) {
+            if (f.type == nbtInteger) {
+                const qlonglong i = value.toLongLong();
+                if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+                    conversionError(schema, field,
+                        QStringLiteral("[%1] is out of the integer range").arg(shown(value)));
+                return QVariant(i);
+            }
+            return QVariant(value.toDouble());
+        }
+        if (isFloating(value))
+            return storedNumber(schema, field, value.toDouble(), shown(value));
+        if (isTextual(value)) {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            double d = 0;
+            if (!parseNumber(text, &d))
+                conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
+            return storedNumber(schema, field, d, text);
+        }
+        break;
+    }
+    case nbtText:
+        if (isTextual(value))
+            return QVariant(value.toString());
+        if (value.userType() == QMetaType::Bool)
+            return QVariant(
+                QString(value.toBool() ? QStringLiteral("true") : QStringLiteral("false")));
+        if (isIntegral(value))
+            return QVariant(QString::number(value.toLongLong()));
+        if (isFloating(value))
+            return QVariant(numberText(value.toDouble()));
+        break;
+    case nbtBoolean: {
+        if (value.userType() == QMetaType::Bool)
+            return value;
+        if (isIntegral(value))
+            return QVariant(value.toLongLong() != 0);
+        if (isFloating(value))
+            return QVariant(value.toDouble() != 0);
+        if (isTextual(value)) {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool b = false;
+            if (!parseBoolean(text, &b))
+                conversionError(schema, field,
+                    QStringLiteral("[%1] is not a boolean (1, 0, true, false)").arg(text));
+            return QVariant(b);
+        }
+        break;
+    }
+    case nbtVariant:
+        if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray)
+            return value;
+        if (value.userType() == QMetaType::Bool)
+            return QVariant(qlonglong(value.toBool() ? 1 : 0));
+        if (isIntegral(value))
+            return QVariant(value.toLongLong());
+        if (isFloating(value)) {
+            if (!std::isfinite(value.toDouble()))
+                conversionError(
+                    schema, field, QStringLiteral("[%1] is not a finite number").arg(shown(value)));
+            return QVariant(value.toDouble());
+        }
+        if (value.canConvert<QString>())
+            return QVariant(value.toString());
+        break;
+    }
+    conversionError(schema, field,
+        QStringLiteral("a value of type %1 does not fit this field").arg(value.typeName()));
+}
+
+QString storedToString(const FieldSchemaData& field, const QVariant& value)
+{
+    if (!value.isValid())
+        return QString();
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return numberText(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        Q_UNUSED(field);
+        return value.toString();
+    }
+}
+
+double storedToFloat(const TableSchemaData& schema, int field, const QVariant& value)
+{
+    if (!value.isValid())
+        return 0;
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+        return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+        return value.toDouble();
+    default: {
+        const QString text = storedToString(schema.fields[field], value);
+        if (text.trimmed().isEmpty())
+            return 0;
+        double d = 0;
+        if (!parseNumber(text, &d)) {
+            bool b = false;
+            if (parseBoolean(text, &b))
+                return b ? 1 : 0;
+            conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
+        }
+        return d;
+    }
+    }
+}
+
+IndexKey indexKeyOf(const QVariant& value)
+{
+    IndexKey key;
+    switch (value.userType()) {
+    case QMetaType::LongLong:
+        key.type = 1;
+        key.number = static_cast<double>(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        key.type = 1;
+        key.number = value.toDouble() == 0 ? 0.0 : value.toDouble(); // -0 is 0
+        break;
+    case QMetaType::Bool:
+        key.type = 3;
+        key.number = value.toBool() ? 1 : 0;
+        break;
+    default:
+        key.type = 2;
+        key.text = value.toString();
+        break;
+    }
+    return key;
+}
+
+size_t IndexKeyHash::operator()(const IndexKey& key) const
+{
+    if (key.type == 2)
+        return qHash(key.text);
+    return std::hash<double>()(key.number) ^ static_cast<size_t>(key.type);
+}
+
+bool FieldSchemaData::operator==(const FieldSchemaData& other) const
+{
+    return folded(name) == folded(other.name) && kind == other.kind && type == other.type
+        && unicode == other.unicode && nullable == other.nullable
+        && defaultValue == other.defaultValue && indexed == other.indexed
+        && folded(masterTable) == folded(other.masterTable) && cascade == other.cascade
+        && derived.rule == other.derived.rule
+        && folded(derived.expression) == folded(other.derived.expression)
+        && folded(derived.unit) == folded(other.derived.unit)
+        && folded(derived.precision) == folded(other.derived.precision);
+}
+
+} // namespace NUXPrivate

@@ -1,0 +1,89 @@
+#include "MRWXMLTree.h"
+
+#include <cstring>
+
+namespace MRWXMLStorage {
+
+char16_t* CharArena::reserve(quint32 size)
+{
+    if (size > ownChunkChars) {
+        m_chunks.emplace_back(new char16_t[size]);
+        return m_chunks.back().get();
+    }
+    if (size > m_left) {
+        m_chunks.emplace_back(new char16_t[chunkChars]);
+        m_free = m_chunks.back().get();
+        m_left = chunkChars;
+    }
+    return m_free;
+}
+
+void CharArena::commit(char16_t* start, quint32 used)
+{
+    // Only a slice of the shared chunk moves its free end; an own chunk is simply kept.
+    if (start == m_free) {
+        m_free += used;
+        m_left -= used;
+    }
+}
+
+Text CharArena::store(const QChar* data, quint32 size)
+{
+    if (size == 0)
+        return {nullptr, 0};
+    char16_t* start = reserve(size);
+    std::memcpy(start, data, size * sizeof(char16_t));
+    commit(start, size);
+    return {start, size};
+}
+
+template<typename Name>
+quint32 NameTable::lookup(const Name& name, uint hash) const
+{
+    if (m_slots.empty())
+        return noIndex;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const quint32 id = m_slots[slot];
+        if (id == noIndex)
+            return noIndex;
+        if (m_hashes[id] == hash && m_names[id] == name)
+            return id;
+    }
+}
+
+quint32 NameTable::intern(const QStringRef& name)
+{
+    const uint hash = qHash(name, 0);
+    const quint32 found = lookup(name, hash);
+    if (found != noIndex)
+        return found;
+    if ((m_names.size() + 1) * 2 > m_slots.size())
+        grow();
+    const quint32 id = static_cast<quint32>(m_names.size());
+    m_names.push_back(name.toString());
+    m_hashes.push_back(hash);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot] != noIndex)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = id;
+    return id;
+}
+
+quint32 NameTable::find(const QString& name) const { return lookup(name, qHash(name, 0)); }
+
+void NameTable::grow()
+{
+    std::vector<quint32> slots(m_slots.empty() ? 64 : m_slots.size() * 2, noIndex);
+    const std::size_t mask = slots.size() - 1;
+    for (quint32 id = 0; id < m_names.size(); ++id) {
+        std::size_t slot = m_hashes[id] & mask;
+        while (slots[slot] != noIndex)
+            slot = (slot + 1) & mask;
+        slots[slot] = id;
+    }
+    m_slots.swap(slots);
+}
+
+} // namespace MRWXMLStorage

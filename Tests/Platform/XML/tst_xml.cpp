@@ -1,0 +1,343 @@
+#include "MRWXML.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+MRWXMLDocument load(const QByteArray& data, quint8 options = 0)
+{
+    MRWXMLDocument document = createMRWXMLDocument(true, true);
+    document.setOptions(options);
+    document.loadFromData(data, QStringLiteral("tender.xml"));
+    return document;
+}
+
+// The message of the MRWException that loading throws; empty when it loads.
+QString loadError(const QByteArray& data)
+{
+    try {
+        load(data);
+    } catch (const MRWException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// The tree written out: tags, the named attributes, texts, children.
+QString dump(const MRWXMLNode& node, const QStringList& attributes)
+{
+    QString out = QLatin1Char('<') + node.tagName();
+    for (const QString& name : attributes) {
+        if (node.hasAttribute(name))
+            out += QStringLiteral(" %1=%2").arg(name, node.attribute(name));
+    }
+    out += QLatin1Char('>') + node.text();
+    const MRWXMLNodeList children = node.childNodes();
+    for (int i = 0; i < children.count(); ++i)
+        out += dump(children.item(i), attributes);
+    return out + QStringLiteral("</>");
+}
+
+const QString tenderText
+    = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                     "<工程 名称=\"喆镕大厦 𠀀\" 造价=\"1234.50\">\n"
+                     "  <!-- 注释 -->\n"
+                     "  <单位工程 名称=\"土建\"><清单 编码=\"010101001001\"/></单位工程>\n"
+                     "  <?pi ignored?>\n"
+                     "  <单位工程 名称=\"安装\">说明<![CDATA[<原文>]]></单位工程>\n"
+                     "</工程>\n");
+const QStringList tenderAttributes
+    = {QStringLiteral("名称"), QStringLiteral("造价"), QStringLiteral("编码")};
+const QString tenderDump = QStringLiteral("<工程 名称=喆镕大厦 𠀀 造价=1234.50><单位工程 名称=土建>"
+                                          "<清单 编码=010101001001></></><单位工程 名称=安装>"
+                                          "说明<原文></></>");
+
+QByteArray encoded(const QString& text, const char* codec, const QByteArray& mark = QByteArray())
+{
+    QTextEncoder encoder(QTextCodec::codecForName(codec), QTextCodec::IgnoreHeader);
+    return mark + encoder.fromUnicode(text);
+}
+
+TEST(MRWXMLEncoding, EveryEncodingGivesTheSameTree)
+{
+    const struct
+    {
+        const char* label;
+        QByteArray data;
+    } cases[] = {
+        {"UTF-8", encoded(tenderText.arg(QStringLiteral("UTF-8")), "UTF-8")},
+        {"UTF-8 mark, GB2312 declared",
+            encoded(tenderText.arg(QStringLiteral("GB2312")), "UTF-8", "\xEF\xBB\xBF")},
+        {"UTF-16LE mark",
+            encoded(tenderText.arg(QStringLiteral("UTF-16")), "UTF-16LE", "\xFF\xFE")},
+        {"UTF-16BE mark",
+            encoded(tenderText.arg(QStringLiteral("UTF-16")), "UTF-16BE", "\xFE\xFF")},
+        {"UTF-16BE without mark", encoded(tenderText.arg(QStringLiteral("UTF-16")), "UTF-16BE")},
+        // GBK-only and four-byte characters in files that declare the narrower sets.
+        {"GB2312", encoded(tenderText.arg(QStringLiteral("GB2312")), "GB18030")},
+        {"gbk", encoded(tenderText.arg(QStringLiteral("gbk")), "GB18030")},
+        {"CP936", encoded(tenderText.arg(QStringLiteral("CP936")), "GB18030")},
+        {"GB18030", encoded(tenderText.arg(QStringLiteral("GB18030")), "GB18030")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            EXPECT_EQ(dump(load(c.data).documentElement(), tenderAttributes), tenderDump);
+        } catch (const MRWException& e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
+}
+
+TEST(MRWXMLEncoding, UnknownEncodingIsNamed)
+{
+    EXPECT_TRUE(loadError("<?xml version=\"1.0\" encoding=\"KLINGON-8\"?><a/>")
+                    .contains(QStringLiteral("KLINGON-8")));
+}
+
+TEST(MRWXMLErrors, MalformedFilesThrowWithLineAndColumn)
+{
+    QByteArray bomb = "<!DOCTYPE a [<!ENTITY l0 \"lollollollollollollollollollol\">";
+    for (int i = 1; i < 10; ++i)
+        bomb += "<!ENTITY l" + QByteArray::number(i) + " \""
+            + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    bomb += "]>\n<a>&l9;</a>";
+    const struct
+    {
+        const char* label;
+        QByteArray data;
+        const char* where;
+    } cases[] = {
+        {"truncated", "<a>\n<b x=\"1\">\n", "line 3"},
+        {"truncated in a value", "<a>\n<b x=\"1", "line 2"},
+        {"mismatched", "<a>\n<b></c>\n</a>", "line 2, column 7"},
+        {"undeclared entity", "<a>\n<b x=\"&nbsp;\"/></a>", "line 2"},
+        {"external DTD", "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a x=\"&y;\">&x;</a>", "line 1"},
+        {"external DTD by public id", "<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\" []>\n<a/>",
+            "line 1"},
+        {"external entity", "<!DOCTYPE a [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
+            "line 2"},
+        {"entity bomb", bomb, "line 2"},
+        {"two roots", "<a/>\n<b/>", "line 2"},
+        {"duplicate attribute", "<a x=\"1\" x=\"2\"/>", "line 1"},
+        {"empty", "", "line 1"},
+        {"no element", "<?xml version=\"1.0\"?>\n<!-- only -->\n", "line 3"},
+        {"text only", "hello", "line 1"},
+        {"bad UTF-8", "<a x=\"\xFF\"/>", "line 1"},
+        // The rewritten declaration does not shift the columns of the first line.
+        {"error on a GB2312 first line", "<?xml version=\"1.0\" encoding=\"GB2312\"?><a></b>",
+            "line 1, column 46"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString message = loadError(c.data);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("XML file [tender.xml], ")))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(QLatin1String(c.where))) << qPrintable(message);
+    }
+}
+
+TEST(MRWXMLErrors, NestingIsLimited)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    EXPECT_EQ(loadError(nested(MRWXMLMaxDepth)), QString());
+    EXPECT_TRUE(loadError(nested(MRWXMLMaxDepth + 1)).contains(QStringLiteral("256 levels")));
+}
+
+TEST(MRWXMLErrors, AFailedLoadLeavesNoDocumentButOldNodesLive)
+{
+    MRWXMLDocument document = load("<a x=\"1\"/>");
+    const MRWXMLNode old = document.documentElement();
+    EXPECT_THROW(document.loadFromData("<a><b></a>"), MRWException);
+    EXPECT_TRUE(document.documentElement().isNull());
+    EXPECT_EQ(old.attribute(QStringLiteral("x")), QStringLiteral("1"));
+}
+
+TEST(MRWXMLFile, LoadsWithEitherSeparatorAndNamesAMissingFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tender.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encoded(tenderText.arg(QStringLiteral("GB2312")), "GB18030"));
+    file.close();
+
+    MRWXMLDocument document = createMRWXMLDocument(true, true);
+    document.loadFromFile(QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    EXPECT_EQ(dump(document.documentElement(), tenderAttributes), tenderDump);
+
+    const QString missing = folder.filePath(QStringLiteral("missing.xml"));
+    try {
+        document.loadFromFile(missing);
+        FAIL() << "no exception";
+    } catch (const MRWException& e) {
+        EXPECT_TRUE(e.message().contains(missing)) << qPrintable(e.message());
+    }
+}
+
+TEST(MRWXMLTree, WalksElementsOnly)
+{
+    const MRWXMLNode root = load("<r xmlns:x=\"urn:x\">\n"
+                                 "  <!-- c --> <?pi?>\n"
+                                 "  <x:a n=\"1\" e=\"\"/>\n"
+                                 "  <b n=\"2\"/>\n"
+                                 "  <a n=\"3\"><c/></a>\n"
+                                 "  <a n=\"4\"/>\n"
+                                 "</r>")
+                                .documentElement();
+    EXPECT_EQ(root.tagName(), QStringLiteral("r"));
+    EXPECT_EQ(root.attribute(QStringLiteral("xmlns:x")), QStringLiteral("urn:x"));
+    EXPECT_EQ(root.text(), QString());
+    EXPECT_EQ(root.childNodes().count(), 4);
+    EXPECT_EQ(root.childNodes().item(0).tagName(), QStringLiteral("x:a"));
+    EXPECT_TRUE(root.childNodes().item(4).isNull());
+    EXPECT_TRUE(root.childNodes().item(-1).isNull());
+
+    QStringList seen;
+    for (MRWXMLNode a = root.firstChildElement(QStringLiteral("a")); !a.isNull();
+         a = a.nextSiblingElement(QStringLiteral("a")))
+        seen << a.attribute(QStringLiteral("n"));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("nothing")).isNull());
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("A")).isNull()); // names match exactly
+
+    const MRWXMLNode first = root.firstChildElement();
+    EXPECT_TRUE(first.hasAttribute(QStringLiteral("e")));
+    EXPECT_EQ(first.attribute(QStringLiteral("e"), QStringLiteral("default")), QString());
+    EXPECT_FALSE(first.hasAttribute(QStringLiteral("N")));
+    EXPECT_EQ(first.attribute(QStringLiteral("missing"), QStringLiteral("default")),
+        QStringLiteral("default"));
+    EXPECT_FALSE(first.hasChildNodes());
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("a")).hasChildNodes());
+    EXPECT_EQ(first.parentNode(), root);
+    EXPECT_TRUE(root.parentNode().isNull());
+}
+
+TEST(MRWXMLTree, InternalEntitiesExpand)
+{
+    const MRWXMLNode root
+        = load("<!DOCTYPE a [<!ENTITY co \"某某公司\">]><a x=\"&co;&amp;\">&co;</a>")
+              .documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("x")), QStringLiteral("某某公司&"));
+    EXPECT_EQ(root.text(), QStringLiteral("某某公司"));
+}
+
+TEST(MRWXMLTree, LargeValuesAndManyNodesSurvive)
+{
+    const QByteArray big = QByteArray("中文1234").repeated(300000);
+    QByteArray data = "<r><big v=\"" + big + "\"/>";
+    for (int i = 0; i < 40000; ++i)
+        data += "<i n=\"" + QByteArray::number(i) + "\" m=\"x" + QByteArray::number(i) + "\"/>";
+    data += "</r>";
+    const MRWXMLNode root = load(data).documentElement();
+    EXPECT_EQ(root.firstChildElement().attribute(QStringLiteral("v")), QString::fromUtf8(big));
+    const MRWXMLNodeList items = root.childNodes();
+    ASSERT_EQ(items.count(), 40001);
+    for (int i : {0, 16383, 16384, 39999}) {
+        EXPECT_EQ(items.item(i + 1).attribute(QStringLiteral("n")), QString::number(i));
+        EXPECT_EQ(items.item(i + 1).attribute(QStringLiteral("m")), QStringLiteral("x%1").arg(i));
+    }
+}
+
+TEST(MRWXMLDecode, TheOptionDecodesOneFurtherLevel)
+{
+    const QByteArray data
+        = "<a q=\"&amp;quot;x&amp;quot; &amp;#x4E2D;&amp;#25991; &amp;nbsp; &amp;amp;lt;\">"
+          "&amp;lt;b&amp;gt;</a>";
+    const MRWXMLNode plain = load(data).documentElement();
+    EXPECT_EQ(plain.attribute(QStringLiteral("q")),
+        QStringLiteral("&quot;x&quot; &#x4E2D;&#25991; &nbsp; &amp;lt;"));
+    EXPECT_EQ(plain.text(), QStringLiteral("&lt;b&gt;"));
+
+    const MRWXMLNode decoded = load(data, MRWXMLDecodeOption).documentElement();
+    EXPECT_EQ(decoded.attribute(QStringLiteral("q")), QStringLiteral("\"x\" 中文 &nbsp; &lt;"));
+    EXPECT_EQ(decoded.text(), QStringLiteral("<b>"));
+}
+
+TEST(MRWXMLRemoveChild, UnlinksTheChild)
+{
+    MRWXMLDocument document = load("<r><a/><b/><c/><d/></r>");
+    MRWXMLNode root = document.documentElement();
+    const auto tags = [&root]() {
+        QStringList out;
+        for (MRWXMLNode n = root.firstChildElement(); !n.isNull(); n = n.nextSiblingElement())
+            out << n.tagName();
+        return out.join(QString());
+    };
+    const MRWXMLNode c = root.firstChildElement(QStringLiteral("c"));
+    EXPECT_EQ(root.removeChild(c), c);
+    EXPECT_EQ(tags(), QStringLiteral("abd"));
+    EXPECT_FALSE(root.removeChild(root.firstChildElement()).isNull());
+    EXPECT_EQ(tags(), QStringLiteral("bd"));
+    root.removeChild(root.firstChildElement(QStringLiteral("d")));
+    EXPECT_EQ(tags(), QStringLiteral("b"));
+    EXPECT_EQ(root.childNodes().count(), 1);
+
+    // The removed node stays readable, has no parent, and cannot be removed twice.
+    EXPECT_EQ(c.tagName(), QStringLiteral("c"));
+    EXPECT_TRUE(c.parentNode().isNull());
+    EXPECT_TRUE(c.nextSiblingElement().isNull());
+    EXPECT_TRUE(root.removeChild(c).isNull());
+    // Not a child of this element, or of another document.
+    MRWXMLNode b = root.firstChildElement();
+    EXPECT_TRUE(b.removeChild(root).isNull());
+    EXPECT_TRUE(
+        root.removeChild(load("<r><b/></r>").documentElement().firstChildElement()).isNull());
+    EXPECT_THROW(root.removeChild(MRWXMLNode()), MRWException);
+}
+
+TEST(MRWXMLHandles, NodesKeepTheirTreeAlive)
+{
+    MRWXMLNode child;
+    {
+        MRWXMLDocument document = load("<r><c x=\"kept\"/></r>");
+        child = document.documentElement().firstChildElement();
+    }
+    EXPECT_EQ(child.attribute(QStringLiteral("x")), QStringLiteral("kept"));
+    EXPECT_EQ(child.parentNode().tagName(), QStringLiteral("r"));
+}
+
+TEST(MRWXMLHandles, NullHandlesThrowNamingTheOperation)
+{
+    MRWXMLNode null;
+    EXPECT_TRUE(null.isNull());
+    EXPECT_EQ(null, MRWXMLNode());
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"tagName", [&] { null.tagName(); }},
+        {"attribute", [&] { null.attribute(QStringLiteral("x")); }},
+        {"hasAttribute", [&] { null.hasAttribute(QStringLiteral("x")); }},
+        {"text", [&] { null.text(); }},
+        {"parentNode", [&] { null.parentNode(); }},
+        {"firstChildElement", [&] { null.firstChildElement(); }},
+        {"nextSiblingElement", [&] { null.nextSiblingElement(); }},
+        {"hasChildNodes", [&] { null.hasChildNodes(); }},
+        {"childNodes", [&] { null.childNodes(); }},
+        {"removeChild", [&] { null.removeChild(MRWXMLNode()); }},
+        {"loadFromFile", [] { MRWXMLDocument().loadFromFile(QStringLiteral("x.xml")); }},
+        {"setOptions", [] { MRWXMLDocument().setOptions(1); }},
+        {"documentElement", [] { MRWXMLDocument().documentElement(); }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.first);
+        try {
+            operation.second();
+            ADD_FAILURE() << "no exception";
+        } catch (const MRWException& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(operation.first)))
+                << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(MRWXMLNodeList().count(), 0);
+    EXPECT_TRUE(MRWXMLNodeList().item(0).isNull());
+    EXPECT_TRUE(createMRWXMLDocument(true, true).documentElement().isNull());
+}
+
+} // namespace
