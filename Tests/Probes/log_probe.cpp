@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(command, "log") && i + 2 < argc) {
             const int level = std::atoi(argv[++i]);
             logger()->log(level, QString::fromUtf8(argv[++i]), QStringLiteral("probe/TKVProbe.cpp"),
-                          QStringLiteral("TKVProbe::write"), 7);
+                QStringLiteral("TKVProbe::write"), 7);
         } else if (!std::strcmp(command, "init") && i + 1 < argc && facade) {
             QJsonObject request;
             request.insert(QStringLiteral("JobTplTypeID"), QString::fromUtf8(argv[++i]));

@@ -88,8 +88,7 @@ struct SelectionCase
 };
 
 class SelectionTest : public FacadeTest, public ::testing::WithParamInterface<SelectionCase>
-{
-};
+{ };
 
 TEST_P(SelectionTest, picksTheFirstListInKeyOrderThatHoldsTheIdExactly)
 {
@@ -99,27 +98,19 @@ TEST_P(SelectionTest, picksTheFirstListInKeyOrderThatHoldsTheIdExactly)
     EXPECT_FALSE(facade->importProjectInfo(NUXModel()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Registry, SelectionTest,
-    ::testing::Values(
-        SelectionCase{"sharedIdGoesToTheSmallerKey",
-                      {{4, "12,345"}, {353, "345,678"}},
-                      "345",
-                      "HangZhou"},
-        SelectionCase{"keyOrderNotRegistrationOrder",
-                      {{4, "9"}, {353, "1,9"}},
-                      "9",
-                      "TaiZhouLinHai"},
-        SelectionCase{"partOfAnIdIsNoMatch", {{4, "12,345"}}, "34", "null"},
-        SelectionCase{"partsAreNotTrimmed", {{4, "12, 34"}}, "34", "null"},
-        SelectionCase{"aBlankBeforeTheIdMatchesItsPart", {{4, "12, 34"}}, " 34", "HangZhou"},
-        SelectionCase{"matchingIsCaseSensitive", {{59, "ab"}}, "AB", "null"},
-        SelectionCase{"emptyPartsAreKept", {{91, "5,,6"}}, "6", "YiWu"},
-        SelectionCase{"minusOneIsTheNullImporter", {{4, "1"}}, "-1", "null"},
-        SelectionCase{"sameListTwiceKeepsTheLaterRegion",
-                      {{4, "77"}, {363, "77"}},
-                      "77",
-                      "NingBoXiangShan"}),
+INSTANTIATE_TEST_SUITE_P(Registry, SelectionTest,
+    ::testing::Values(SelectionCase {"sharedIdGoesToTheSmallerKey",
+                          {{4, "12,345"}, {353, "345,678"}}, "345", "HangZhou"},
+        SelectionCase {
+            "keyOrderNotRegistrationOrder", {{4, "9"}, {353, "1,9"}}, "9", "TaiZhouLinHai"},
+        SelectionCase {"partOfAnIdIsNoMatch", {{4, "12,345"}}, "34", "null"},
+        SelectionCase {"partsAreNotTrimmed", {{4, "12, 34"}}, "34", "null"},
+        SelectionCase {"aBlankBeforeTheIdMatchesItsPart", {{4, "12, 34"}}, " 34", "HangZhou"},
+        SelectionCase {"matchingIsCaseSensitive", {{59, "ab"}}, "AB", "null"},
+        SelectionCase {"emptyPartsAreKept", {{91, "5,,6"}}, "6", "YiWu"},
+        SelectionCase {"minusOneIsTheNullImporter", {{4, "1"}}, "-1", "null"},
+        SelectionCase {
+            "sameListTwiceKeepsTheLaterRegion", {{4, "77"}, {363, "77"}}, "77", "NingBoXiangShan"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FacadeTest, idThatIsNoTextOrIsMissingSelectsNothing)
@@ -129,10 +120,10 @@ TEST_F(FacadeTest, idThatIsNoTextOrIsMissingSelectsNothing)
     EXPECT_EQ(selected(), QString());
     EXPECT_TRUE(facade->initBidNodeTbl(NUXTable()));
 
-    facade->init(NUXModel(), QJsonDocument(QJsonArray{QStringLiteral("1")}));
+    facade->init(NUXModel(), QJsonDocument(QJsonArray {QStringLiteral("1")}));
     EXPECT_EQ(selected(), QString());
     // The registry is not filled for an empty id.
-    EXPECT_EQ(TKVImportFactory::instance().keys(), QStringList{QStringLiteral("-1")});
+    EXPECT_EQ(TKVImportFactory::instance().keys(), QStringList {QStringLiteral("-1")});
 }
 
 TEST_F(FacadeTest, emptyIdDeselectsTheEarlierImporter)
@@ -149,7 +140,8 @@ TEST_F(FacadeTest, missingTenderFileThrowsAndLeavesNoImporter)
 {
     host.templateIds = {{353, QStringLiteral("8")}};
     try {
-        facade->init(NUXModel(), request(QStringLiteral("8"), QStringLiteral("/no/such/tender.xml")));
+        facade->init(
+            NUXModel(), request(QStringLiteral("8"), QStringLiteral("/no/such/tender.xml")));
         FAIL() << "no exception";
     } catch (const TKVImportException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("导入的招标文件不存在!"));
@@ -180,7 +172,7 @@ TEST_F(FacadeTest, resetBringsTheRegistryBackToItsLoadState)
     facade->init(NUXModel(), request(QStringLiteral("1")));
     EXPECT_GT(TKVImportFactory::instance().keys().size(), 1);
     facade->reset();
-    EXPECT_EQ(TKVImportFactory::instance().keys(), QStringList{QStringLiteral("-1")});
+    EXPECT_EQ(TKVImportFactory::instance().keys(), QStringList {QStringLiteral("-1")});
     EXPECT_EQ(selected(), QString());
     EXPECT_TRUE(facade->importJobModelInfo(NUXModel(), NUXRecord()));
     // The run context keeps what the host gave it.

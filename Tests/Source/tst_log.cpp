@@ -22,7 +22,10 @@ public:
             write(dataDir() + QStringLiteral("Config/tenderITConfig.ini"), settings);
     }
 
-    QString dataDir() const { return m_root.path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/"); }
+    QString dataDir() const
+    {
+        return m_root.path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/");
+    }
     QString logPath() const { return dataDir() + QStringLiteral("tenderIntake.log"); }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -37,7 +40,7 @@ public:
     {
         QProcess probe;
         probe.start(QStringLiteral(TENDERINTAKE_BINARY_DIR "/bin/log_probe"),
-                    QStringList{m_root.path()} + commands);
+            QStringList {m_root.path()} + commands);
         EXPECT_TRUE(probe.waitForFinished(30000));
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
         return QString::fromLocal8Bit(probe.readAllStandardError());
@@ -80,8 +83,7 @@ struct LevelCase
 };
 
 class LogLevelTest : public ::testing::TestWithParam<LevelCase>
-{
-};
+{ };
 
 TEST_P(LogLevelTest, writesTheLevelsTheSettingsAllow)
 {
@@ -103,21 +105,23 @@ TEST_P(LogLevelTest, writesTheLevelsTheSettingsAllow)
     ASSERT_EQ(lines.size(), c.expectedPrefixes.size()) << probe.log().constData();
     for (int i = 0; i < lines.size(); ++i) {
         const QString prefix = c.expectedPrefixes.at(i);
-        const int level = prefix == QLatin1String("info") ? 1 : prefix == QLatin1String("warn") ? 2 : 3;
-        EXPECT_TRUE(QRegularExpression(probeLinePattern(prefix, QStringLiteral("消息%1").arg(level)))
-                        .match(lines.at(i))
-                        .hasMatch())
+        const int level = prefix == QLatin1String("info") ? 1
+            : prefix == QLatin1String("warn")             ? 2
+                                                          : 3;
+        EXPECT_TRUE(
+            QRegularExpression(probeLinePattern(prefix, QStringLiteral("消息%1").arg(level)))
+                .match(lines.at(i))
+                .hasMatch())
             << lines.at(i).toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, LogLevelTest,
-    ::testing::Values(LevelCase{"LogLevel=1\r\n", {"info", "warn", "error"}},
-                      LevelCase{"LogLevel=2\r\n", {"warn", "error"}},
-                      LevelCase{"LogLevel=3\r\n", {"error"}}, LevelCase{"LogLevel=0\r\n", {}},
-                      LevelCase{"LogLevel=4\r\n", {}}, LevelCase{"LogLevel=abc\r\n", {}},
-                      LevelCase{"NeedDebug=1\r\n", {}}, LevelCase{nullptr, {}}));
+INSTANTIATE_TEST_SUITE_P(Settings, LogLevelTest,
+    ::testing::Values(LevelCase {"LogLevel=1\r\n", {"info", "warn", "error"}},
+        LevelCase {"LogLevel=2\r\n", {"warn", "error"}}, LevelCase {"LogLevel=3\r\n", {"error"}},
+        LevelCase {"LogLevel=0\r\n", {}}, LevelCase {"LogLevel=4\r\n", {}},
+        LevelCase {"LogLevel=abc\r\n", {}}, LevelCase {"NeedDebug=1\r\n", {}},
+        LevelCase {nullptr, {}}));
 
 TEST(Log, lineIsExactlyPrefixTimePlaceAndMessageEndedByCrLf)
 {
@@ -128,9 +132,9 @@ TEST(Log, lineIsExactlyPrefixTimePlaceAndMessageEndedByCrLf)
     const QStringList lines = probe.lines();
     ASSERT_EQ(lines.size(), 2) << log.constData();
     EXPECT_TRUE(QRegularExpression(
-                    QStringLiteral("^info - %1 \\[ TKVTenderIntakeFacade\\.cpp:\\d+ init \\] "
-                                   "\\[ 开始执行导入电子标初始化\\.\\.\\.\\. \\]$")
-                        .arg(timeStamp))
+        QStringLiteral("^info - %1 \\[ TKVTenderIntakeFacade\\.cpp:\\d+ init \\] "
+                       "\\[ 开始执行导入电子标初始化\\.\\.\\.\\. \\]$")
+            .arg(timeStamp))
                     .match(lines.at(0))
                     .hasMatch())
         << lines.at(0).toStdString();
@@ -142,13 +146,15 @@ TEST(Log, messageIsWrittenUnchangedAndOnOneLine)
 {
     LogProbe probe("LogLevel=1\r\n");
     probe.run({QStringLiteral("log"), QStringLiteral("1"), QStringLiteral("值 %1 与 %2"),
-               QStringLiteral("log"), QStringLiteral("3"), QStringLiteral("第一行\r\n第二行")});
+        QStringLiteral("log"), QStringLiteral("3"), QStringLiteral("第一行\r\n第二行")});
     const QStringList lines = probe.lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(QRegularExpression(probeLinePattern(QStringLiteral("info"), QStringLiteral("值 %1 与 %2")))
-                    .match(lines.at(0))
-                    .hasMatch());
-    EXPECT_TRUE(QRegularExpression(probeLinePattern(QStringLiteral("error"), QStringLiteral("第一行  第二行")))
+    EXPECT_TRUE(
+        QRegularExpression(probeLinePattern(QStringLiteral("info"), QStringLiteral("值 %1 与 %2")))
+            .match(lines.at(0))
+            .hasMatch());
+    EXPECT_TRUE(QRegularExpression(
+        probeLinePattern(QStringLiteral("error"), QStringLiteral("第一行  第二行")))
                     .match(lines.at(1))
                     .hasMatch());
 }
@@ -157,8 +163,9 @@ TEST(Log, isWrittenInTheLocaleCodePage)
 {
     LogProbe probe("LogLevel=1\r\n");
     probe.run({QStringLiteral("--codec"), QStringLiteral("GBK"), QStringLiteral("log"),
-               QStringLiteral("1"), QStringLiteral("招标")});
-    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("[ 招标 ]\r\n"));
+        QStringLiteral("1"), QStringLiteral("招标")});
+    const QByteArray gbk
+        = QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("[ 招标 ]\r\n"));
     EXPECT_TRUE(probe.log().endsWith(gbk));
 }
 
@@ -167,8 +174,8 @@ TEST(Log, oldLogIsDeletedOncePerProcess)
     LogProbe probe("LogLevel=1\r\n");
     LogProbe::write(probe.logPath(), "old log\r\n");
     probe.run({QStringLiteral("facade"), QStringLiteral("log"), QStringLiteral("1"),
-               QStringLiteral("first"), QStringLiteral("facade"), QStringLiteral("log"),
-               QStringLiteral("1"), QStringLiteral("second")});
+        QStringLiteral("first"), QStringLiteral("facade"), QStringLiteral("log"),
+        QStringLiteral("1"), QStringLiteral("second")});
     const QByteArray log = probe.log();
     EXPECT_FALSE(log.contains("old log"));
     EXPECT_TRUE(log.contains("[ first ]"));
@@ -178,9 +185,10 @@ TEST(Log, oldLogIsDeletedOncePerProcess)
 TEST(Log, settingsFileIsReadAsGbk)
 {
     // A settings file with a GBK comment and section-less keys still gives its level.
-    LogProbe probe(QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("; 日志设置\r\nLogLevel=3\r\n")));
+    LogProbe probe(QTextCodec::codecForName("GBK")->fromUnicode(
+        QStringLiteral("; 日志设置\r\nLogLevel=3\r\n")));
     probe.run({QStringLiteral("log"), QStringLiteral("1"), QStringLiteral("info"),
-               QStringLiteral("log"), QStringLiteral("3"), QStringLiteral("error")});
+        QStringLiteral("log"), QStringLiteral("3"), QStringLiteral("error")});
     const QStringList lines = probe.lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.at(0).startsWith(QLatin1String("error - ")));
@@ -190,13 +198,14 @@ TEST(Log, unknownTemplateIdLeavesItsThreeLinesInOrder)
 {
     LogProbe probe("LogLevel=1\r\n");
     probe.run({QStringLiteral("--templates"), QStringLiteral("4=1;353=2"), QStringLiteral("facade"),
-               QStringLiteral("init"), QStringLiteral("nobody")});
+        QStringLiteral("init"), QStringLiteral("nobody")});
     const QStringList lines = probe.lines();
     ASSERT_EQ(lines.size(), 4) << probe.log().constData();
-    const QStringList expected = {QStringLiteral("info - .*\\[ 开始执行导入电子标初始化\\.\\.\\.\\. \\]$"),
-                                  QStringLiteral("error - .* find \\] \\[ 找不到导入执行类：nobody \\]$"),
-                                  QStringLiteral("info - .*\\[ 当前模板ID : nobody \\]$"),
-                                  QStringLiteral("info - .*\\[ 接口功能映射表的功能ID : -1 \\]$")};
+    const QStringList expected
+        = {QStringLiteral("info - .*\\[ 开始执行导入电子标初始化\\.\\.\\.\\. \\]$"),
+            QStringLiteral("error - .* find \\] \\[ 找不到导入执行类：nobody \\]$"),
+            QStringLiteral("info - .*\\[ 当前模板ID : nobody \\]$"),
+            QStringLiteral("info - .*\\[ 接口功能映射表的功能ID : -1 \\]$")};
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(QRegularExpression(expected.at(i)).match(lines.at(i)).hasMatch())
             << lines.at(i).toStdString();
@@ -209,26 +218,22 @@ struct DebugCase
 };
 
 class NeedDebugTest : public ::testing::TestWithParam<DebugCase>
-{
-};
+{ };
 
 TEST_P(NeedDebugTest, showsTheBoxBeforeEachImporterInit)
 {
     LogProbe probe(GetParam().settings);
     const QString tender = QStringLiteral(TENDERINTAKE_FIXTURES "/framework/minimal.xml");
-    const QString errors = probe.run({QStringLiteral("--templates"), QStringLiteral("4=1"),
-                                      QStringLiteral("facade"), QStringLiteral("init"),
-                                      QStringLiteral("1"), tender, QStringLiteral("init"),
-                                      QStringLiteral("1"), tender, QStringLiteral("init"),
-                                      QStringLiteral("-1")});
+    const QString errors
+        = probe.run({QStringLiteral("--templates"), QStringLiteral("4=1"), QStringLiteral("facade"),
+            QStringLiteral("init"), QStringLiteral("1"), tender, QStringLiteral("init"),
+            QStringLiteral("1"), tender, QStringLiteral("init"), QStringLiteral("-1")});
     EXPECT_EQ(errors.count(QStringLiteral("是否调试 TenderIntake 模块")), GetParam().boxes)
         << errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, NeedDebugTest,
-                         ::testing::Values(DebugCase{"NeedDebug=1\r\n", 2},
-                                           DebugCase{"NeedDebug=2\r\n", 0},
-                                           DebugCase{"NeedDebug=true\r\n", 0},
-                                           DebugCase{"LogLevel=1\r\n", 0}));
+    ::testing::Values(DebugCase {"NeedDebug=1\r\n", 2}, DebugCase {"NeedDebug=2\r\n", 0},
+        DebugCase {"NeedDebug=true\r\n", 0}, DebugCase {"LogLevel=1\r\n", 0}));
 
 } // namespace

@@ -1,6 +1,3 @@
 #include "TKVHostServices.h"
 
-NUXRecord makeProvisionalNormRow(int, const NUXRecord&, double)
-{
-    return NUXRecord();
-}
+NUXRecord makeProvisionalNormRow(int, const NUXRecord&, double) { return NUXRecord(); }
