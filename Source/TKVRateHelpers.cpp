@@ -1,0 +1,91 @@
+#include "TKVRateHelpers.h"
+
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Exactly the four arithmetic operators; a range such as "+-\" would also take digits.
+const QString operatorClass = QStringLiteral("[-+*/]");
+
+} // namespace
+
+void mapRateCode(int code, int& measureItemType, QString& fieldName)
+{
+    struct Entry
+    {
+        int code;
+        int measureItemType;
+        const QString& fieldName;
+    };
+    const Entry table[] = {
+        {9, 5, TKVFieldNames::OrgCostRatioLower},
+        {3001, 5, TKVFieldNames::OrgCostRatioHyper},
+        {3002, 6, TKVFieldNames::OrgCostRatioHyper},
+        {3003, 6, TKVFieldNames::OrgCostRatioLower},
+        {3004, 7, TKVFieldNames::OrgCostRatioHyper},
+        {3005, 7, TKVFieldNames::OrgCostRatioLower},
+        {3006, 2, TKVFieldNames::OrgCostRatioHyper},
+        {3007, 2, TKVFieldNames::OrgCostRatioLower},
+    };
+    for (const Entry& entry : table) {
+        if (entry.code == code) {
+            measureItemType = entry.measureItemType;
+            fieldName = entry.fieldName;
+            return;
+        }
+    }
+    measureItemType = -1;
+}
+
+NUXRecordList collectCostCodes(const NUXRecord& row)
+{
+    if (row.isNull())
+        return NUXRecordList();
+    const NUXRecordList result = nuxEngine(QString()).createRecordList();
+    const QString code = row.asString(TKVFieldNames::CostCode).toLower();
+    if (code.isEmpty())
+        return result;
+    // The code is a text of the tender file: it is matched as written, never as a pattern. Nothing
+    // bounds it at its end, so a longer code that begins with it counts too.
+    const QString escaped = QRegularExpression::escape(code);
+    const QRegularExpression operatorBefore(operatorClass + QStringLiteral(" *") + escaped);
+    const QRegularExpression operatorAfter(escaped + QStringLiteral(" *") + operatorClass);
+    const NUXTable table = row.table();
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const NUXRecord candidate = table[i];
+        const QString expression = candidate.expression(TKVFieldNames::BaseAmount).toLower();
+        if (expression == code || expression.contains(operatorBefore)
+            || expression.contains(operatorAfter))
+            result.add(candidate);
+    }
+    return result;
+}
+
+void rewriteRateExpression(const NUXRecordList& rows)
+{
+    if (rows.isNull() || rows.isEmpty())
+        return;
+    const QString question = QStringLiteral("?");
+    bool anyOperand = false;
+    for (int i = 0; i < rows.count() && !anyOperand; ++i)
+        anyOperand = rows[i].expression(TKVFieldNames::BaseAmount).contains(question);
+    if (!anyOperand)
+        return;
+    const QRegularExpression operandAfterOperator(operatorClass + QStringLiteral(" *\\?"));
+    const QRegularExpression operandBeforeOperator(QStringLiteral("\\? *") + operatorClass);
+    NUXUpdateBracket bracket(rows[0].table().model());
+    for (int i = 0; i < rows.count(); ++i) {
+        const NUXRecord row = rows[i];
+        QString expression = row.expression(TKVFieldNames::BaseAmount);
+        if (expression.trimmed() == question) {
+            expression.clear();
+        } else {
+            expression.remove(operandAfterOperator);
+            expression.remove(operandBeforeOperator);
+        }
+        row.setExpression(TKVFieldNames::BaseAmount, expression);
+    }
+    bracket.commit();
+}
