@@ -5,6 +5,7 @@
 #include "HangZhou/TKVHangZhouImportData.h"
 #include "ITKVTenderIntakeFacade.h"
 #include "TKVImportException.h"
+#include "TKVLogName.h"
 #include "TKVNullImport.h"
 #include "TKVRunContext.h"
 #include "TKVTenderIntakeFacade.h"
@@ -56,12 +57,8 @@ protected:
             return QString();
         if (dynamic_cast<TKVNullImport*>(importer))
             return QStringLiteral("null");
-        const QString name = QString::fromLatin1(typeid(*importer).name());
-        for (const TKVImportFactory::Region& region : TKVImportFactory::regions()) {
-            if (name.contains(QLatin1String(region.name)))
-                return QLatin1String(region.name);
-        }
-        return name;
+        const QString name = tkvClassName(typeid(*importer));
+        return name.left(name.indexOf(QLatin1String("::")));
     }
 
     RecordingHost host;

@@ -78,6 +78,7 @@ QString probeLinePattern(const QString& prefix, const QString& message)
 
 struct LevelCase
 {
+    const char* name;
     const char* settings; // nullptr: no settings file
     QStringList expectedPrefixes; // for the messages of levels 0 to 4, in order
 };
@@ -117,11 +118,12 @@ TEST_P(LogLevelTest, writesTheLevelsTheSettingsAllow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, LogLevelTest,
-    ::testing::Values(LevelCase {"LogLevel=1\r\n", {"info", "warn", "error"}},
-        LevelCase {"LogLevel=2\r\n", {"warn", "error"}}, LevelCase {"LogLevel=3\r\n", {"error"}},
-        LevelCase {"LogLevel=0\r\n", {}}, LevelCase {"LogLevel=4\r\n", {}},
-        LevelCase {"LogLevel=abc\r\n", {}}, LevelCase {"NeedDebug=1\r\n", {}},
-        LevelCase {nullptr, {}}));
+    ::testing::Values(LevelCase {"all", "LogLevel=1\r\n", {"info", "warn", "error"}},
+        LevelCase {"warnings", "LogLevel=2\r\n", {"warn", "error"}},
+        LevelCase {"errors", "LogLevel=3\r\n", {"error"}}, LevelCase {"zero", "LogLevel=0\r\n", {}},
+        LevelCase {"four", "LogLevel=4\r\n", {}}, LevelCase {"notANumber", "LogLevel=abc\r\n", {}},
+        LevelCase {"noKey", "NeedDebug=1\r\n", {}}, LevelCase {"noFile", nullptr, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Log, lineIsExactlyPrefixTimePlaceAndMessageEndedByCrLf)
 {
@@ -213,6 +215,7 @@ TEST(Log, unknownTemplateIdLeavesItsThreeLinesInOrder)
 
 struct DebugCase
 {
+    const char* name;
     const char* settings;
     int boxes;
 };
@@ -233,7 +236,9 @@ TEST_P(NeedDebugTest, showsTheBoxBeforeEachImporterInit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, NeedDebugTest,
-    ::testing::Values(DebugCase {"NeedDebug=1\r\n", 2}, DebugCase {"NeedDebug=2\r\n", 0},
-        DebugCase {"NeedDebug=true\r\n", 0}, DebugCase {"LogLevel=1\r\n", 0}));
+    ::testing::Values(DebugCase {"one", "NeedDebug=1\r\n", 2},
+        DebugCase {"two", "NeedDebug=2\r\n", 0}, DebugCase {"true", "NeedDebug=true\r\n", 0},
+        DebugCase {"absent", "LogLevel=1\r\n", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
