@@ -2,17 +2,64 @@
 
 #include "Source/TKVImportDataBase.h"
 
+#include <memory>
+
+class ITKVEbiddingDataNode;
+
 namespace HangZhou {
 
-// The HangZhou importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+class TKVBidNode;
+class TKVJobNode;
+
+// The importer of HangZhou tender files. The regions of the HangZhou kind derive from it and
+// make their own node classes through the factory points below.
+class TKVImportData : public TKVImportDataBase
 {
 public:
     static constexpr int FunctionId = 4;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    {
-    }
+
+    TKVImportData();
+    ~TKVImportData() override;
+
+    bool initBidNodeTbl(NUXTable bidNodeTable) override;
+    bool importProjectInfo(NUXModel model) override;
+    bool importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
+    bool importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
+    bool importJobModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
+
+    // The tree node of a unit row (NodeType 2) or of the parent row of an editor row (NodeType 3
+    // and 4); null when the tree holds none.
+    ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& row) const;
+    void copyJobTemplateOption(const NUXModel& jobModel) const;
+    // Takes the unit's node out of the tree and the map: a unit is imported once per tree.
+    void releaseJobNode(const NUXRecord& row);
+    TKVBidNode* bidRootNode() const;
+
+protected:
+    explicit TKVImportData(int functionId);
+
+    virtual std::unique_ptr<TKVBidNode> createBidNode(
+        const MRWXMLNode& element, const NUXRecord& projectRow) const;
+    virtual std::unique_ptr<ITKVEbiddingDataNode> createProjectInfoNode(
+        const MRWXMLNode& element) const;
+    virtual std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
+        const MRWXMLNode& element) const;
+    virtual std::unique_ptr<TKVJobNode> createBidEditorNode(
+        const MRWXMLNode& element, const NUXRecord& row) const;
+    virtual std::unique_ptr<TKVJobNode> createBuildingEditorNode(
+        const MRWXMLNode& element, const NUXRecord& row) const;
+    virtual std::unique_ptr<TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& row) const;
+    // Whether a tree node is of the class a row of that NodeType needs.
+    virtual bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const;
+
+private:
+    // Makes the unit node over the tree node's element, reads it into the job model and drops
+    // it. The unit node points to the tree node as its parent without being its child.
+    void readUnitNode(std::unique_ptr<TKVJobNode> unit, ITKVEbiddingDataNode* treeNode,
+        const NUXModel& jobModel, const NUXRecord& row) const;
+
+    std::unique_ptr<TKVBidNode> m_bidRootNode;
 };
 
 } // namespace HangZhou

@@ -27,11 +27,10 @@ bool inTemplateList(int functionId, const QString& templateId)
     return !list.isEmpty() && list.split(QLatin1Char(',')).contains(templateId);
 }
 
+// A null model is the caller's fault and throws; a table the model lacks is skipped like a row.
 NUXTable tableOf(const NUXModel& model, const QString& name)
 {
-    if (model.isNull() || model[0].isNull())
-        return NUXTable();
-    return model[0].findTable(name);
+    return model.database(0).findTable(name);
 }
 
 NUXTable costRatiosOf(const NUXRecord& row)

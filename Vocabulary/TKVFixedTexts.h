@@ -12,6 +12,21 @@ namespace TKVMessages {
 inline const QString SyncBQDBInfoFailed = QStringLiteral("清单【%1】同步清单定额库信息异常: %2");
 // %1 the item's Code, %2 the reason; also the text of the exception when the host makes no row.
 inline const QString DealProvisionalBQFailed = QStringLiteral("处理暂估清单【%1】异常: %2");
+// The reason of SyncBQDBInfoFailed when the host answers false (with its trailing blank).
+inline const QString OpenBQDBError = QStringLiteral("open BQDB error ");
+// The reason of DealProvisionalBQFailed when the host makes no norm row.
+inline const QString JobServiceIsNull = QStringLiteral("JobService Is NULL");
+// The reason logged for a failure that is not an MRWException.
+inline const QString UnknownError = QStringLiteral("未知异常");
+// %1 the item's Code, %2 the quantity text.
+inline const QString InvalidBQQuantity = QStringLiteral("[%1]清单工程量值非法: [%2]");
+// Followed by the reason.
+inline const QString AddNormItemBlankRowsFailed = QStringLiteral("添加空定额失败! : ");
+// %1 the path of a host data file.
+inline const QString FileNotFound = QStringLiteral("文件[%1]不存在");
+inline const QString FileNotDecrypted = QStringLiteral("文件[%1]无法解密");
+// Followed by the reason.
+inline const QString CreateModelFailed = QStringLiteral("CreateModel failed : ");
 
 } // namespace TKVMessages
 
@@ -37,6 +52,10 @@ inline const QString UnitPriceDownwardFloat = QStringLiteral("综合单价下浮
 inline const QString SafeCivilBasicFee = QStringLiteral("其中 安全文明施工基本费");
 // The city name of Option for projects of the TaiZhou area.
 inline const QString TaiZhouArea = QStringLiteral("台州地区");
+// The Code of a provisional material resource, numbered on import ("暂估清单1", ...).
+inline const QString ProvisionalMaterialCode = QStringLiteral("暂估清单");
+// What the host's own provisional materials carry in their Code.
+inline const QString HostProvisionalMaterialMark = QStringLiteral("BCCLF");
 
 } // namespace TKVDataTexts
 

@@ -347,7 +347,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
         for (int derived : schema.dependents[field])
             recomputeDerived(row, derived);
     }
-    if (model)
+    if (model && attachedTo)
         model->notify(NUXChange::FieldWritten, row, field);
 }
 

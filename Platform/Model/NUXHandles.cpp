@@ -676,7 +676,10 @@ NUXIndexFile::NUXIndexFile()
 NUXIndexFile::NUXIndexFile(std::shared_ptr<TableData> table, int field)
     : d(std::move(table))
     , m_field(field)
-{ }
+{
+    if (d && d->model())
+        m_model = d->model()->shared_from_this();
+}
 
 bool NUXIndexFile::isNull() const { return !d; }
 
@@ -707,7 +710,10 @@ NUXIndexFiles::NUXIndexFiles() = default;
 
 NUXIndexFiles::NUXIndexFiles(std::shared_ptr<TableData> table)
     : d(std::move(table))
-{ }
+{
+    if (d && d->model())
+        m_model = d->model()->shared_from_this();
+}
 
 bool NUXIndexFiles::isNull() const { return !d; }
 
@@ -747,7 +753,10 @@ NUXTable::NUXTable() = default;
 
 NUXTable::NUXTable(std::shared_ptr<TableData> table)
     : d(std::move(table))
-{ }
+{
+    if (d && d->model())
+        m_model = d->model()->shared_from_this();
+}
 
 bool NUXTable::isNull() const { return !d; }
 
@@ -887,7 +896,10 @@ NUXTables::NUXTables() = default;
 
 NUXTables::NUXTables(std::shared_ptr<DatabaseData> database)
     : d(std::move(database))
-{ }
+{
+    if (d && d->model)
+        m_model = d->model->shared_from_this();
+}
 
 bool NUXTables::isNull() const { return !d; }
 
@@ -911,7 +923,10 @@ NUXDatabase::NUXDatabase() = default;
 
 NUXDatabase::NUXDatabase(std::shared_ptr<DatabaseData> database)
     : d(std::move(database))
-{ }
+{
+    if (d && d->model)
+        m_model = d->model->shared_from_this();
+}
 
 bool NUXDatabase::isNull() const { return !d; }
 

@@ -15,7 +15,8 @@ class IStream;
 // The host's data model: model -> databases -> tables -> records -> fields.
 //
 // Every class here is a handle: a value with shared ownership of the object it denotes; copies
-// denote the same object. A lookup that finds nothing gives a null handle (`isNull()`); every
+// denote the same object. Database and table handles keep their model alive; a record handle
+// keeps only its row. A lookup that finds nothing gives a null handle (`isNull()`); every
 // other operation on a null handle throws `MRWException` naming the operation. Table and field
 // names match without regard to case. Handles are not thread-safe: one model, one thread.
 
@@ -279,6 +280,7 @@ private:
     friend class NUXIndexFiles;
     NUXIndexFile(std::shared_ptr<NUXPrivate::TableData> table, int field);
     std::shared_ptr<NUXPrivate::TableData> d;
+    std::shared_ptr<NUXPrivate::ModelData> m_model; // keeps the model alive
     int m_field;
 };
 
@@ -297,6 +299,7 @@ private:
     friend class NUXTable;
     explicit NUXIndexFiles(std::shared_ptr<NUXPrivate::TableData> table);
     std::shared_ptr<NUXPrivate::TableData> d;
+    std::shared_ptr<NUXPrivate::ModelData> m_model; // keeps the model alive
 };
 
 class NUXTable
@@ -338,6 +341,7 @@ private:
     friend class NUXModel;
     explicit NUXTable(std::shared_ptr<NUXPrivate::TableData> table);
     std::shared_ptr<NUXPrivate::TableData> d;
+    std::shared_ptr<NUXPrivate::ModelData> m_model; // keeps the model alive
 };
 
 class NUXTables
@@ -355,6 +359,7 @@ private:
     friend class NUXDatabase;
     explicit NUXTables(std::shared_ptr<NUXPrivate::DatabaseData> database);
     std::shared_ptr<NUXPrivate::DatabaseData> d;
+    std::shared_ptr<NUXPrivate::ModelData> m_model; // keeps the model alive
 };
 
 class NUXDatabase
@@ -379,6 +384,7 @@ private:
     friend class NUXTable;
     explicit NUXDatabase(std::shared_ptr<NUXPrivate::DatabaseData> database);
     std::shared_ptr<NUXPrivate::DatabaseData> d;
+    std::shared_ptr<NUXPrivate::ModelData> m_model; // keeps the model alive
 };
 
 // What changed, for the change hook.

@@ -339,8 +339,10 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
     schema->name = table.name;
     schema->nameSpace = table.nameSpace;
     schema->fullName = table.fullName;
-    const auto attribute
-        = [&](const char* name) { return table.attributes.value(QLatin1String(name)); };
+    const auto attribute = [&](const char* name) {
+        return table.attributes.value(
+            QLatin1String(name), qMakePair(QJsonValue(QJsonValue::Undefined), QString()));
+    };
     const auto number = [&](const char* name, int fallback) {
         const auto a = attribute(name);
         if (a.first.isUndefined())

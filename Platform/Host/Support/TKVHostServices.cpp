@@ -1,3 +1,93 @@
 #include "TKVHostServices.h"
 
-NUXRecord makeProvisionalNormRow(int, const NUXRecord&, double) { return NUXRecord(); }
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace {
+
+namespace Fields = TKVFieldNames;
+namespace Tables = TKVTableNames;
+
+// The host marks its provisional materials by this code; the plug-in looks for it.
+const char provisionalMaterialCodePrefix[] = "BCCLF";
+// How much of the resource one unit of the norm uses.
+const QString usageField = QStringLiteral("Usage");
+
+NUXTable requiredTable(const NUXModel& model, const QString& name)
+{
+    const NUXTable table = model.findTable(Tables::BusinessDB, name);
+    if (table.isNull())
+        throw MRWException(
+            QStringLiteral("provisional item: the job model has no table %1").arg(name));
+    return table;
+}
+
+// Descriptive fields a leaner schema may leave out.
+void setIfPresent(const NUXRecord& row, const QString& field, const QVariant& value)
+{
+    if (row.findField(field).isValid())
+        row.setAsVariant(field, value);
+}
+
+QString plainGuid()
+{
+    return createGuidString()
+        .remove(QLatin1Char('{'))
+        .remove(QLatin1Char('}'))
+        .remove(QLatin1Char('-'));
+}
+
+} // namespace
+
+NUXRecord makeProvisionalNormRow(int, const NUXRecord& item, double unitPrice)
+{
+    if (item.isNull() || !item.isAttached())
+        return NUXRecord();
+    const NUXTable itemTable = item.table();
+    const bool isBill = itemTable.fullName().compare(Tables::FBFXBQItem, Qt::CaseInsensitive) == 0;
+    const bool isMeasure
+        = itemTable.fullName().compare(Tables::CSXMMeasureItem, Qt::CaseInsensitive) == 0;
+    if (!isBill && !isMeasure)
+        return NUXRecord();
+
+    const NUXModel model = itemTable.model();
+    const NUXTable normTable
+        = requiredTable(model, isBill ? Tables::FBFXNormItem : Tables::CSXMNormItem);
+    const NUXTable detailTable
+        = requiredTable(model, isBill ? Tables::FBFXLMMDetail : Tables::CSXMLMMDetail);
+    const NUXTable resourceTable = requiredTable(model, Tables::Resource);
+
+    const QString description = item.asString(Fields::Description);
+    const QString unit = item.asString(Fields::Unit);
+    const QString materialCode = QLatin1String(provisionalMaterialCodePrefix)
+        + QStringLiteral("%1").arg(resourceTable.recordCount() + 1, 3, 10, QLatin1Char('0'));
+
+    NUXUpdateBracket bracket(model);
+
+    const NUXRecord resource = resourceTable.newRecord();
+    resource.setAsString(Fields::Code, materialCode);
+    setIfPresent(resource, Fields::Description, description);
+    setIfPresent(resource, Fields::Unit, unit);
+    resource.setAsFloat(Fields::MarketRate, unitPrice);
+    resourceTable.append(resource);
+
+    const NUXRecord norm = normTable.newRecord();
+    norm.setAsInteger(isBill ? Fields::BQItemID : Fields::MeasureItemID, item.id());
+    norm.setAsString(Fields::Code, materialCode);
+    norm.setAsString(Fields::GUID, plainGuid());
+    setIfPresent(norm, Fields::Description, description);
+    setIfPresent(norm, Fields::Unit, unit);
+    setIfPresent(norm, Fields::Quantity, item.asFloat(Fields::Quantity));
+    setIfPresent(norm, Fields::Rate, unitPrice);
+    normTable.append(norm);
+
+    const NUXRecord detail = detailTable.newRecord();
+    detail.setAsInteger(Fields::NormItemID, norm.id());
+    detail.setAsInteger(Fields::ResID, resource.id());
+    setIfPresent(detail, usageField, 1.0);
+    detailTable.append(detail);
+
+    bracket.commit();
+    return norm;
+}

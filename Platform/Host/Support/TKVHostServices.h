@@ -3,5 +3,10 @@
 #include "NUXModel.h"
 
 // What the host itself does when the plug-in hands it a provisional item: a norm row under the
-// item, carrying one provisional material at the given price.
+// item ("FBFX:NormItem" for a bill item, "CSXM:NormItem" for a measure item) with one
+// provisional material resource (a "Resource" row whose Code holds "BCCLF", linked through the
+// matching "LMMDetail" table) at the given unit price. The rows are written together or not at
+// all. A null row, a row outside its table or a row of any other table gives a null row (the
+// host made none); a job model without the norm, detail or resource table throws
+// `MRWException` naming the table.
 NUXRecord makeProvisionalNormRow(int bidNodeId, const NUXRecord& item, double unitPrice);

@@ -1,0 +1,452 @@
+#include "TKVEbiddingDataNode.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRecordCopy.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+#include "GTextCodecs.h"
+
+namespace HangZhou {
+
+namespace {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+const QString ProjectAttrGuid = QStringLiteral("项目ID");
+const QString ProjectAttrVersion = QStringLiteral("招标版本");
+const QString ProjectAttrDescription = QStringLiteral("编制说明");
+
+// Project attribute -> code of the ProjectInfo row that takes it, in the order written.
+struct ProjectInfoEntry
+{
+    const QString& code;
+    QString attribute;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Node base
+
+TKVEbiddingDataNode::TKVEbiddingDataNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDataNodeBase(element, record, parent)
+{ }
+
+TKVEbiddingDataNode::~TKVEbiddingDataNode() = default;
+
+void TKVEbiddingDataNode::deleteChildNodes() { deleteAllChildNodes(); }
+
+void TKVEbiddingDataNode::addRecord(NUXRecord record) { appendRecord(record, true); }
+
+NUXModel TKVEbiddingDataNode::jobModel() const
+{
+    if (!m_jobModel.isNull())
+        return m_jobModel;
+    if (!m_record.isNull())
+        return m_record.table().model();
+    if (m_parentNode) {
+        const NUXRecord parentRow = m_parentNode->record();
+        if (!parentRow.isNull())
+            return parentRow.table().model();
+    }
+    return NUXModel();
+}
+
+static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
+{
+    if (!parent)
+        return false;
+    const NUXRecord row = parent->record();
+    return !row.isNull() && row.table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
+}
+
+bool TKVEbiddingDataNode::isUnderBillItems() const
+{
+    return parentRowInNameSpace(m_parentNode, T::NameSpaceFBFX);
+}
+
+bool TKVEbiddingDataNode::isUnderMeasures() const
+{
+    return parentRowInNameSpace(m_parentNode, T::NameSpaceCSXM);
+}
+
+QString TKVEbiddingDataNode::attribute(const QString& name) const
+{
+    return m_xmlNode.attribute(name, QString());
+}
+
+NUXTable TKVEbiddingDataNode::jobTable(const QString& name) const
+{
+    const NUXModel model = jobModel();
+    if (model.isNull() || model.databaseCount() == 0)
+        return NUXTable();
+    return model[0].findTable(name);
+}
+
+NUXTable TKVEbiddingDataNode::hostTable(const QString& name) const
+{
+    if (m_hostModel.isNull() || m_hostModel.databaseCount() == 0)
+        return NUXTable();
+    return m_hostModel[0].findTable(name);
+}
+
+NUXRecord TKVEbiddingDataNode::firstJobRow(const QString& table) const
+{
+    const NUXTable found = jobTable(table);
+    return found.isNull() ? NUXRecord() : found.record(0);
+}
+
+bool TKVEbiddingDataNode::hasTemplateRow(const QString& section) const
+{
+    if (!m_record.isNull())
+        return true;
+    TKV_LOG_HERE(2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(section));
+    return false;
+}
+
+void TKVEbiddingDataNode::removeRowsWhere(
+    const NUXTable& table, const QString& keyField, int id) const
+{
+    const NUXIndexFile index = table.indexFiles().find(keyField);
+    const NUXRecordList rows = index.isNull()
+        ? table.createRecordList(QStringLiteral("%1=%2").arg(keyField, nuxNumber(id)))
+        : index.records(id);
+    table.model().batchRemoveRecord(rows);
+}
+
+void TKVEbiddingDataNode::removeDetailRows(const QString& table, const QString& keyField) const
+{
+    const NUXRecordList rows = m_record.detailRecords(table, QStringLiteral("~") + keyField, false);
+    m_record.table().model().batchRemoveRecord(rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bid structure
+
+TKVBidNode::TKVBidNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 3;
+}
+
+TKVBidNode::~TKVBidNode() { m_nodeMap.clear(); }
+
+TKVBidNode::NodeMap& TKVBidNode::nodeMap() { return m_nodeMap; }
+
+void TKVBidNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    const QString name = attribute(Attributes::Name);
+    row.setAsString(F::NodeName, name);
+    row.setAsInteger(F::NodeType, 0);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::ProjectGuid));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    addRecord(row);
+
+    // The host's bid-level editor row carries the project's name.
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    if (!bidNodes.isNull()) {
+        const NUXRecord editorRow = bidNodes.locate(F::NodeType, 3);
+        if (!editorRow.isNull())
+            editorRow.setAsString(F::NodeName, name);
+    }
+
+    addChildNodes();
+    readChildNodes();
+    buildNodeMap(this, this, m_nodeMap);
+}
+
+void TKVBidNode::addChildNodes()
+{
+    forEachChildElement(
+        Tags::Building, [this](const MRWXMLNode& child) { createBuildingNode(child); });
+}
+
+ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVBuildingNode>(element);
+}
+
+void TKVBidNode::buildNodeMap(TKVBidNode* root, ITKVEbiddingDataNode* node, NodeMap& map)
+{
+    const NUXRecord row = node->record();
+    if (!row.isNull())
+        map.insert(row.id(), node);
+    for (ITKVEbiddingDataNode* child : node->childNodes())
+        buildNodeMap(root, child, map);
+}
+
+TKVBuildingNode::TKVBuildingNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 9;
+}
+
+void TKVBuildingNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    const QString name = attribute(Attributes::Name);
+    row.setAsString(F::NodeName, name);
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsBoolean(F::IsOwnerNode, true);
+    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + name);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
+    addBuildingEditorRec(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVBuildingNode::addChildNodes()
+{
+    forEachChildElement(Tags::Unit, [this](const MRWXMLNode& child) { createUnitNode(child); });
+}
+
+ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVBidNodeJobNode>(element);
+}
+
+void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
+{
+    try {
+        const NUXTable table = buildingRow.table();
+        const NUXRecord editorRow = table.newRecord();
+        editorRow.setAsInteger(F::PID, buildingRow.id());
+        editorRow.setAsString(F::NodeName, buildingRow.asString(F::NodeName));
+        editorRow.setAsInteger(F::NodeType, 4);
+        editorRow.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+        editorRow.setAsBoolean(F::BQLocked, true);
+        table.append(editorRow);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("添加单项整体节点异常：") + e.message());
+        throw;
+    }
+}
+
+void TKVBidNodeJobNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
+    row.setAsString(F::NodeCode, attribute(Attributes::Code));
+    row.setAsInteger(F::NodeType, 2);
+    row.setAsInteger(F::Trade, tradeFromSpecialty());
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    row.setAsBoolean(F::BQLocked, true);
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
+    syncEditorDBInfo();
+}
+
+int TKVBidNodeJobNode::tradeFromSpecialty() const
+{
+    if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(Attributes::Specialty))
+        return 1;
+    switch (strToIntDef(attribute(Attributes::Specialty), -1)) {
+    case 2:
+        return 3;
+    case 3:
+        return 5;
+    case 4:
+        return 4;
+    case 8:
+        return 8;
+    case 10:
+        return 2;
+    case 11:
+        return 11;
+    case 12:
+        return 12;
+    case 13:
+        return 13;
+    default:
+        return 1;
+    }
+}
+
+void TKVBidNodeJobNode::syncEditorDBInfo()
+{
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    if (bidNodes.isNull() || m_record.isNull())
+        return;
+    const NUXRecordList editors
+        = bidNodes.createRecordList(QStringLiteral("(PID=%1) and (NodeType=%2)")
+                                        .arg(nuxNumber(m_record.asInteger(F::PID)), nuxNumber(4)));
+    if (editors.isEmpty())
+        return;
+    const NUXRecord editor = editors.at(0);
+    for (const QString& field : {F::NormDBID, F::BQDBID}) {
+        if (editor.isNull(field) && !m_record.isNull(field))
+            editor.setAsInteger(field, m_record.asInteger(field));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project information and tender materials
+
+TKVProjectInfoNode::TKVProjectInfoNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 2;
+}
+
+void TKVProjectInfoNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    TKV_LOG_HERE(1, QStringLiteral("填充项目信息"));
+    writeOptions();
+    const NUXTable projectInfo = hostTable(T::ProjectInfo);
+    if (projectInfo.isNull())
+        TKV_LOG_HERE(2, QStringLiteral("项目模型缺少表【%1】，项目信息未导入").arg(T::ProjectInfo));
+    else
+        writeProjectInfo(projectInfo);
+    writePreface();
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVProjectInfoNode::writeOptions()
+{
+    const NUXPropTable options(hostTable(T::Option));
+    if (!options.isNull())
+        options.setAsBoolean(TKVOptionNames::IsOwner, true);
+    const NUXPropTable bidOptions(hostTable(T::BidOption));
+    if (bidOptions.isNull())
+        return;
+    bidOptions.setAsBoolean(TKVOptionNames::IsImportBidFile, true);
+    bidOptions.setAsBoolean(TKVOptionNames::BidStruLocked, true);
+    bidOptions.setAsBoolean(TKVOptionNames::OwnerLocked, true);
+    bidOptions.setAsString(TKVOptionNames::GUID, attribute(ProjectAttrGuid));
+    bidOptions.setAsString(TKVOptionNames::Version, attribute(ProjectAttrVersion));
+}
+
+void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
+{
+    namespace C = TKVProjectInfoCodes;
+    setContentByKey(projectInfo, F::Code, C::BidCode, attribute(QStringLiteral("项目编号")));
+    {
+        // The host reacts to a new project name; its events wait until the name is written.
+        // A failure here costs the name only.
+        NUXEventPause pause(m_hostModel);
+        try {
+            setContentByKey(
+                projectInfo, F::Code, C::BidName, attribute(QStringLiteral("项目名称")));
+        } catch (const MRWException& e) {
+            TKV_LOG_HERE(2, QStringLiteral("写入项目名称失败：") + e.message());
+        }
+    }
+    const ProjectInfoEntry entries[] = {
+        {C::TenderPerson, QStringLiteral("招标人")},
+        {C::TenderLegal, QStringLiteral("招标法人")},
+        {C::TenderAgent, QStringLiteral("招标代理人")},
+        {C::TenderAgentLegal, QStringLiteral("招标代理人法人")},
+        {C::DurationRequirement, QStringLiteral("工期要求")},
+        {C::QualityGradeStandard, QStringLiteral("质量要求")},
+    };
+    for (const ProjectInfoEntry& entry : entries)
+        setContentByKey(projectInfo, F::Code, entry.code, attribute(entry.attribute));
+}
+
+void TKVProjectInfoNode::writePreface()
+{
+    const NUXTable preface = hostTable(T::Preface);
+    const NUXRecord row = preface.isNull() ? NUXRecord() : preface.record(0);
+    if (row.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("项目模型缺少【%1】记录，编制说明未导入").arg(T::Preface));
+        return;
+    }
+    const QString text = base64DecodeText(attribute(ProjectAttrDescription));
+    row.setAsString(F::Content, text);
+    row.setAsString(F::FormatContent, text);
+    row.setAsString(F::PreviewContent, text);
+}
+
+void TKVZBMaterialNode::read()
+{
+    prepareRead();
+    MRWXMLNode materials;
+    if (!m_xmlNode.isNull()) {
+        const MRWXMLNode project = m_xmlNode.firstChildElement(Tags::ProjectManagement);
+        if (!project.isNull())
+            materials = project.firstChildElement(Tags::TenderMaterials);
+    }
+    m_xmlNode = materials;
+    if (m_xmlNode.isNull()) {
+        TKV_LOG_HERE(1, QStringLiteral("没有 【招标要求材料】 节点"));
+        return;
+    }
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVZBMaterialNode::addChildNodes()
+{
+    forEachChildElement(
+        Tags::TenderMaterialRecord, [this](const MRWXMLNode& child) { createMaterialNode(child); });
+}
+
+ITKVEbiddingDataNode* TKVZBMaterialNode::createMaterialNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVProvideRateMaterialNode>(element);
+}
+
+TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 6;
+}
+
+NUXTable TKVProvideRateMaterialNode::table() { return hostTable(T::ProvideRateMaterial); }
+
+void TKVProvideRateMaterialNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::GUID, attribute(QStringLiteral("招标材料ID")));
+    row.setAsString(F::Code, attribute(Attributes::Code));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Spec, attribute(QStringLiteral("规格型号")));
+    row.setAsString(F::Brand, attribute(QStringLiteral("品牌产地")));
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsString(F::LimitingRate, attribute(QStringLiteral("预算价")));
+    row.setAsInteger(F::CostTypeID, strToInt(attribute(QStringLiteral("工料机类型"))));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsBoolean(F::IsPrimary,
+        attribute(QStringLiteral("重点工料机")).compare(QLatin1String("1"), Qt::CaseInsensitive)
+            == 0);
+    addRecord(row);
+}
+
+} // namespace HangZhou

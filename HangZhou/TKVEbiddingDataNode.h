@@ -1,0 +1,194 @@
+#pragma once
+
+#include "Source/TKVDataNodeBase.h"
+
+#include <QMap>
+#include <QString>
+
+// The node classes of the HangZhou tender format. The regions of the HangZhou kind (TaiZhou,
+// QuZhouXE, JinHuaHengDian, HangZhouYuanLin) derive from these classes and override only what
+// their formats do differently: each node makes its children through virtual factory points.
+namespace HangZhou {
+
+// Element and attribute names of the HangZhou tender format.
+namespace Tags {
+inline const QString ProjectManagement = QStringLiteral("项目管理");
+inline const QString Building = QStringLiteral("单位工程");
+inline const QString Unit = QStringLiteral("专业工程");
+inline const QString TenderMaterials = QStringLiteral("招标要求材料");
+inline const QString TenderMaterialRecord = QStringLiteral("招标材料记录");
+// Sections of a unit.
+inline const QString BillSection = QStringLiteral("分部分项");
+inline const QString TechnicalMeasures = QStringLiteral("技术措施");
+inline const QString OrganisationalMeasures = QStringLiteral("组织措施");
+inline const QString OtherItems = QStringLiteral("其他项目");
+inline const QString OtherFees = QStringLiteral("其他费用");
+} // namespace Tags
+
+namespace Attributes {
+inline const QString Name = QStringLiteral("名称");
+inline const QString Code = QStringLiteral("编号");
+inline const QString UnitOfMeasure = QStringLiteral("单位");
+inline const QString Remark = QStringLiteral("备注");
+inline const QString Quantity = QStringLiteral("数量");
+inline const QString ProjectGuid = QStringLiteral("整体工程ID");
+inline const QString BuildingGuid = QStringLiteral("单位工程ID");
+inline const QString UnitGuid = QStringLiteral("专业工程ID");
+inline const QString Specialty = QStringLiteral("专业类型");
+} // namespace Attributes
+
+// The HangZhou node base: appends its rows always linked to the parent's row.
+class TKVEbiddingDataNode : public TKVDataNodeBase
+{
+public:
+    TKVEbiddingDataNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    ~TKVEbiddingDataNode() override;
+
+    void deleteChildNodes() override;
+    // Writes the parent row's id into the parent key (or NULL) and appends the row, unless it is
+    // the node's own row.
+    virtual void addRecord(NUXRecord record);
+
+    // The unit's job model: the one set on the node, else the model of the node's row, else the
+    // model of the parent's row.
+    NUXModel jobModel() const;
+    bool isUnderBillItems() const;
+    bool isUnderMeasures() const;
+
+    // Steps of the unit nodes.
+    void syncAWHLLimitFromOtherFile();
+    void importGLFRatioLimits();
+    void syncBidRateFloat();
+    // The lower limit of the safe and civilised construction fee (AWHLLimit of type 1).
+    void setAWHLLowerCostRatio(double value);
+
+protected:
+    // A tender attribute; a missing one reads as an empty text.
+    QString attribute(const QString& name) const;
+    // Tables of database 0 of the job model and of the host model; null when missing.
+    NUXTable jobTable(const QString& name) const;
+    NUXTable hostTable(const QString& name) const;
+    // The first row of a job table, or a null row.
+    NUXRecord firstJobRow(const QString& table) const;
+    // A section root works on a template row only: without it the section is skipped, with a
+    // warning, so that nothing is written into a table inherited from the bid structure.
+    bool hasTemplateRow(const QString& section) const;
+    // Removes, in one batch of the job model, the rows of `table` whose `keyField` holds `id`.
+    void removeRowsWhere(const NUXTable& table, const QString& keyField, int id) const;
+    // Removes, in one batch, the rows of `table` that point at the node's row through `keyField`.
+    void removeDetailRows(const QString& table, const QString& keyField) const;
+    // A child node of the given class, made over the element with this node as its parent and
+    // sharing this node's job model.
+    template<class Node>
+    Node* makeChild(const MRWXMLNode& element, const NUXRecord& record = NUXRecord())
+    {
+        Node* node = new Node(element, record, this);
+        node->setJobModel(jobModel());
+        return node;
+    }
+    // Calls `make` for every child element of the node's element that has the tag (any tag when
+    // empty), in document order.
+    template<class Make>
+    void forEachChildElement(const QString& tag, Make make) const
+    {
+        if (m_xmlNode.isNull())
+            return;
+        for (MRWXMLNode child = m_xmlNode.firstChildElement(tag); !child.isNull();
+             child = child.nextSiblingElement(tag))
+            make(child);
+    }
+};
+
+// The construction project (项目管理): the root of the bid-structure tree over the host's
+// BidNode table.
+class TKVBidNode : public TKVEbiddingDataNode
+{
+public:
+    using NodeMap = QMap<int, ITKVEbiddingDataNode*>;
+
+    TKVBidNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent = nullptr);
+    ~TKVBidNode() override;
+
+    void read() override;
+    void addChildNodes() override;
+
+    // BidNode row id -> node of that row, filled once the tree is read.
+    NodeMap& nodeMap();
+    static void buildNodeMap(TKVBidNode* root, ITKVEbiddingDataNode* node, NodeMap& map);
+
+protected:
+    virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);
+
+private:
+    NodeMap m_nodeMap;
+};
+
+// A single item (单位工程): its BidNode row of NodeType 1 and its building-level editor row.
+class TKVBuildingNode : public TKVEbiddingDataNode
+{
+public:
+    TKVBuildingNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    void addBuildingEditorRec(const NUXRecord& buildingRow);
+
+protected:
+    virtual ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element);
+};
+
+// A unit project (专业工程): its BidNode row of NodeType 2.
+class TKVBidNodeJobNode : public TKVEbiddingDataNode
+{
+public:
+    using TKVEbiddingDataNode::TKVEbiddingDataNode;
+
+    void read() override;
+    int tradeFromSpecialty() const;
+    // The building-level editor row takes the unit's libraries where it has none yet.
+    void syncEditorDBInfo();
+};
+
+// The project information, from the attributes of the document element.
+class TKVProjectInfoNode : public TKVEbiddingDataNode
+{
+public:
+    TKVProjectInfoNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+
+protected:
+    virtual void writeOptions();
+    virtual void writeProjectInfo(const NUXTable& projectInfo);
+    virtual void writePreface();
+};
+
+// The list of materials the tender asks a price for (项目管理/招标要求材料).
+class TKVZBMaterialNode : public TKVEbiddingDataNode
+{
+public:
+    using TKVEbiddingDataNode::TKVEbiddingDataNode;
+
+    void read() override;
+    void addChildNodes() override;
+
+protected:
+    virtual ITKVEbiddingDataNode* createMaterialNode(const MRWXMLNode& element);
+};
+
+// One tender material (招标材料记录): a row of the host's ProvideRateMaterial.
+class TKVProvideRateMaterialNode : public TKVEbiddingDataNode
+{
+public:
+    TKVProvideRateMaterialNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    NUXTable table() override;
+};
+
+} // namespace HangZhou

@@ -1,0 +1,215 @@
+#include "TKVEbiddingDataNodeBills.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace HangZhou {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+const QString BillSectionName = QStringLiteral("分部分项");
+const QString TechnicalSectionName = QStringLiteral("技术措施");
+// The rate limits of an item without an option of its own, in percent.
+constexpr double DefaultRateLimit = 15;
+} // namespace
+
+void TKVBillSectionRootNode::addChildNodes()
+{
+    // The top-level titles of the previous import go first; the rows below them follow them.
+    removeRowsWhere(m_record.table(), F::PID, m_record.id());
+    forEachChildElement(Tags::Title, [this](const MRWXMLNode& child) { createTitleNode(child); });
+}
+
+NUXTable TKVBillSectionRootNode::table()
+{
+    return m_record.isNull() ? NUXTable() : m_record.table();
+}
+
+ITKVEbiddingDataNode* TKVBillSectionRootNode::createTitleNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVTitleNode>(element);
+}
+
+bool TKVBillSectionRootNode::canRead(const QString& section)
+{
+    prepareRead();
+    if (m_xmlNode.isNull()) {
+        TKV_LOG_HERE(2, section + QStringLiteral(" 节点为空"));
+        return false;
+    }
+    return hasTemplateRow(section);
+}
+
+TKVFBFXNode::TKVFBFXNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVBillSectionRootNode(element, record, parent)
+{
+    m_nodeKind = 13;
+}
+
+void TKVFBFXNode::read()
+{
+    if (!canRead(BillSectionName))
+        return;
+    addChildNodes();
+    readChildNodes();
+}
+
+TKVJSCSNode::TKVJSCSNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVBillSectionRootNode(element, record, parent)
+{
+    m_nodeKind = 15;
+}
+
+void TKVJSCSNode::read()
+{
+    if (!canRead(TechnicalSectionName))
+        return;
+    NUXRecord row = createRecord();
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("技措ID")));
+    addChildNodes();
+    readChildNodes();
+}
+
+TKVTitleNode::TKVTitleNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 16;
+}
+
+NUXTable TKVTitleNode::table()
+{
+    if (isUnderBillItems())
+        return jobTable(T::FBFXBQItemTitle);
+    if (isUnderMeasures())
+        return jobTable(T::CSXMMeasureItemTitle);
+    return NUXTable();
+}
+
+void TKVTitleNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("分部ID")));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    addRecord(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVTitleNode::addChildNodes()
+{
+    if (m_xmlNode.isNull())
+        return;
+    // A title holds either titles or items; items beside nested titles are not read.
+    if (!m_xmlNode.firstChildElement(Tags::Title).isNull())
+        forEachChildElement(
+            Tags::Title, [this](const MRWXMLNode& child) { createTitleNode(child); });
+    else
+        forEachChildElement(
+            Tags::BillItem, [this](const MRWXMLNode& child) { createBQNode(child); });
+}
+
+ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVTitleNode>(element);
+}
+
+ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVBQNode>(element);
+}
+
+TKVBQNode::TKVBQNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 17;
+}
+
+NUXTable TKVBQNode::table()
+{
+    if (m_table.isNull()) {
+        if (isUnderBillItems())
+            m_table = jobTable(T::FBFXBQItem);
+        else if (isUnderMeasures())
+            m_table = jobTable(T::CSXMMeasureItem);
+    }
+    return m_table;
+}
+
+QString TKVBQNode::parentKeyField() const
+{
+    if (isUnderBillItems())
+        return F::BQItemTitleID;
+    if (isUnderMeasures())
+        return F::MeasureItemTitleID;
+    return QString();
+}
+
+void TKVBQNode::setFloatOrNull(
+    const QString& attributeName, const QString& field, const NUXRecord& row) const
+{
+    const QString text = attribute(attributeName);
+    if (text.isEmpty() || sameValue(strToFloatDef(text, 0), 0, 1e-12))
+        row.setIsNull(field, true);
+    else
+        row.setAsFloat(field, strToFloat(text));
+}
+
+void TKVBQNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::Code, attribute(Attributes::Code));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsBoolean(F::PrimaryBQItem, attribute(QStringLiteral("重点清单")) == QLatin1String("1"));
+    setFloatOrNull(QStringLiteral("预算价"), F::LimitingRate, row);
+    setFloatOrNull(QStringLiteral("投标单价上限"), F::UpperRate, row);
+    setFloatOrNull(QStringLiteral("投标单价下限"), F::LowerRate, row);
+    row.setAsBoolean(F::IsOwnerNode, true);
+    if (isUnderMeasures()) {
+        row.setAsBoolean(F::IsQuantifiableBill, true);
+        row.setAsInteger(F::EstiStyle, 2);
+    }
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("清单ID")));
+    TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
+    TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程量")));
+    writeProvisionalOrLimits(row);
+}
+
+void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
+{
+    const QString provisional = attribute(QStringLiteral("暂定价"));
+    if (!provisional.isEmpty() && !sameValue(strToFloatDef(provisional, 0), 0, 1e-12)) {
+        row.setAsBoolean(F::IsProvisional, true);
+        row.setAsFloat(F::LockedBQRate, strToFloat(provisional));
+        return;
+    }
+    row.setAsBoolean(F::IsProvisional, false);
+    TKVEbiddingUtils::applyBQRateLimits(m_hostModel, row, DefaultRateLimit, DefaultRateLimit);
+}
+
+} // namespace HangZhou

@@ -1,0 +1,297 @@
+#include "TKVEbiddingDataNodeJob.h"
+
+#include "TKVEbiddingDataNodeBills.h"
+#include "TKVEbiddingDataNodeMeasures.h"
+#include "TKVEbiddingDataNodeOther.h"
+#include "TKVEbiddingDataNodeSummary.h"
+
+#include "Source/ITKVImportHost.h"
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVModelFile.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+#include "GStringObjectList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace HangZhou {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+// ---------------------------------------------------------------------------------------------
+// Unit steps of the node base
+
+namespace {
+
+// The other-data file of a unit, or an empty text when its name could reach outside the work
+// folder: the name comes from the tender file.
+QString otherFilePath(const QString& ownerGuid, QString* reason)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_{}-]+$"));
+    const QString workPath = TKVRunContext::instance().workPath();
+    if (workPath.isEmpty()) {
+        *reason = QStringLiteral("工作目录为空");
+        return QString();
+    }
+    if (!plainName.match(ownerGuid).hasMatch()) {
+        *reason = QStringLiteral("OwnerGUID [%1] 不是合法的文件名").arg(ownerGuid);
+        return QString();
+    }
+    const QString path = workPath + ownerGuid + TKVFileNames::OtherFile;
+    const QString folder = QDir::cleanPath(QFileInfo(toPlatformPath(workPath)).absoluteFilePath());
+    const QString resolved = QDir::cleanPath(QFileInfo(toPlatformPath(path)).absoluteFilePath());
+    if (!resolved.startsWith(folder + QLatin1Char('/'))) {
+        *reason = QStringLiteral("文件 [%1] 不在工作目录 [%2] 内").arg(path, workPath);
+        return QString();
+    }
+    return path;
+}
+
+} // namespace
+
+void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
+{
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    const NUXRecord bidRow = bidNodes.isNull() ? NUXRecord() : bidNodes.findByID(bidNodeId());
+    if (bidRow.isNull())
+        return;
+    QString reason;
+    const QString path = otherFilePath(bidRow.asString(F::OwnerGUID), &reason);
+    if (path.isEmpty()) {
+        TKV_LOG_HERE(2, QStringLiteral("跳过单位工程费率限值文件：") + reason);
+        return;
+    }
+    if (!fileExists(path))
+        return;
+    const NUXModel otherData = loadModelFile(path, false);
+    const NUXTable costRates = otherData[0].findTable(T::td_CostRate);
+    const NUXTable limits = jobTable(T::AWHLLimit);
+    if (costRates.isNull() || limits.isNull() || costRates.recordCount() == 0)
+        return;
+    const NUXRecord rates = costRates.record(0);
+    {
+        NUXUpdateBracket bracket(jobModel());
+        for (int i = 0; i < limits.recordCount(); ++i) {
+            const NUXRecord limit = limits.record(i);
+            if (limit.isNull(F::MeasureItemTypeID))
+                continue;
+            const int type = limit.asInteger(F::MeasureItemTypeID);
+            if (type == 1) {
+                limit.setAsFloat(F::UpperCostRatio, rates.asFloat(F::cora_HJBHHyper));
+                limit.setAsFloat(F::LowerCostRatio, rates.asFloat(F::cora_HJBHUnder));
+            } else if (type == 10) {
+                limit.setAsFloat(F::UpperCostRatio, rates.asFloat(F::cora_GLFHyper));
+                limit.setAsFloat(F::LowerCostRatio, rates.asFloat(F::cora_GLFUnder));
+            }
+        }
+        bracket.commit();
+    }
+    deleteFile(path);
+}
+
+void TKVEbiddingDataNode::importGLFRatioLimits()
+{
+    const NUXTable limits = jobTable(T::AWHLLimit);
+    const NUXRecord limit = limits.isNull() ? NUXRecord() : limits.locate(F::MeasureItemTypeID, 10);
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    const NUXRecord bidRow = bidNodes.isNull() ? NUXRecord() : bidNodes.findByID(bidNodeId());
+    const NUXPropTable options(hostTable(T::Option));
+    if (limit.isNull() || bidRow.isNull() || options.isNull()
+        || !options.findField(TKVOptionNames::GLFRatioList).isValid())
+        return;
+    const QString ratioList = options.asString(TKVOptionNames::GLFRatioList);
+    if (ratioList.isEmpty())
+        return;
+    GStringObjectList entries;
+    entries.setDelimiter(QLatin1Char(';'));
+    entries.setStrictDelimiter(true);
+    entries.setDelimitedText(ratioList);
+    const QString ownerGuid = bidRow.asString(F::OwnerGUID);
+    const auto apply = [&](const QString& suffix, const QString& field) {
+        const int index = entries.indexOfName(ownerGuid + suffix);
+        if (index < 0)
+            return;
+        const QStringList parts = entries.at(index).split(QLatin1Char('='));
+        if (parts.count() >= 2)
+            limit.setAsFloat(field, strToFloatDef(parts.at(1), 0));
+    };
+    apply(QStringLiteral("Upper"), F::UpperCostRatio);
+    apply(QStringLiteral("Lower"), F::LowerCostRatio);
+}
+
+void TKVEbiddingDataNode::syncBidRateFloat()
+{
+    const NUXTable bidNodes = hostTable(T::BidNode);
+    const NUXPropTable options(hostTable(T::Option));
+    if (bidNodes.isNull() || options.isNull())
+        return;
+    const NUXRecord bidRow = bidNodes.findByID(bidNodeId());
+    if (bidRow.isNull() || bidRow.asInteger(F::NodeType) != 3)
+        return;
+    const NUXTable ratios = jobTable(T::ZJCostRatios);
+    if (ratios.isNull())
+        return;
+    const auto copyFloat = [&](const QString& description, const QString& option) {
+        const NUXRecord ratio = ratios.locate(F::Description, description);
+        if (ratio.isNull() || !options.findField(option).isValid())
+            return;
+        const double value = std::fabs(options.asFloat(option));
+        ratio.setAsFloat(F::Value, value);
+        ratio.setAsFloat(F::OrignalValue, value);
+        ratio.setAsFloat(F::OldValue, value);
+    };
+    copyFloat(TKVDataTexts::UnitPriceUpwardFloat, TKVOptionNames::BQItemRateHyper);
+    copyFloat(TKVDataTexts::UnitPriceDownwardFloat, TKVOptionNames::BQItemRateLower);
+}
+
+void TKVEbiddingDataNode::setAWHLLowerCostRatio(double value)
+{
+    const NUXTable limits = jobTable(T::AWHLLimit);
+    const NUXRecord limit = limits.isNull() ? NUXRecord() : limits.locate(F::MeasureItemTypeID, 1);
+    if (!limit.isNull())
+        limit.setAsFloat(F::LowerCostRatio, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unit nodes
+
+TKVJobNode::TKVJobNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 11;
+}
+
+void TKVJobNode::read() { readContainer(); }
+
+MRWXMLNode TKVJobNode::sectionElement(const QString& tag) const
+{
+    return m_xmlNode.isNull() ? MRWXMLNode() : m_xmlNode.firstChildElement(tag);
+}
+
+NUXRecord TKVJobNode::measureTitleRow(int titleType) const
+{
+    const NUXTable titles = jobTable(T::CSXMMeasureItemTitle);
+    return titles.isNull() ? NUXRecord() : titles.locate(F::MeasureItemTitleTypeID, titleType);
+}
+
+void TKVJobNode::addChildNodes()
+{
+    TKV_LOG_HERE(1, QStringLiteral("添加单位工程子节点：单位工程ID ： %1").arg(bidNodeId()));
+    createFBFXNode(sectionElement(Tags::BillSection), firstJobRow(T::FBFXBQItemTitle));
+    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
+    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
+    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+}
+
+void TKVJobNode::setBeforeSections(std::function<void()> step)
+{
+    m_beforeSections = std::move(step);
+}
+
+void TKVJobNode::prepareSections()
+{
+    for (const int titleType : {2, 1}) {
+        const NUXRecord title = measureTitleRow(titleType);
+        if (!title.isNull())
+            title.setAsBoolean(F::IsOwnerNode, true);
+    }
+}
+
+void TKVJobNode::readChildNodes()
+{
+    {
+        NUXUpdateBracket bracket(jobModel());
+        if (m_beforeSections)
+            m_beforeSections();
+        prepareSections();
+        TKVEbiddingDataNode::readChildNodes();
+        bracket.commit();
+    }
+    afterJobImport();
+}
+
+void TKVJobNode::notifyJobReady()
+{
+    if (ITKVImportHost* host = TKVRunContext::instance().callback())
+        host->jobReady(bidNodeId(), jobModel());
+    else
+        TKV_LOG_HERE(
+            3, QStringLiteral("没有宿主回调，未通知单位工程 %1 导入完成").arg(bidNodeId()));
+}
+
+void TKVJobNode::afterJobImport()
+{
+    syncAWHLLimitFromOtherFile();
+    importGLFRatioLimits();
+    notifyJobReady();
+    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+    TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVFBFXNode>(element, row);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createJSCSNode(const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVJSCSNode>(element, row);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createZZCSNode(const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVZZCSNode>(element, row);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVOtherNode>(element, row);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVSummaryNode>(element, row);
+}
+
+TKVBidEditorNode::TKVBidEditorNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobNode(element, record, parent)
+{
+    m_nodeKind = 8;
+}
+
+void TKVBidEditorNode::prepareSections() { syncBidRateFloat(); }
+
+void TKVBidEditorNode::addChildNodes()
+{
+    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
+    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
+    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
+    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+}
+
+TKVBuildingEditorNode::TKVBuildingEditorNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobNode(element, record, parent)
+{
+    m_nodeKind = 10;
+}
+
+void TKVBuildingEditorNode::prepareSections() { }
+
+void TKVBuildingEditorNode::addChildNodes()
+{
+    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
+    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+}
+
+} // namespace HangZhou

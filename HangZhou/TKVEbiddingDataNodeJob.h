@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TKVEbiddingDataNode.h"
+
+#include <functional>
+
+namespace HangZhou {
+
+// A unit project (专业工程): makes one node per section, reads them inside one update bracket of
+// the job model, then runs the after-import steps. Everything the unit writes before the
+// after-import steps lies inside that bracket, so a unit that fails leaves its job model as it
+// was.
+class TKVJobNode : public TKVEbiddingDataNode
+{
+public:
+    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    void readChildNodes() override;
+    virtual void afterJobImport();
+    // A step of the importer that runs first inside the bracket (the template options).
+    void setBeforeSections(std::function<void()> step);
+
+protected:
+    // The section nodes; each is made even when its element is missing, and then reads nothing.
+    virtual ITKVEbiddingDataNode* createFBFXNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual ITKVEbiddingDataNode* createSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    // What the unit writes before its sections are read (after the importer's step): the
+    // section flags of the template rows.
+    virtual void prepareSections();
+
+    // The first child element of that tag of the unit's element, or a null element.
+    MRWXMLNode sectionElement(const QString& tag) const;
+    // The measure title row of the type (1 organisational, 2 technical), or a null row.
+    NUXRecord measureTitleRow(int titleType) const;
+    // Tells the host that the unit's model is filled; skipped, with an error, without a host.
+    void notifyJobReady();
+
+private:
+    std::function<void()> m_beforeSections;
+};
+
+// The bid-level editor unit (项目管理).
+class TKVBidEditorNode : public TKVJobNode
+{
+public:
+    TKVBidEditorNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    // The project's bill rate floats go into the editor's fee rates.
+    void prepareSections() override;
+};
+
+// A building-level editor unit (单位工程).
+class TKVBuildingEditorNode : public TKVJobNode
+{
+public:
+    TKVBuildingEditorNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+
+protected:
+    void prepareSections() override;
+};
+
+} // namespace HangZhou

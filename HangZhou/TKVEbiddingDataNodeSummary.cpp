@@ -1,0 +1,101 @@
+#include "TKVEbiddingDataNodeSummary.h"
+
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace HangZhou {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+TKVSummaryNode::TKVSummaryNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 26;
+}
+
+NUXTable TKVSummaryNode::table() { return jobTable(T::Summary); }
+
+void TKVSummaryNode::read() { readContainer(); }
+
+void TKVSummaryNode::addChildNodes()
+{
+    forEachChildElement(QString(),
+        [this](const MRWXMLNode& child) { createItemNode(child, findSummaryRecord(child)); });
+}
+
+ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
+    const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVSummaryItemNode>(element, row);
+}
+
+NUXRecord TKVSummaryNode::findSummaryRecord(const MRWXMLNode& element) const
+{
+    int grossRateType = 0;
+    switch (strToIntDef(element.attribute(QStringLiteral("费用类型"), QString()), 0)) {
+    case 4:
+        grossRateType = 800;
+        break;
+    case 5:
+        grossRateType = 900;
+        break;
+    default:
+        return NUXRecord();
+    }
+    const NUXTable summary = jobTable(T::Summary);
+    return summary.isNull() ? NUXRecord() : summary.locate(F::GrossRateTypeID, grossRateType);
+}
+
+TKVSummaryItemNode::TKVSummaryItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 26;
+}
+
+NUXTable TKVSummaryItemNode::table() { return jobTable(T::Summary); }
+
+void TKVSummaryItemNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    // A fee item of a category the template has no Summary row for would land as a row no
+    // total refers to: it is reported and left out.
+    if (m_record.isNull()) {
+        TKV_LOG_HERE(2,
+            QStringLiteral("费用【%1】没有对应的汇总记录，跳过导入")
+                .arg(attribute(Attributes::Name)));
+        return;
+    }
+    NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("费用ID")));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsFloat(F::CostRatio, strToFloatDef(attribute(QStringLiteral("费率")), 0));
+    addRecord(row);
+    syncCostRatio(row);
+}
+
+void TKVSummaryItemNode::syncCostRatio(const NUXRecord& row)
+{
+    const double rate = row.asFloat(F::CostRatio);
+    const NUXTable ratios = jobTable(T::ZJCostRatios);
+    const NUXRecord ratio = ratios.isNull()
+        ? NUXRecord()
+        : ratios.locate(F::CostID, row.asString(F::GrossRateTypeID));
+    if (ratio.isNull()) {
+        TKV_LOG_HERE(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)));
+        return;
+    }
+    ratio.setAsFloat(F::Value, rate);
+    ratio.setAsFloat(F::OldValue, rate);
+}
+
+} // namespace HangZhou

@@ -1,0 +1,223 @@
+#include "TKVHangZhouImportData.h"
+
+#include "TKVEbiddingDataNode.h"
+#include "TKVEbiddingDataNodeJob.h"
+
+#include "Source/ITKVImportHost.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+namespace HangZhou {
+
+namespace F = TKVFieldNames;
+
+TKVImportData::TKVImportData()
+    : TKVImportData(FunctionId)
+{ }
+
+TKVImportData::TKVImportData(int functionId)
+    : TKVImportDataBase(functionId)
+{ }
+
+TKVImportData::~TKVImportData() = default;
+
+TKVBidNode* TKVImportData::bidRootNode() const { return m_bidRootNode.get(); }
+
+std::unique_ptr<TKVBidNode> TKVImportData::createBidNode(
+    const MRWXMLNode& element, const NUXRecord& projectRow) const
+{
+    return std::make_unique<TKVBidNode>(element, projectRow);
+}
+
+std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createProjectInfoNode(
+    const MRWXMLNode& element) const
+{
+    return std::make_unique<TKVProjectInfoNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
+    const MRWXMLNode& element) const
+{
+    return std::make_unique<TKVZBMaterialNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<TKVJobNode> TKVImportData::createBidEditorNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVBidEditorNode>(element, row, nullptr);
+}
+
+std::unique_ptr<TKVJobNode> TKVImportData::createBuildingEditorNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVBuildingEditorNode>(element, row, nullptr);
+}
+
+std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVJobNode>(element, row, nullptr);
+}
+
+bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
+{
+    switch (nodeType) {
+    case 2:
+        return dynamic_cast<TKVBidNodeJobNode*>(node) != nullptr;
+    case 3:
+        return dynamic_cast<TKVBidNode*>(node) != nullptr;
+    case 4:
+        return dynamic_cast<TKVBuildingNode*>(node) != nullptr;
+    default:
+        return false;
+    }
+}
+
+bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
+{
+    try {
+        // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
+        m_bidRootNode.reset();
+        const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
+        const MRWXMLNode project = m_documentElement.isNull()
+            ? MRWXMLNode()
+            : m_documentElement.firstChildElement(Tags::ProjectManagement);
+        m_bidRootNode = createBidNode(project, projectRow);
+        m_bidRootNode->setTable(bidNodeTable);
+        m_bidRootNode->read();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("初始化标段结构模型发生异常！") + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+bool TKVImportData::importProjectInfo(NUXModel)
+{
+    const std::unique_ptr<ITKVEbiddingDataNode> projectInfo
+        = createProjectInfoNode(m_documentElement);
+    projectInfo->read();
+    const std::unique_ptr<ITKVEbiddingDataNode> materials = createMaterialNode(m_documentElement);
+    materials->read();
+    if (ITKVImportHost* host = TKVRunContext::instance().callback())
+        host->projectInfoReady();
+    else
+        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"));
+    return false;
+}
+
+ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) const
+{
+    if (!m_bidRootNode || row.isNull())
+        return nullptr;
+    const int nodeType = row.asInteger(F::NodeType);
+    int key = 0;
+    switch (nodeType) {
+    case 2:
+        key = row.id();
+        break;
+    case 3:
+    case 4: {
+        const NUXRecord parentRow = row.masterRecord(QStringLiteral("~") + F::PID);
+        if (parentRow.isNull())
+            return nullptr;
+        key = parentRow.id();
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    ITKVEbiddingDataNode* node = m_bidRootNode->nodeMap().value(key, nullptr);
+    return node && isNodeOfType(node, nodeType) ? node : nullptr;
+}
+
+void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel) const
+{
+    const NUXPropTable projectOptions(m_model[0].findTable(TKVTableNames::Option));
+    const NUXPropTable jobOptions(jobModel[0].findTable(TKVTableNames::Option));
+    jobOptions.setAsString(
+        TKVOptionNames::JobTplName, projectOptions.asString(TKVOptionNames::JobTplName));
+    jobOptions.setAsBoolean(TKVOptionNames::BQLocked, true);
+    jobOptions.setAsBoolean(TKVOptionNames::IsOwner, true);
+}
+
+void TKVImportData::releaseJobNode(const NUXRecord& row)
+{
+    if (ITKVEbiddingDataNode* node = findNodeByRecord(row)) {
+        if (ITKVEbiddingDataNode* parent = node->parentNode())
+            parent->removeChildNode(node);
+        delete node;
+    }
+    if (m_bidRootNode)
+        m_bidRootNode->nodeMap().remove(row.id());
+}
+
+void TKVImportData::readUnitNode(std::unique_ptr<TKVJobNode> unit, ITKVEbiddingDataNode* treeNode,
+    const NUXModel& jobModel, const NUXRecord& row) const
+{
+    unit->setParentNode(treeNode);
+    unit->setJobModel(jobModel);
+    unit->setBidNodeId(row.id());
+    unit->read();
+}
+
+bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    // The bid-level editor always counts as the first trade, found or not.
+    bidNode.setAsInteger(F::Trade, 1);
+    bidNode.setAsInteger(F::TradeTypeID, 1);
+    const QString name = bidNode.asString(F::NodeName);
+    try {
+        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
+        if (!found) {
+            TKV_LOG_HERE(3, QStringLiteral("标段整体 【%1】对应的节点没找到！").arg(name));
+            return true;
+        }
+        readUnitNode(createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("导入标段整体【%1】异常： ").arg(name) + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    const QString name = bidNode.asString(F::NodeName);
+    try {
+        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
+        if (!found) {
+            TKV_LOG_HERE(3, QStringLiteral("单项整体 【%1】对应的节点没找到！").arg(name));
+            return true;
+        }
+        readUnitNode(createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("导入单项整体【%1】异常： ").arg(name) + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
+{
+    const QString name = bidNode.asString(F::NodeName);
+    try {
+        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
+        if (!found) {
+            TKV_LOG_HERE(3, QStringLiteral("单位工程【%1】对应的节点没找到！").arg(name));
+            return true;
+        }
+        std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
+        // The template options go in with the unit's sections: both or neither.
+        unit->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
+        readUnitNode(std::move(unit), found, jobModel, bidNode);
+        releaseJobNode(bidNode);
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, QStringLiteral("导入单位工程【%1】异常： ").arg(name) + e.message());
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+} // namespace HangZhou

@@ -1,0 +1,169 @@
+#include "TKVHostTemplates.h"
+
+#include "MRWException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+const char regionTableFile[] = "regions.json";
+const char projectFile[] = "project.json";
+const char jobFile[] = "job.json";
+
+[[noreturn]] void fail(const QString& file, const QString& what)
+{
+    throw MRWException(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), what));
+}
+
+TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index)
+{
+    const QString where = QStringLiteral("region %1").arg(index + 1);
+    if (!value.isObject())
+        fail(file, where + QStringLiteral(" is not an object"));
+    const QJsonObject object = value.toObject();
+    TKVHostRegion region;
+    region.name = object.value(QLatin1String("name")).toString();
+    if (region.name.isEmpty())
+        fail(file, where + QStringLiteral(" has no \"name\""));
+    const QJsonValue functionId = object.value(QLatin1String("functionId"));
+    const double number = functionId.toDouble(-1);
+    if (!functionId.isDouble() || number < 0 || number != static_cast<int>(number))
+        fail(file,
+            QStringLiteral("region %1: \"functionId\" is not a whole number").arg(region.name));
+    region.functionId = static_cast<int>(number);
+    const QJsonValue ids = object.value(QLatin1String("templateIds"));
+    if (!ids.isArray() || ids.toArray().isEmpty())
+        fail(file,
+            QStringLiteral("region %1: \"templateIds\" is not a list of ids").arg(region.name));
+    for (const QJsonValue& id : ids.toArray()) {
+        const QString text = id.toString();
+        // The plug-in splits the answer at commas and compares the parts untrimmed.
+        if (!id.isString() || text.isEmpty() || text.contains(QLatin1Char(','))
+            || text.trimmed() != text)
+            fail(file,
+                QStringLiteral("region %1: template id \"%2\" is not a plain id")
+                    .arg(region.name, text));
+        region.templateIds.append(text);
+    }
+    return region;
+}
+
+} // namespace
+
+QString TKVHostTemplates::defaultFolder() { return QStringLiteral(TENDERINTAKE_TEMPLATES_DIR); }
+
+TKVHostTemplates::TKVHostTemplates(const QString& folder)
+    : m_folder(QDir::cleanPath(folder))
+{
+    const QString path = m_folder + QLatin1Char('/') + QLatin1String(regionTableFile);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path,
+            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    const QJsonValue list = document.object().value(QLatin1String("regions"));
+    if (!list.isArray())
+        fail(path, QStringLiteral("has no \"regions\" list"));
+
+    QSet<QString> names;
+    QSet<int> functions;
+    QSet<QString> ids;
+    const QJsonArray array = list.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        const TKVHostRegion region = readRegion(path, array.at(i), i);
+        if (names.contains(region.name.toLower()))
+            fail(path, QStringLiteral("region %1 is listed twice").arg(region.name));
+        if (functions.contains(region.functionId))
+            fail(path, QStringLiteral("function id %1 is listed twice").arg(region.functionId));
+        for (const QString& id : region.templateIds) {
+            if (ids.contains(id))
+                fail(path, QStringLiteral("template id %1 is listed twice").arg(id));
+            ids.insert(id);
+        }
+        names.insert(region.name.toLower());
+        functions.insert(region.functionId);
+        m_regions.append(region);
+    }
+}
+
+QString TKVHostTemplates::folder() const { return m_folder; }
+
+const QList<TKVHostRegion>& TKVHostTemplates::regions() const { return m_regions; }
+
+TKVHostRegion TKVHostTemplates::findRegion(const QString& name) const
+{
+    for (const TKVHostRegion& region : m_regions) {
+        if (region.name.compare(name, Qt::CaseInsensitive) == 0)
+            return region;
+    }
+    return TKVHostRegion();
+}
+
+TKVHostRegion TKVHostTemplates::regionOfTemplate(const QString& templateId) const
+{
+    for (const TKVHostRegion& region : m_regions) {
+        if (region.templateIds.contains(templateId))
+            return region;
+    }
+    return TKVHostRegion();
+}
+
+QString TKVHostTemplates::templateIdsOf(int functionId) const
+{
+    for (const TKVHostRegion& region : m_regions) {
+        if (region.functionId == functionId)
+            return region.templateIds.join(QLatin1Char(','));
+    }
+    return QString();
+}
+
+QString TKVHostTemplates::templatePath(const QString& regionName, const QString& fileName) const
+{
+    // Only a region of the table names a folder: the name never comes from outside unchecked.
+    const TKVHostRegion region = findRegion(regionName);
+    if (!region.isNull()) {
+        const QString own = m_folder + QLatin1Char('/') + region.name + QLatin1Char('/') + fileName;
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    return m_folder + QLatin1Char('/') + fileName;
+}
+
+QString TKVHostTemplates::projectTemplatePath(const QString& regionName) const
+{
+    return templatePath(regionName, QLatin1String(projectFile));
+}
+
+QString TKVHostTemplates::jobTemplatePath(const QString& regionName) const
+{
+    return templatePath(regionName, QLatin1String(jobFile));
+}
+
+NUXTemplate TKVHostTemplates::projectTemplate(const QString& regionName) const
+{
+    return NUXTemplate::load(projectTemplatePath(regionName));
+}
+
+NUXTemplate TKVHostTemplates::jobTemplate(const QString& regionName) const
+{
+    return NUXTemplate::load(jobTemplatePath(regionName));
+}
+
+NUXModel TKVHostTemplates::createProjectModel(const QString& regionName) const
+{
+    return projectTemplate(regionName).createModel();
+}
+
+NUXModel TKVHostTemplates::createJobModel(const QString& regionName) const
+{
+    return jobTemplate(regionName).createModel();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "NUXModel.h"
+#include "NUXTemplate.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One region as the host knows it: the plug-in's function id and the host's template ids that
+// the function serves.
+struct TKVHostRegion
+{
+    QString name;
+    int functionId = 0;
+    QStringList templateIds;
+
+    bool isNull() const { return name.isEmpty(); }
+};
+
+// The host's templates folder: the region table ("regions.json", in the plug-in's registry
+// order) and the project and job templates. A region may have its own templates in a folder
+// named after it ("HangZhou/project.json", "HangZhou/job.json"); a region without them, and a
+// template id no region serves, use the common ones ("project.json", "job.json").
+//
+// Every fault of the region table throws `MRWException` naming the file and what is wrong.
+class TKVHostTemplates
+{
+public:
+    // The templates that come with the build.
+    static QString defaultFolder();
+
+    explicit TKVHostTemplates(const QString& folder = defaultFolder());
+
+    QString folder() const;
+    const QList<TKVHostRegion>& regions() const;
+    // By name, without regard to case; null when no region has it.
+    TKVHostRegion findRegion(const QString& name) const;
+    // The region whose template ids hold the id exactly; null when none does.
+    TKVHostRegion regionOfTemplate(const QString& templateId) const;
+    // What the host answers the plug-in: the function's template ids, comma-separated.
+    QString templateIdsOf(int functionId) const;
+
+    QString projectTemplatePath(const QString& regionName) const;
+    QString jobTemplatePath(const QString& regionName) const;
+    NUXTemplate projectTemplate(const QString& regionName) const;
+    NUXTemplate jobTemplate(const QString& regionName) const;
+    NUXModel createProjectModel(const QString& regionName) const;
+    NUXModel createJobModel(const QString& regionName) const;
+
+private:
+    QString templatePath(const QString& regionName, const QString& fileName) const;
+
+    QString m_folder;
+    QList<TKVHostRegion> m_regions;
+};

@@ -1,0 +1,281 @@
+#include "TKVHostCommands.h"
+
+#include "TKVConsole.h"
+#include "TKVImportCommand.h"
+#include "TKVOutputFolder.h"
+#include "TKVPlugin.h"
+#include "TKVShowCommand.h"
+
+#include "GCommon.h"
+#include "MRWException.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+const char mainHelp[] = R"(Usage: tender-intake COMMAND [ARGUMENTS]
+
+Imports the electronic tenders of Zhejiang's regions through the TenderIntake plug-in.
+
+Commands:
+  import TENDER.xml   import a tender and write its models as .NUX files
+  regions             list the regions with their function and template ids
+  show FILE.NUX       print a model file's tables, or one table's rows
+
+"tender-intake COMMAND --help" describes a command.
+Exit status: 0 success, 1 the import (or reading a file) failed, 2 bad usage.
+)";
+
+const char importHelp[]
+    = R"(Usage: tender-intake import TENDER.xml (--region NAME | --template ID) [OPTIONS]
+
+Imports the tender into a project model and one model per unit, and writes them as .NUX
+files (SQLite) into the output folder: all of them, or nothing when the import fails.
+
+  --region NAME         the tender's region ("tender-intake regions" lists them)
+  --template ID         a host template id; the region that serves it imports
+  --out DIR             the output folder (default: TENDER.import beside the tender); an
+                        earlier output there is replaced once the new one is complete
+  --json                print a machine-readable report instead of the summary
+  --plugin PATH         the plug-in (default: libTenderIntake.so beside tender-intake)
+  --work DIR            the project's working folder (default: a fresh temporary folder)
+  --region-data DIR     the region's data folder (default: ../Regions/ZheJiang/ beside
+                        tender-intake)
+  --enable FUNCTION_ID  switch a host function on for the importers (repeatable)
+  --help                show this help
+
+Progress goes to standard error; the plug-in's log lies where its settings say.
+)";
+
+const char regionsHelp[] = R"(Usage: tender-intake regions
+
+Lists the regions the plug-in imports, in its registry order, with the plug-in's function id
+and the host template ids each one serves.
+)";
+
+const char showHelp[] = R"(Usage: tender-intake show FILE.NUX [TABLE]
+
+Without TABLE: the databases and tables of the model file with their row counts.
+With TABLE ("BidNode", "FBFX:BQItem"): its rows, one per line, fields separated by tabs;
+an expression field shows its expression, a NULL value shows NULL.
+)";
+
+QString helpText(const QString& command)
+{
+    if (command == QLatin1String("import"))
+        return QLatin1String(importHelp);
+    if (command == QLatin1String("regions"))
+        return QLatin1String(regionsHelp);
+    if (command == QLatin1String("show"))
+        return QLatin1String(showHelp);
+    return QLatin1String(mainHelp);
+}
+
+// A parser for one command; `--help` is an option like any other, so that a usage error is
+// never an exit of the parser's own.
+QStringList parseCommand(
+    QCommandLineParser& parser, const QString& command, const QStringList& arguments)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringLiteral("help")));
+    if (!parser.parse(QStringList(QStringLiteral("tender-intake")) + arguments))
+        throw TKVUsageError(command, parser.errorText());
+    return parser.positionalArguments();
+}
+
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString existingFolder(const QString& command, const QString& option, const QString& path)
+{
+    const QString folder = absoluteClean(path);
+    if (!QFileInfo(folder).isDir())
+        throw TKVUsageError(command,
+            QStringLiteral("%1: the folder %2 does not exist")
+                .arg(option, QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
+QString regionChoices(const TKVHostTemplates& templates)
+{
+    QStringList names;
+    for (const TKVHostRegion& region : templates.regions())
+        names.append(region.name);
+    return names.join(QStringLiteral(", "));
+}
+
+int writeReport(const TKVImportReport& report, bool json)
+{
+    if (json)
+        consoleOut() << QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
+    if (report.failed) {
+        reportLine(QStringLiteral("error: ") + report.failureMessage);
+        if (!report.errors.isEmpty())
+            reportLine(QStringLiteral("the plug-in's log %1 says:\n    %2")
+                           .arg(QDir::toNativeSeparators(report.logFile),
+                               report.errors.join(QStringLiteral("\n    "))));
+        return ExitFailure;
+    }
+    if (!json)
+        consoleOut() << report.summary();
+    return ExitSuccess;
+}
+
+int runImport(const QStringList& arguments)
+{
+    const QString command = QStringLiteral("import");
+    QCommandLineParser parser;
+    const QCommandLineOption region(QStringLiteral("region"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption templateId(
+        QStringLiteral("template"), QString(), QStringLiteral("ID"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption plugin(QStringLiteral("plugin"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption work(QStringLiteral("work"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption regionData(
+        QStringLiteral("region-data"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption enable(
+        QStringLiteral("enable"), QString(), QStringLiteral("FUNCTION_ID"));
+    parser.addOptions({region, templateId, out, json, plugin, work, regionData, enable});
+    const QStringList positional = parseCommand(parser, command, arguments);
+    if (parser.isSet(QStringLiteral("help"))) {
+        consoleOut() << helpText(command);
+        return ExitSuccess;
+    }
+    if (positional.size() != 1)
+        throw TKVUsageError(command,
+            positional.isEmpty() ? QStringLiteral("no tender file given")
+                                 : QStringLiteral("one tender file at a time"));
+    if (parser.isSet(region) == parser.isSet(templateId))
+        throw TKVUsageError(command, QStringLiteral("give either --region or --template"));
+    for (const QCommandLineOption& single : {region, templateId, out, plugin, work, regionData}) {
+        if (parser.values(single).size() > 1)
+            throw TKVUsageError(command,
+                QStringLiteral("--%1 is given more than once").arg(single.names().constFirst()));
+    }
+
+    const TKVHostTemplates templates;
+    TKVImportSettings settings;
+    settings.tender = absoluteClean(positional.constFirst());
+    if (parser.isSet(region)) {
+        settings.region = templates.findRegion(parser.value(region));
+        if (settings.region.isNull())
+            throw TKVUsageError(command,
+                QStringLiteral("no region is named \"%1\"; the regions: %2")
+                    .arg(parser.value(region), regionChoices(templates)));
+        settings.templateId = settings.region.templateIds.constFirst();
+    } else {
+        settings.templateId = parser.value(templateId);
+        settings.region = templates.regionOfTemplate(settings.templateId);
+    }
+
+    const QFileInfo tender(settings.tender);
+    settings.output = parser.isSet(out) ? absoluteClean(parser.value(out))
+                                        : tender.absolutePath() + QLatin1Char('/')
+            + tender.completeBaseName() + QStringLiteral(".import");
+    const QString unusable = TKVOutputFolder::unusableReason(settings.output);
+    if (!unusable.isEmpty())
+        throw TKVUsageError(command, QStringLiteral("--out: ") + unusable);
+
+    settings.plugin
+        = parser.isSet(plugin) ? absoluteClean(parser.value(plugin)) : TKVPlugin::defaultPath();
+    if (parser.isSet(work))
+        settings.workFolder = existingFolder(command, QStringLiteral("--work"), parser.value(work));
+    settings.regionData = parser.isSet(regionData)
+        ? existingFolder(command, QStringLiteral("--region-data"), parser.value(regionData))
+        : absoluteClean(exePath() + QStringLiteral("../Regions/ZheJiang"));
+    for (const QString& value : parser.values(enable)) {
+        bool ok = false;
+        const int functionId = value.toInt(&ok);
+        if (!ok || functionId < 0)
+            throw TKVUsageError(
+                command, QStringLiteral("--enable: \"%1\" is not a function id").arg(value));
+        settings.enabledFunctions.insert(functionId);
+    }
+    settings.json = parser.isSet(json);
+
+    TKVImportReport report;
+    TKVImportCommand(templates, settings).run(report);
+    return writeReport(report, settings.json);
+}
+
+int runRegions(const QStringList& arguments)
+{
+    const QString command = QStringLiteral("regions");
+    QCommandLineParser parser;
+    const QStringList positional = parseCommand(parser, command, arguments);
+    if (parser.isSet(QStringLiteral("help"))) {
+        consoleOut() << helpText(command);
+        return ExitSuccess;
+    }
+    if (!positional.isEmpty())
+        throw TKVUsageError(command, QStringLiteral("takes no arguments"));
+    const TKVHostTemplates templates;
+    QTextStream& out = consoleOut();
+    out << QStringLiteral("%1 %2 %3\n")
+               .arg(QStringLiteral("region"), -20)
+               .arg(QStringLiteral("function"), -9)
+               .arg(QStringLiteral("templates"));
+    for (const TKVHostRegion& region : templates.regions())
+        out << QStringLiteral("%1 %2 %3\n")
+                   .arg(region.name, -20)
+                   .arg(region.functionId, -9)
+                   .arg(region.templateIds.join(QLatin1Char(',')));
+    return ExitSuccess;
+}
+
+int runShow(const QStringList& arguments)
+{
+    const QString command = QStringLiteral("show");
+    QCommandLineParser parser;
+    const QStringList positional = parseCommand(parser, command, arguments);
+    if (parser.isSet(QStringLiteral("help"))) {
+        consoleOut() << helpText(command);
+        return ExitSuccess;
+    }
+    if (positional.isEmpty() || positional.size() > 2)
+        throw TKVUsageError(command, QStringLiteral("give a model file and at most one table"));
+    showModelFile(positional.at(0), positional.value(1));
+    return ExitSuccess;
+}
+
+} // namespace
+
+int runHostCommand(const QStringList& arguments)
+{
+    const QString command = arguments.value(0);
+    int status = ExitUsage;
+    try {
+        if (command == QLatin1String("import"))
+            status = runImport(arguments.mid(1));
+        else if (command == QLatin1String("regions"))
+            status = runRegions(arguments.mid(1));
+        else if (command == QLatin1String("show"))
+            status = runShow(arguments.mid(1));
+        else if (command == QLatin1String("--help") || command == QLatin1String("help")) {
+            consoleOut() << helpText(QString());
+            status = ExitSuccess;
+        } else if (command.isEmpty())
+            throw TKVUsageError(QString(), QStringLiteral("no command given"));
+        else
+            throw TKVUsageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
+    } catch (const TKVUsageError& e) {
+        reportLine(e.message());
+        const QString help = e.command().isEmpty()
+            ? QStringLiteral("tender-intake --help")
+            : QStringLiteral("tender-intake %1 --help").arg(e.command());
+        reportLine(QStringLiteral("try \"%1\"").arg(help));
+        status = ExitUsage;
+    } catch (const MRWException& e) {
+        reportLine(QStringLiteral("error: ") + e.message());
+        status = ExitFailure;
+    }
+    consoleOut().flush();
+    consoleErr().flush();
+    return status;
+}

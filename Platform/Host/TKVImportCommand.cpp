@@ -1,0 +1,247 @@
+#include "TKVImportCommand.h"
+
+#include "TKVCommandLineHost.h"
+#include "TKVConsole.h"
+#include "TKVOutputFolder.h"
+#include "TKVPlugin.h"
+
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+#include <QDir>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+namespace Fields = TKVFieldNames;
+
+const char projectFileName[] = "project.NUX";
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool isUnitType(int nodeType) { return nodeType == 2 || nodeType == 3 || nodeType == 4; }
+
+// The facade operation that imports a BidNode row of the type.
+struct UnitImport
+{
+    const char* name;
+    bool (ITKVTenderIntakeFacade::*operation)(NUXModel, NUXRecord);
+};
+
+UnitImport unitImportOf(int nodeType)
+{
+    switch (nodeType) {
+    case 3:
+        return {"importBidEditorModelInfo", &ITKVTenderIntakeFacade::importBidEditorModelInfo};
+    case 4:
+        return {"importBuildingEditorModelInfo",
+            &ITKVTenderIntakeFacade::importBuildingEditorModelInfo};
+    default:
+        return {"importJobModelInfo", &ITKVTenderIntakeFacade::importJobModelInfo};
+    }
+}
+
+QString quotedPath(const QString& path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+} // namespace
+
+QList<NUXRecord> unitRowsInTreeOrder(const NUXTable& bidNodes)
+{
+    QHash<int, int> rowOfId;
+    for (int i = 0; i < bidNodes.recordCount(); ++i)
+        rowOfId.insert(bidNodes[i].id(), i);
+    QHash<int, QList<int>> children; // row -> its child rows, in table order
+    QList<int> roots;
+    for (int i = 0; i < bidNodes.recordCount(); ++i) {
+        const NUXRecord row = bidNodes[i];
+        const bool hasParent = !row.isNull(Fields::PID)
+            && rowOfId.contains(row.asInteger(Fields::PID))
+            && row.asInteger(Fields::PID) != row.id();
+        if (hasParent)
+            children[rowOfId.value(row.asInteger(Fields::PID))].append(i);
+        else
+            roots.append(i);
+    }
+
+    QList<NUXRecord> units;
+    QVector<bool> visited(bidNodes.recordCount(), false);
+    const std::function<void(int)> walk = [&](int row) {
+        if (visited[row])
+            return;
+        visited[row] = true;
+        const NUXRecord record = bidNodes[row];
+        if (isUnitType(record.asInteger(Fields::NodeType)))
+            units.append(record);
+        for (int child : children.value(row))
+            walk(child);
+    };
+    for (int root : roots)
+        walk(root);
+    // Rows on a PID cycle hang under no root; they are still units of the project.
+    for (int i = 0; i < bidNodes.recordCount(); ++i)
+        walk(i);
+    return units;
+}
+
+TKVImportCommand::TKVImportCommand(
+    const TKVHostTemplates& templates, const TKVImportSettings& settings)
+    : m_templates(templates)
+    , m_settings(settings)
+{ }
+
+bool TKVImportCommand::run(TKVImportReport& report)
+{
+    report.tender = m_settings.tender;
+    report.region = m_settings.region;
+    report.templateId = m_settings.templateId;
+
+    NUXModel project;
+    QList<NUXModel> unitModels;
+    const bool imported = importAll(report, unitModels, project);
+    const bool written = imported && writeOutput(report, project, unitModels);
+    report.readLog(exePath() + TKVFileNames::DataFolder + TKVFileNames::LogFile);
+    return written;
+}
+
+bool TKVImportCommand::importAll(
+    TKVImportReport& report, QList<NUXModel>& unitModels, NUXModel& project)
+{
+    const QString failurePrefix
+        = QStringLiteral("cannot import %1: ").arg(quotedPath(m_settings.tender));
+    NUXTemplate jobTemplate;
+    try {
+        jobTemplate = m_templates.jobTemplate(m_settings.region.name);
+        project = m_templates.createProjectModel(m_settings.region.name);
+    } catch (const MRWException& e) {
+        report.fail(QStringLiteral("templates"),
+            failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
+            e.message());
+        return false;
+    }
+    const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
+    if (bidNodes.isNull()) {
+        report.fail(QStringLiteral("templates"),
+            failurePrefix + QStringLiteral("the project template has no BidNode table"));
+        return false;
+    }
+
+    std::unique_ptr<TKVPlugin> plugin;
+    try {
+        plugin = std::make_unique<TKVPlugin>(m_settings.plugin);
+    } catch (const MRWException& e) {
+        report.fail(QStringLiteral("plugin"), failurePrefix + e.message(), e.message());
+        return false;
+    }
+
+    QTemporaryDir temporaryWork;
+    const QString workFolder
+        = m_settings.workFolder.isEmpty() ? temporaryWork.path() : m_settings.workFolder;
+    QJsonObject request;
+    request.insert(TKVRequestKeys::JobTplTypeID, m_settings.templateId);
+    request.insert(TKVRequestKeys::FilePath, QDir::toNativeSeparators(m_settings.tender));
+    request.insert(TKVRequestKeys::EBiddingType, 0);
+    request.insert(TKVRequestKeys::FileType, 0);
+    request.insert(TKVRequestKeys::RegionPath, withSeparator(m_settings.regionData));
+    request.insert(TKVRequestKeys::WorkPath, withSeparator(workFolder));
+
+    // Declared before the facade, so it outlives every call the facade makes.
+    TKVCommandLineHost host(m_templates, m_settings.enabledFunctions);
+    QString stage = QStringLiteral("init");
+    QString part = QStringLiteral("the tender");
+    try {
+        TKVFacadePtr facade = plugin->createFacade();
+        facade->setCallback(&host);
+        facade->init(project, QJsonDocument(request));
+
+        stage = QStringLiteral("initBidNodeTbl");
+        part = QStringLiteral("the bid structure");
+        if (facade->initBidNodeTbl(bidNodes)) {
+            report.fail(QStringLiteral("init"),
+                failurePrefix
+                    + QStringLiteral("no region serves the template id \"%1\" "
+                                     "(tender-intake regions lists them)")
+                          .arg(m_settings.templateId));
+            return false;
+        }
+
+        stage = QStringLiteral("importProjectInfo");
+        part = QStringLiteral("the project information");
+        facade->importProjectInfo(project);
+
+        const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+        for (int i = 0; i < rows.size(); ++i) {
+            const NUXRecord& row = rows.at(i);
+            TKVUnitReport unit;
+            unit.bidNodeId = row.id();
+            unit.nodeType = row.asInteger(Fields::NodeType);
+            unit.name = row.asString(Fields::NodeName);
+            report.units.append(unit);
+            report.failedUnit = i;
+
+            const UnitImport import = unitImportOf(unit.nodeType);
+            stage = QLatin1String(import.name);
+            part = QStringLiteral("the %1 \"%2\" (BidNodeID %3)")
+                       .arg(unitKindName(unit.nodeType), unit.name)
+                       .arg(unit.bidNodeId);
+            reportLine(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
+            const NUXModel job = jobTemplate.createModel();
+            (facade.get()->*import.operation)(job, row);
+            unitModels.append(job);
+            report.units.last().tables = countRows(job);
+        }
+        report.failedUnit = -1;
+    } catch (const MRWException& e) {
+        report.fail(
+            stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
+        return false;
+    } catch (const std::exception& e) {
+        const QString cause = QString::fromLocal8Bit(e.what());
+        report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + cause, cause);
+        return false;
+    } catch (...) {
+        const QString cause = QStringLiteral("unknown exception");
+        report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + cause, cause);
+        return false;
+    }
+    report.projectTables = countRows(project);
+    return true;
+}
+
+bool TKVImportCommand::writeOutput(
+    TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels)
+{
+    try {
+        TKVOutputFolder output(m_settings.output);
+        NUXModelPersistent(project).saveToFile(output.stagedFile(QLatin1String(projectFileName)));
+        QStringList unitFiles;
+        for (int i = 0; i < unitModels.size(); ++i) {
+            const QString file = QStringLiteral("unit-%1.NUX").arg(report.units.at(i).bidNodeId);
+            NUXModelPersistent(unitModels.at(i)).saveToFile(output.stagedFile(file));
+            unitFiles.append(file);
+        }
+        output.commit();
+        report.output = output.path();
+        report.projectFile = QLatin1String(projectFileName);
+        for (int i = 0; i < unitFiles.size(); ++i)
+            report.units[i].file = unitFiles.at(i);
+        return true;
+    } catch (const MRWException& e) {
+        report.fail(QStringLiteral("output"),
+            QStringLiteral("cannot write the output folder %1: %2")
+                .arg(quotedPath(m_settings.output), e.message()),
+            e.message());
+        return false;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TKVHostTemplates.h"
+#include "TKVImportReport.h"
+
+#include <QSet>
+#include <QString>
+
+// What `tender-intake import` was asked to do, checked and resolved.
+struct TKVImportSettings
+{
+    QString tender; // absolute path
+    TKVHostRegion region; // null when no region serves the template id
+    QString templateId;
+    QString output; // absolute path
+    QString plugin;
+    QString workFolder; // empty: a fresh temporary folder
+    QString regionData; // ends with a separator
+    QSet<int> enabledFunctions;
+    bool json = false;
+};
+
+// Drives the plug-in through one import in the host's order and writes the models into the
+// output folder, all of them or none.
+class TKVImportCommand
+{
+public:
+    TKVImportCommand(const TKVHostTemplates& templates, const TKVImportSettings& settings);
+
+    // Fills the report; true when the import succeeded and its output is in place.
+    bool run(TKVImportReport& report);
+
+private:
+    bool importAll(TKVImportReport& report, QList<NUXModel>& unitModels, NUXModel& project);
+    bool writeOutput(
+        TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels);
+
+    const TKVHostTemplates& m_templates;
+    TKVImportSettings m_settings;
+};
+
+// The BidNode rows the host imports as units (NodeType 3, 4 and 2), in tree order: depth first
+// along PID, siblings in table order.
+QList<NUXRecord> unitRowsInTreeOrder(const NUXTable& bidNodes);

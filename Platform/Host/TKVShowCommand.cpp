@@ -1,0 +1,95 @@
+#include "TKVShowCommand.h"
+
+#include "TKVConsole.h"
+
+#include "NUXModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// One cell per value: tabs and line breaks inside a text would break the columns.
+QString cellText(const NUXField& field)
+{
+    if (field.fieldKind() == nfkExpression)
+        return field.expression();
+    if (field.isNull())
+        return QStringLiteral("NULL");
+    QString text = field.asString();
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+QStringList tableNames(const NUXModel& model)
+{
+    QStringList names;
+    for (int d = 0; d < model.databaseCount(); ++d) {
+        const NUXTables tables = model.database(d).tables();
+        for (int t = 0; t < tables.count(); ++t)
+            names.append(tables[t].fullName());
+    }
+    return names;
+}
+
+NUXTable findTable(const NUXModel& model, const QString& name)
+{
+    for (int d = 0; d < model.databaseCount(); ++d) {
+        const NUXTable table = model.database(d).findTable(name);
+        if (!table.isNull())
+            return table;
+    }
+    return NUXTable();
+}
+
+void printRows(const NUXTable& table)
+{
+    const NUXTableSchema schema = table.tableSchema();
+    QStringList header;
+    for (int f = 0; f < schema.fieldCount(); ++f)
+        header.append(schema.field(f).fieldName());
+    QTextStream& out = consoleOut();
+    out << header.join(QLatin1Char('\t')) << '\n';
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const NUXRecord record = table[r];
+        QStringList cells;
+        for (int f = 0; f < record.fieldCount(); ++f)
+            cells.append(cellText(record.field(f)));
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+}
+
+} // namespace
+
+void showModelFile(const QString& path, const QString& table)
+{
+    if (!QFileInfo(path).isFile())
+        throw MRWException(
+            QStringLiteral("the file %1 does not exist").arg(QDir::toNativeSeparators(path)));
+    const NUXModel model
+        = nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
+    NUXModelPersistent(model).loadFromFile(path);
+
+    QTextStream& out = consoleOut();
+    if (table.isEmpty()) {
+        for (int d = 0; d < model.databaseCount(); ++d) {
+            const NUXDatabase database = model.database(d);
+            out << "database " << database.name() << '\n';
+            const NUXTables tables = database.tables();
+            for (int t = 0; t < tables.count(); ++t)
+                out << "    " << tables[t].fullName() << '\t' << tables[t].recordCount() << '\n';
+        }
+        return;
+    }
+    const NUXTable found = findTable(model, table);
+    if (found.isNull())
+        throw TKVUsageError(QStringLiteral("show"),
+            QStringLiteral("%1 has no table \"%2\"; its tables: %3")
+                .arg(QDir::toNativeSeparators(path), table,
+                    tableNames(model).join(QStringLiteral(", "))));
+    printRows(found);
+}

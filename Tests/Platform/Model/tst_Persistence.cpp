@@ -1,0 +1,223 @@
+#include "ModelTestSupport.h"
+
+#include "GIStream.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// An IStream over bytes in memory, as the loader hands decrypted files over.
+class BytesStream : public IStream
+{
+public:
+    explicit BytesStream(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    { }
+    quint32 AddRef() override { return ++m_references; }
+    quint32 Release() override { return --m_references; }
+    GHResult Read(void* buffer, quint32 count, quint32* read) override
+    {
+        const quint32 n = std::min<quint32>(count, quint32(m_bytes.size() - m_position));
+        memcpy(buffer, m_bytes.constData() + m_position, n);
+        m_position += int(n);
+        *read = n;
+        return n < count ? G_S_FALSE : G_S_OK;
+    }
+    GHResult Seek(qint64 move, GStreamSeekOrigin, quint64* position) override
+    {
+        m_position = int(move);
+        if (position)
+            *position = quint64(m_position);
+        return G_S_OK;
+    }
+    GHResult Stat(GStreamStat* stat) override
+    {
+        stat->size = quint64(m_bytes.size());
+        return G_S_OK;
+    }
+
+private:
+    QByteArray m_bytes;
+    int m_position = 0;
+    quint32 m_references = 1;
+};
+
+class FailingStream : public BytesStream
+{
+public:
+    FailingStream()
+        : BytesStream(QByteArray())
+    { }
+    GHResult Read(void*, quint32, quint32* read) override
+    {
+        *read = 0;
+        return G_E_FAIL;
+    }
+};
+
+NUXModel emptyModel()
+{
+    return nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
+}
+
+// A model with every kind of value: NULL, data-null, expressions, variants, Unicode texts.
+NUXModel filledModel()
+{
+    const NUXModel model = sampleModel();
+    const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    const NUXRecord row = items.findByID(1);
+    row.setAsFloat(QStringLiteral("CostRatio"), 0.1);
+    row.setDataIsNull(QStringLiteral("CostRatio"));
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("编号 'quoted' \"double\""));
+    row.setAsVariant(QStringLiteral("Note"), QByteArray("\x00\x01zz", 4));
+    items.findByID(2).setAsVariant(QStringLiteral("Note"), 1.25);
+    items.findByID(3).setAsVariant(QStringLiteral("Note"), QStringLiteral("text"));
+    items.findByID(3).setExpression(QStringLiteral("QuantityExpr"), QStringLiteral("1+?"));
+    return model;
+}
+
+TEST(Persistence, FileRoundTripKeepsSchemaAndRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Job.NUX"));
+    const NUXModel model = filledModel();
+    NUXModelPersistent(model).saveToFile(path);
+    const NUXModel loaded = emptyModel();
+    NUXModelPersistent(loaded).loadFromFile(path, false, false);
+    EXPECT_MODELS_EQUAL(loaded, model);
+    const NUXTable items = table(loaded, QStringLiteral("CSXM:MeasureItem"));
+    EXPECT_TRUE(items.tableSchema().findField(QStringLiteral("Quantity")).isDerived());
+    EXPECT_TRUE(NUXForeignKeyFieldSchema(items.tableSchema().findField(QStringLiteral("PID")))
+                    .isCascadeDelete());
+    EXPECT_FALSE(items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).isNull());
+    EXPECT_EQ(items.findByID(2).asFloat(QStringLiteral("Quantity")), 2.5);
+    EXPECT_TRUE(items.findByID(1).dataIsNull(QStringLiteral("CostRatio")));
+    EXPECT_EQ(table(loaded, QStringLiteral("BidNode")).tableSchema().primaryKey(),
+        QStringLiteral("BidNodeID"));
+    // The loaded model works like the original: cascade, indexes, derived fields, filters.
+    items.findByID(2).setAsString(QStringLiteral("Unit"), QStringLiteral("m"));
+    EXPECT_EQ(items.findByID(2).asFloat(QStringLiteral("Quantity")), 250.0);
+    items.findByID(1).Delete();
+    EXPECT_EQ(table(loaded, QStringLiteral("CSXM:NormItem")).recordCount(), 1);
+    // A difference is found and named.
+    QString difference;
+    EXPECT_FALSE(nuxModelsEqual(loaded, model, &difference));
+    EXPECT_TRUE(difference.contains(QStringLiteral("table [CSXM:MeasureItem]")))
+        << difference.toStdString();
+}
+
+TEST(Persistence, StreamAndBytesLoadTheSameModel)
+{
+    const NUXModel model = filledModel();
+    const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
+    BytesStream stream(bytes);
+    const NUXModel loaded = emptyModel();
+    NUXModelPersistent(loaded).loadFromStream(&stream, false, false);
+    EXPECT_MODELS_EQUAL(loaded, model);
+    EXPECT_TRUE(mrwMessage([&] {
+        NUXModelPersistent(loaded).loadFromStream(nullptr);
+    }).contains(QStringLiteral("the stream is null")));
+    FailingStream failing;
+    EXPECT_TRUE(mrwMessage([&] {
+        NUXModelPersistent(loaded).loadFromStream(&failing);
+    }).contains(QStringLiteral("failed to read")));
+}
+
+TEST(Persistence, IdsContinueAfterLoading)
+{
+    const NUXModel model = sampleModel();
+    const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    const NUXRecord row = items.newRecord();
+    items.append(row);
+    row.Delete(); // id 4 is spent
+    const NUXModel loaded = snapshot(model);
+    const NUXTable loadedItems = table(loaded, QStringLiteral("CSXM:MeasureItem"));
+    const NUXRecord next = loadedItems.newRecord();
+    loadedItems.append(next);
+    EXPECT_EQ(next.id(), 5);
+}
+
+TEST(Persistence, FileOpensWithTheSqliteTool)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not on PATH";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Job.NUX"));
+    NUXModelPersistent(sampleModel()).saveToFile(path);
+    QProcess process;
+    process.start(tool, {path, QStringLiteral(".tables")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString tables = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(tables.contains(QStringLiteral("CSXM:MeasureItem"))) << tables.toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("__nux_fields")));
+    process.start(
+        tool, {path, QStringLiteral("SELECT Code FROM \"CSXM:MeasureItem\" WHERE ID = 2")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("1.1"));
+}
+
+TEST(Persistence, BadFilesThrowAndLeaveTheModelAsItWas)
+{
+    QTemporaryDir dir;
+    const QByteArray good = NUXModelPersistent(sampleModel()).saveToBytes();
+    const NUXModel model = filledModel();
+    const NUXModel before = snapshot(model);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct
+    {
+        QString path;
+        QString expected;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.NUX")), QStringLiteral("Cannot open the NUX file")},
+        {write(QStringLiteral("text.NUX"), "not a database"),
+            QStringLiteral("not a NUX file (no SQLite 3 header)")},
+        {write(QStringLiteral("empty.NUX"), QByteArray()), QStringLiteral("not a NUX file")},
+        {write(QStringLiteral("cut.NUX"), good.left(good.size() / 2)),
+            QStringLiteral("NUX file [")},
+        {write(QStringLiteral("header.NUX"), good.left(100)), QStringLiteral("NUX file [")},
+    };
+    for (const auto& c : cases) {
+        const QString message = mrwMessage([&] { NUXModelPersistent(model).loadFromFile(c.path); });
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.path)) << message.toStdString();
+        EXPECT_MODELS_EQUAL(model, before);
+    }
+    // A plain SQLite file that is not a NUX file.
+    const QString plain = dir.filePath(QStringLiteral("plain.db"));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!tool.isEmpty()) {
+        QProcess::execute(tool, {plain, QStringLiteral("CREATE TABLE t(x)")});
+        EXPECT_TRUE(
+            mrwMessage([&] { NUXModelPersistent(model).loadFromFile(plain); }).contains(plain));
+    }
+    // Every prefix of a good file fails cleanly or loads; none crashes.
+    for (int size = 0; size < good.size(); size += 512)
+        mrwMessage([&] { NUXModelPersistent(emptyModel()).loadFromBytes(good.left(size)); });
+    EXPECT_TRUE(mrwMessage([&] {
+        NUXModelPersistent(NUXModel()).saveToBytes();
+    }).contains(QStringLiteral("the handle is null")));
+}
+
+TEST(Persistence, PathsMayUseBackslashes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Job.NUX"));
+    NUXModelPersistent(sampleModel()).saveToFile(path);
+    QString windowsStyle = path;
+    windowsStyle.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const NUXModel loaded = emptyModel();
+    NUXModelPersistent(loaded).loadFromFile(windowsStyle);
+    EXPECT_MODELS_EQUAL(loaded, sampleModel());
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "ModelTestSupport.h"
+
+namespace {
+
+class Rows : public ::testing::Test
+{
+protected:
+    NUXModel model = sampleModel();
+    NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    NUXTable norms = table(model, QStringLiteral("CSXM:NormItem"));
+    NUXTable titles = table(model, QStringLiteral("CSXM:MeasureItemTitle"));
+};
+
+TEST_F(Rows, TablesAreFoundByPlainOrFullNameWithoutCase)
+{
+    EXPECT_EQ(
+        model.findTable(QStringLiteral("businessdb"), QStringLiteral("csxm:measureitem")), items);
+    EXPECT_EQ(model[0].findTable(QStringLiteral("MeasureItem")), items);
+    EXPECT_EQ(model[0].tables().find(QStringLiteral("CSXM:MeasureItem")), items);
+    EXPECT_EQ(model[0].name(), QStringLiteral("BusinessDB"));
+    EXPECT_TRUE(model.findTable(QStringLiteral("OtherDB"), QStringLiteral("BidNode")).isNull());
+    EXPECT_TRUE(model[0].findTable(QStringLiteral("FBFX:MeasureItem")).isNull());
+    EXPECT_TRUE(model[1].isNull());
+    EXPECT_EQ(items.fullName(), QStringLiteral("CSXM:MeasureItem"));
+    EXPECT_EQ(items.nameSpace(), QStringLiteral("CSXM"));
+    EXPECT_EQ(items.name(), QStringLiteral("MeasureItem"));
+    EXPECT_TRUE(items.isSelfName(QStringLiteral("measureitem")));
+    EXPECT_TRUE(items.isSelfName(QStringLiteral("CSXM:MeasureItem")));
+    EXPECT_FALSE(items.isSelfName(QStringLiteral("NormItem")));
+    EXPECT_EQ(items.model(), model);
+    EXPECT_EQ(table(model, QStringLiteral("BidNode")).tableSchema().primaryKey(),
+        QStringLiteral("BidNodeID"));
+}
+
+TEST_F(Rows, DetachedRowJoinsItsTableOnAppend)
+{
+    const NUXRecord row = items.newRecord();
+    EXPECT_FALSE(row.isAttached());
+    EXPECT_EQ(row.id(), 0);
+    EXPECT_EQ(row.table(), items);
+    EXPECT_EQ(row.asInteger(QStringLiteral("Precision")), 2); // the declared default
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("3"));
+    row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 20);
+    EXPECT_EQ(items.recordCount(), 3);
+    EXPECT_TRUE(
+        items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).records(20).count() == 1);
+    items.append(row);
+    EXPECT_TRUE(row.isAttached());
+    EXPECT_EQ(row.id(), 4);
+    EXPECT_EQ(items.recordCount(), 4);
+    EXPECT_EQ(items[3], row);
+    EXPECT_EQ(items.findByID(4), row);
+    EXPECT_EQ(idsOf(items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).records(20)),
+        QList<int>({3, 4}));
+    row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 10);
+    EXPECT_EQ(idsOf(items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).records(10)),
+        QList<int>({1, 2, 4}));
+    EXPECT_TRUE(mrwMessage([&] {
+        items.append(row);
+    }).contains(QStringLiteral("already in table [CSXM:MeasureItem]")));
+    EXPECT_TRUE(mrwMessage([&] { norms.append(items.newRecord()); })
+                    .contains(QStringLiteral(
+                        "a row of table [CSXM:MeasureItem] cannot go into table [CSXM:NormItem]")));
+}
+
+TEST_F(Rows, IdsAreAllocatedPerTableAndNeverReused)
+{
+    const NUXRecord explicitId = items.newRecord();
+    explicitId.setID(40);
+    items.append(explicitId);
+    EXPECT_EQ(explicitId.id(), 40);
+    const NUXRecord next = items.newRecord();
+    items.append(next);
+    EXPECT_EQ(next.id(), 41);
+    next.Delete();
+    const NUXRecord after = items.newRecord();
+    items.append(after);
+    EXPECT_EQ(after.id(), 42);
+    const NUXRecord clash = items.newRecord();
+    clash.setID(40);
+    EXPECT_TRUE(mrwMessage([&] {
+        items.append(clash);
+    }).contains(QStringLiteral("table [CSXM:MeasureItem] already has a row with the id 40")));
+    EXPECT_TRUE(
+        mrwMessage([&] { after.setID(1); }).contains(QStringLiteral("the id 1 is already taken")));
+    EXPECT_TRUE(mrwMessage([&] { clash.setID(-3); }).contains(QStringLiteral("not a valid id")));
+    after.setID(50);
+    EXPECT_EQ(items.findByID(50), after);
+    EXPECT_TRUE(items.findByID(42).isNull());
+}
+
+TEST_F(Rows, BatchInsertIsAllOrNothing)
+{
+    NUXRecordList list = nuxEngine(QString()).createRecordList();
+    EXPECT_FALSE(list.isNull());
+    model.batchInsertRecord(list, 0); // empty: nothing
+    for (int i = 0; i < 2; ++i) {
+        const NUXRecord row = norms.newRecord();
+        row.setAsInteger(QStringLiteral("MeasureItemID"), 1);
+        list.add(row);
+    }
+    list.add(norms[0]); // already in its table
+    EXPECT_TRUE(mrwMessage([&] {
+        model.batchInsertRecord(list, 0);
+    }).contains(QStringLiteral("already in table")));
+    EXPECT_EQ(norms.recordCount(), 3);
+    NUXRecordList good = nuxEngine(QString()).createRecordList();
+    good.add(list[0]);
+    good.add(list[1]);
+    model.batchInsertRecord(good, 0);
+    EXPECT_EQ(idsOf(norms), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(list[0].masterRecord(QStringLiteral("~MeasureItemID")).id(), 1);
+}
+
+TEST_F(Rows, RemovalCascadesThroughForeignKeys)
+{
+    NUXRecordList list = nuxEngine(QString()).createRecordList();
+    list.add(items.findByID(1));
+    model.batchRemoveRecord(list);
+    EXPECT_EQ(idsOf(items), QList<int>({3})); // 2 hangs below 1 by PID
+    EXPECT_EQ(idsOf(norms), QList<int>({3})); // the norm rows of 2 went with it
+    titles.findByID(20).Delete();
+    EXPECT_EQ(items.recordCount(), 0);
+    EXPECT_EQ(norms.recordCount(), 0);
+    EXPECT_EQ(titles.recordCount(), 1);
+}
+
+TEST_F(Rows, RemovalWithoutCascadeLeavesDetailRows)
+{
+    const NUXTable details = table(model, QStringLiteral("AWHLDetail"));
+    const NUXRecord top = details.newRecord();
+    details.append(top);
+    const NUXRecord child = details.newRecord();
+    child.setAsInteger(QStringLiteral("PID"), top.id());
+    details.append(child);
+    top.Delete();
+    EXPECT_EQ(idsOf(details), QList<int>({child.id()}));
+    EXPECT_TRUE(child.masterRecord(QStringLiteral("~PID")).isNull());
+}
+
+TEST_F(Rows, ARemovedRowStaysReadableAndDetached)
+{
+    const NUXRecord row = items.findByID(2);
+    row.Delete();
+    EXPECT_FALSE(row.isAttached());
+    EXPECT_EQ(row.id(), 2);
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("1.1"));
+    EXPECT_EQ(row.table(), items);
+    EXPECT_TRUE(items.findByID(2).isNull());
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("changed")); // only the row itself
+    EXPECT_TRUE(items.locate(QStringLiteral("Code"), QStringLiteral("changed")).isNull());
+    EXPECT_TRUE(
+        row.detailRecords(QStringLiteral("CSXM:NormItem"), QStringLiteral("~MeasureItemID"), false)
+            .isEmpty());
+    row.Delete(); // nothing left to do
+    items.append(row); // it may go back, under its id
+    EXPECT_EQ(items.findByID(2), row);
+}
+
+TEST_F(Rows, LocateConvertsTheValueToTheFieldsType)
+{
+    EXPECT_EQ(
+        items.locate(QStringLiteral("MeasureItemTypeID"), QVariant(QStringLiteral("4"))).id(), 2);
+    EXPECT_EQ(items.locate(QStringLiteral("MeasureItemTypeID"), QVariant(4)).id(), 2);
+    EXPECT_EQ(items.locate(QStringLiteral("measureitemtitleid"), QVariant(20)).id(), 3); // indexed
+    EXPECT_EQ(items.locate(QStringLiteral("PID"), QVariant()).id(), 1); // NULL
+    EXPECT_TRUE(items.locate(QStringLiteral("MeasureItemTypeID"), QVariant(QStringLiteral("abc")))
+                    .isNull());
+    EXPECT_TRUE(mrwMessage([&] {
+        items.locate(QStringLiteral("Nope"), 1);
+    }).contains(QStringLiteral("NUXTable::locate: table [CSXM:MeasureItem] has no field [Nope]")));
+}
+
+TEST_F(Rows, IndexRecordsAreSnapshots)
+{
+    const NUXIndexFile index = items.indexFiles().find(QStringLiteral("MeasureItemTitleID"));
+    ASSERT_FALSE(index.isNull());
+    const NUXRecordList rows = index.records(10);
+    EXPECT_EQ(idsOf(rows), QList<int>({1, 2}));
+    for (int i = 0; i < rows.count(); ++i) // renaming the indexed field while walking the list
+        rows[i].setAsInteger(QStringLiteral("MeasureItemTitleID"), 20);
+    EXPECT_EQ(idsOf(rows), QList<int>({1, 2}));
+    EXPECT_TRUE(index.records(10).isEmpty());
+    EXPECT_EQ(idsOf(index.records(QStringLiteral("20"))), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(index.records(QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(items.indexFiles().find(QStringLiteral("Code")).isNull());
+    EXPECT_TRUE(table(model, QStringLiteral("AWHLDetail"))
+                    .indexFiles()
+                    .find(QStringLiteral("PID"))
+                    .isNull());
+    EXPECT_EQ(items.indexFiles().count(), 2);
+}
+
+TEST_F(Rows, MasterAndDetailRecordsFollowTheKeys)
+{
+    const NUXRecord child = items.findByID(2);
+    EXPECT_EQ(child.masterRecord(QStringLiteral("~PID")), items.findByID(1));
+    EXPECT_EQ(child.masterRecord(QStringLiteral("~MeasureItemTitleID")), titles.findByID(10));
+    EXPECT_TRUE(items.findByID(1).masterRecord(QStringLiteral("~PID")).isNull());
+    EXPECT_EQ(idsOf(child.detailRecords(
+                  QStringLiteral("CSXM:NormItem"), QStringLiteral("~MeasureItemID"), false)),
+        QList<int>({1, 2}));
+    EXPECT_EQ(idsOf(items.findByID(1).detailRecords(items, QStringLiteral("~PID"), false)),
+        QList<int>({2}));
+    EXPECT_TRUE(mrwMessage([&] {
+        child.masterRecord(QStringLiteral("~Code"));
+    }).contains(QStringLiteral("is not a foreign key")));
+    EXPECT_TRUE(mrwMessage([&] {
+        child.detailRecords(QStringLiteral("Nope"), QStringLiteral("~PID"), false);
+    }).contains(QStringLiteral("no table [Nope]")));
+}
+
+TEST_F(Rows, NullAndDataNullAreSeparateStates)
+{
+    const NUXRecord row = items.findByID(1);
+    EXPECT_TRUE(row.isNull(QStringLiteral("CostRatio")));
+    EXPECT_FALSE(row.dataIsNull(QStringLiteral("CostRatio")));
+    row.setAsFloat(QStringLiteral("CostRatio"), 3.5);
+    row.setDataIsNull(QStringLiteral("CostRatio"), true);
+    EXPECT_TRUE(row.dataIsNull(QStringLiteral("CostRatio")));
+    EXPECT_FALSE(row.isNull(QStringLiteral("CostRatio")));
+    EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 3.5);
+    row.setAsFloat(QStringLiteral("CostRatio"), 4); // a new value is data again
+    EXPECT_FALSE(row.dataIsNull(QStringLiteral("CostRatio")));
+    // Fields without the separate state: data-null is NULL.
+    row.setDataIsNull(QStringLiteral("Code"), true);
+    EXPECT_TRUE(row.isNull(QStringLiteral("Code")));
+    EXPECT_TRUE(row.dataIsNull(QStringLiteral("Code")));
+    // Reading NULL.
+    EXPECT_EQ(row.asInteger(QStringLiteral("PID")), 0);
+    EXPECT_EQ(row.asFloat(QStringLiteral("PID")), 0.0);
+    EXPECT_FALSE(row.asBoolean(QStringLiteral("PID")));
+    EXPECT_EQ(row.asString(QStringLiteral("PID")), QString());
+    EXPECT_FALSE(row.asVariant(QStringLiteral("PID")).isValid());
+    row.setIsNull(QStringLiteral("MeasureItemTypeID"));
+    EXPECT_TRUE(row.findField(QStringLiteral("MeasureItemTypeID")).isNull());
+    row.setIsNull(QStringLiteral("MeasureItemTypeID"), false);
+    EXPECT_EQ(row.asInteger(QStringLiteral("MeasureItemTypeID")), 0);
+}
+
+TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
+{
+    const NUXRecord row = items.findByID(1);
+    const struct
+    {
+        const char* field;
+        QString text;
+        QVariant stored; // invalid: NULL
+    } accepted[] = {
+        {"MeasureItemTypeID", QStringLiteral(" 12 "), QVariant(qlonglong(12))},
+        {"MeasureItemTypeID", QStringLiteral("1e3"), QVariant(qlonglong(1000))},
+        {"MeasureItemTypeID", QStringLiteral("-7"), QVariant(qlonglong(-7))},
+        {"MeasureItemTypeID", QString(), QVariant()},
+        {"CostRatio", QStringLiteral("1.5e-3"), QVariant(0.0015)},
+        {"CostRatio", QStringLiteral(".5"), QVariant(0.5)},
+        {"IsProvisional", QStringLiteral("TRUE"), QVariant(true)},
+        {"IsProvisional", QStringLiteral("0"), QVariant(false)},
+        {"Code", QStringLiteral(" 12,5 "), QVariant(QStringLiteral(" 12,5 "))},
+        {"Note", QStringLiteral("abc"), QVariant(QStringLiteral("abc"))},
+    };
+    for (const auto& c : accepted) {
+        row.setAsString(QLatin1String(c.field), c.text);
+        EXPECT_EQ(row.asVariant(QLatin1String(c.field)), c.stored)
+            << c.field << " " << c.text.toStdString();
+    }
+    const struct
+    {
+        const char* field;
+        QString text;
+        QString expected;
+    } refused[] = {
+        {"MeasureItemTypeID", QStringLiteral("12,5"),
+            QStringLiteral(
+                "table [CSXM:MeasureItem], field [MeasureItemTypeID]: [12,5] is not a number")},
+        {"MeasureItemTypeID", QStringLiteral("1.5"), QStringLiteral("[1.5] is not an integer")},
+        {"MeasureItemTypeID", QStringLiteral("1e12"), QStringLiteral("out of the integer range")},
+        {"CostRatio", QStringLiteral("inf"),
+            QStringLiteral("field [CostRatio]: [inf] is not a number")},
+        {"CostRatio", QStringLiteral("1 000"), QStringLiteral("[1 000] is not a number")},
+        {"IsProvisional", QStringLiteral("yes"), QStringLiteral("[yes] is not a boolean")},
+    };
+    row.setAsInteger(QStringLiteral("MeasureItemTypeID"), 9);
+    for (const auto& c : refused) {
+        const QVariant before = row.asVariant(QLatin1String(c.field));
+        EXPECT_TRUE(mrwMessage([&] {
+            row.setAsString(QLatin1String(c.field), c.text);
+        }).contains(c.expected))
+            << c.text.toStdString();
+        EXPECT_EQ(row.asVariant(QLatin1String(c.field)), before);
+    }
+    row.setAsFloat(QStringLiteral("Code"), 0.1);
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("0.1"));
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("x"));
+    EXPECT_TRUE(mrwMessage([&] {
+        row.asInteger(QStringLiteral("Code"));
+    }).contains(QStringLiteral("[x] is not a number")));
+}
+
+TEST_F(Rows, MisuseThrowsNamingTheOperation)
+{
+    EXPECT_EQ(mrwMessage([] { NUXRecord().asString(QStringLiteral("Code")); }),
+        QStringLiteral("NUXRecord::asString: the handle is null"));
+    EXPECT_EQ(mrwMessage([] { NUXTable().recordCount(); }),
+        QStringLiteral("NUXTable::recordCount: the handle is null"));
+    EXPECT_EQ(mrwMessage([] { NUXModel().beginUpdate(); }),
+        QStringLiteral("NUXModel::beginUpdate: the handle is null"));
+    EXPECT_EQ(mrwMessage([] { NUXRecordList().count(); }),
+        QStringLiteral("NUXRecordList::count: the handle is null"));
+    EXPECT_EQ(mrwMessage([] { NUXPropTable().asString(QStringLiteral("x")); }),
+        QStringLiteral("NUXPropTable::asString: the handle is null"));
+    EXPECT_EQ(mrwMessage([] { nuxEngine(QStringLiteral("other")).createRecordList(); }),
+        QStringLiteral("NUXEngine::createRecordList: the handle is null"));
+    EXPECT_EQ(mrwMessage([&] { items[0].setAsString(QStringLiteral("Nope"), QString()); }),
+        QStringLiteral("NUXRecord::setAsString: table [CSXM:MeasureItem] has no field [Nope]"));
+    EXPECT_TRUE(items[0].findField(QStringLiteral("Nope")).isNull());
+    EXPECT_FALSE(items[0].findField(QStringLiteral("Nope")).isValid());
+    EXPECT_TRUE(items[99].isNull());
+    EXPECT_TRUE(mrwMessage([&] {
+        items.createRecordList(QString(), false)[5];
+    }).contains(QStringLiteral("out of range")));
+    EXPECT_TRUE(mrwMessage([&] {
+        items.append(NUXRecord());
+    }).contains(QStringLiteral("the record is null")));
+    EXPECT_TRUE(mrwMessage([&] {
+        model.batchRemoveRecord(NUXRecordList());
+    }).contains(QStringLiteral("batchRemoveRecord")));
+}
+
+TEST_F(Rows, HandlesOutliveTheirModel)
+{
+    NUXRecord row = items.findByID(2);
+    NUXTable kept = items;
+    items = NUXTable();
+    norms = NUXTable();
+    titles = NUXTable();
+    model = NUXModel();
+    // A table handle keeps its model.
+    EXPECT_FALSE(kept.model().isNull());
+    EXPECT_EQ(kept.findByID(2), row);
+    // A model whose content is replaced leaves the old tables without a model.
+    const NUXModel owner = kept.model();
+    NUXModelPersistent(owner).loadFromBytes(NUXModelPersistent(sampleModel()).saveToBytes());
+    EXPECT_TRUE(kept.model().isNull());
+    EXPECT_TRUE(mrwMessage([&] {
+        kept.newRecord();
+    }).contains(QStringLiteral("no longer belongs to a model")));
+    EXPECT_TRUE(mrwMessage([&] {
+        kept.locateEx(QString());
+    }).contains(QStringLiteral("no longer belongs to a model")));
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("1.1"));
+    // A record handle keeps only its row: readable and writable on its own.
+    kept = NUXTable();
+    EXPECT_TRUE(row.table().isNull());
+    EXPECT_FALSE(row.isAttached());
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("1.1"));
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("still writable"));
+    EXPECT_TRUE(row.masterRecord(QStringLiteral("~PID")).isNull());
+    EXPECT_EQ(row.evalExpr(QStringLiteral("QuantityExpr * 2")).asFloat(), 500.0);
+}
+
+TEST_F(Rows, FieldViewsDescribeTheSchema)
+{
+    const NUXRecord row = items.findByID(2);
+    ASSERT_EQ(row.fieldCount(), 13);
+    const NUXField pid = row.findField(QStringLiteral("pid"));
+    EXPECT_EQ(pid.fieldName(), QStringLiteral("PID"));
+    EXPECT_EQ(pid.fieldKind(), nfkForeignKey);
+    EXPECT_EQ(pid.baseDataType(), nbtInteger);
+    EXPECT_EQ(pid.record(), row);
+    const NUXForeignKeyFieldSchema link(pid.fieldSchema());
+    ASSERT_FALSE(link.isNull());
+    EXPECT_EQ(link.masterTableName(), QStringLiteral("CSXM:MeasureItem"));
+    EXPECT_EQ(link.masterTableSchema().fullName(), QStringLiteral("CSXM:MeasureItem"));
+    EXPECT_TRUE(link.isCascadeDelete());
+    EXPECT_TRUE(
+        NUXForeignKeyFieldSchema(row.findField(QStringLiteral("Code")).fieldSchema()).isNull());
+    EXPECT_EQ(row.field(0).fieldKind(), nfkKey);
+    EXPECT_TRUE(row.findField(QStringLiteral("Code")).fieldSchema().isUniCode());
+    EXPECT_EQ(row.findField(QStringLiteral("CostRatio")).fieldKind(), nfkDataNull);
+    EXPECT_TRUE(row.findField(QStringLiteral("Quantity")).fieldSchema().isDerived());
+    EXPECT_EQ(items.tableSchema().primaryKey(), QStringLiteral("ID"));
+    EXPECT_FALSE(items.isAlone());
+    EXPECT_EQ(items.mode(), 2);
+    const NUXField code = row.findField(QStringLiteral("Code"));
+    code.setAsString(QStringLiteral("9.9"));
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("9.9"));
+    EXPECT_EQ(code.asFloat(), 9.9);
+}
+
+TEST_F(Rows, PropTableIsRowZeroOfAnOptionTable)
+{
+    const NUXPropTable options(table(model, QStringLiteral("Option")));
+    ASSERT_FALSE(options.isNull());
+    EXPECT_EQ(options.asString(QStringLiteral("CityName")), QStringLiteral("杭州地区"));
+    EXPECT_FALSE(options.asBoolean(QStringLiteral("IsOwner")));
+    options.setAsBoolean(QStringLiteral("IsOwner"), true);
+    EXPECT_TRUE(table(model, QStringLiteral("Option"))[0].asBoolean(QStringLiteral("IsOwner")));
+    EXPECT_EQ(options.asFloat(QStringLiteral("BQItemRateHyper")), 15.0);
+    EXPECT_TRUE(options.findField(QStringLiteral("XMLDecodeOpiton")).isNull());
+    EXPECT_TRUE(NUXPropTable(table(model, QStringLiteral("Nope"))).isNull());
+    EXPECT_TRUE(NUXPropTable(table(model, QStringLiteral("AWHLDetail"))).isNull()); // no row 0
+}
+
+TEST_F(Rows, ClearEmptiesATableWithItsCascade)
+{
+    items.clear();
+    EXPECT_EQ(items.recordCount(), 0);
+    EXPECT_EQ(norms.recordCount(), 0);
+    EXPECT_EQ(titles.recordCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "ModelTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(Templates, IncludedFilesAndMergedTablesMakeOneModel)
+{
+    const NUXTemplate sample = NUXTemplate::load(sampleTemplatePath());
+    ASSERT_EQ(sample.files().size(), 2);
+    EXPECT_TRUE(sample.files()[0].endsWith(QStringLiteral("measures.json")));
+    EXPECT_TRUE(sample.files()[1].endsWith(QStringLiteral("base.json")));
+    const NUXModel model = sample.createModel();
+    const NUXTableSchema option = table(model, QStringLiteral("Option")).tableSchema();
+    QStringList fields;
+    for (int i = 0; i < option.fieldCount(); ++i)
+        fields << option.field(i).fieldName();
+    EXPECT_EQ(fields,
+        QStringList({QStringLiteral("ID"), QStringLiteral("CityName"), QStringLiteral("IsOwner"),
+            QStringLiteral("BQItemRateHyper")}));
+    EXPECT_EQ(table(model, QStringLiteral("BidNode")).recordCount(), 4);
+    EXPECT_EQ(model[0].tables().count(), 9);
+    // Each model is a fresh copy.
+    const NUXModel other = sample.createModel();
+    table(other, QStringLiteral("BidNode"))[0].setAsString(
+        QStringLiteral("NodeName"), QStringLiteral("changed"));
+    EXPECT_EQ(table(model, QStringLiteral("BidNode"))[0].asString(QStringLiteral("NodeName")),
+        QStringLiteral("Project"));
+    EXPECT_MODELS_EQUAL(NUXTemplate::createModel(sampleTemplatePath()), model);
+}
+
+class TemplateFaults : public ::testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& text)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return QDir(dir.path()).absoluteFilePath(name);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TemplateFaults, EveryFaultNamesTheFileAndWhatIsWrong)
+{
+    const QString a = write(QStringLiteral("a.json"),
+        R"({"tables": [{"name": "T", "fields": [{"name": "F", "type": "integer"}]}]})");
+    const QString conflict = write(QStringLiteral("conflict.json"),
+        R"({"include": ["a.json"], "tables": [{"name": "t", "fields": [{"name": "f", "type": "text"}]}]})");
+    const QString same = write(QStringLiteral("same.json"),
+        R"({"include": ["a.json"], "tables": [{"name": "T", "fields": [{"name": "F", "type": 1}], "rows": [{"F": 3}]}]})");
+    const QString cycle = write(QStringLiteral("cycle.json"), R"({"include": ["cycle2.json"]})");
+    write(QStringLiteral("cycle2.json"), R"({"include": ["cycle.json"]})");
+    const QString syntax = write(
+        QStringLiteral("syntax.json"), "{\n  \"tables\": [\n    {\"name\": \"T\",,}\n  ]\n}");
+    const QString unknownKey
+        = write(QStringLiteral("key.json"), R"({"tables": [{"name": "T", "feilds": []}]})");
+    const QString unknownField = write(QStringLiteral("row.json"),
+        R"({"tables": [{"name": "T", "rows": [{"ID": 1}, {"Nope": 2}]}]})");
+    const QString badValue = write(QStringLiteral("value.json"),
+        R"({"tables": [{"name": "T", "fields": [{"name": "N", "type": "integer"}], "rows": [{"N": "abc"}]}]})");
+    const QString badMaster = write(QStringLiteral("master.json"),
+        R"({"tables": [{"name": "T", "fields": [{"name": "PID", "type": "integer", "foreignKey": {"table": "Missing"}}]}]})");
+    const QString badType = write(QStringLiteral("type.json"),
+        R"({"tables": [{"name": "T", "fields": [{"name": "N", "type": "date"}]}]})");
+    const QString badRule = write(QStringLiteral("rule.json"),
+        R"({"tables": [{"name": "T", "fields": [{"name": "Q", "type": "float", "derived": {"rule": "quantityPerUnit", "expression": "E", "unit": "U", "precision": "P"}}]}]})");
+    const QString badKey = write(QStringLiteral("pk.json"),
+        R"({"tables": [{"name": "T", "primaryKey": "Code", "fields": [{"name": "Code", "type": "text"}]}]})");
+    const QString badAttribute = write(QStringLiteral("attr.json"),
+        R"({"include": ["pk2.json"], "tables": [{"name": "T", "primaryKey": "Key"}]})");
+    write(QStringLiteral("pk2.json"), R"({"tables": [{"name": "T", "primaryKey": "ID"}]})");
+
+    EXPECT_EQ(NUXTemplate::load(same)
+                  .createModel()
+                  .findTable(QStringLiteral("BusinessDB"), QStringLiteral("T"))
+                  .recordCount(),
+        1);
+    const struct
+    {
+        QString path;
+        QStringList expected;
+    } cases[] = {
+        {conflict,
+            {conflict,
+                QStringLiteral("table [T], field [f]: differs from its declaration in [") + a
+                    + QLatin1Char(']')}},
+        {cycle, {QStringLiteral("the includes form a cycle"), QStringLiteral("cycle2.json -> ")}},
+        {syntax, {syntax, QStringLiteral("line 3, column")}},
+        {unknownKey, {unknownKey, QStringLiteral("table [T]: unknown key [feilds]")}},
+        {unknownField,
+            {unknownField, QStringLiteral("table [T], row 1: the table has no field [Nope]")}},
+        {badValue,
+            {badValue, QStringLiteral("table [T], row 0"),
+                QStringLiteral("[abc] is not a number")}},
+        {badMaster, {badMaster, QStringLiteral("the master table [Missing] does not exist")}},
+        {badType, {badType, QStringLiteral("field [N]: \"type\" must be one of")}},
+        {badRule, {badRule, QStringLiteral("the derived rule names the missing field [E]")}},
+        {badKey, {badKey, QStringLiteral("must be of kind 0 (key) and type 1 (integer)")}},
+        {badAttribute,
+            {badAttribute, QStringLiteral("\"primaryKey\" differs from its declaration in")}},
+        {dir.filePath(QStringLiteral("missing.json")),
+            {QStringLiteral("missing.json]: cannot be read")}},
+    };
+    for (const auto& c : cases) {
+        const QString message = mrwMessage([&] { NUXTemplate::load(c.path); });
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(message.contains(part))
+                << message.toStdString() << "\n  lacks: " << part.toStdString();
+    }
+}
+
+} // namespace
