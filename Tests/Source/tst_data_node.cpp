@@ -78,7 +78,7 @@ TEST_F(DataNodeTest, parentOwnsItsChildrenAndDeletesTheSubtree)
 
     // Children carry the bid node of the parent from the moment they are made.
     EXPECT_EQ(root->bidNodeId(), 2);
-    EXPECT_EQ(grandChild->bidNodeId(), -1);
+    EXPECT_EQ(grandChild->bidNodeId(), 2);
     auto* late = new TestNode(NUXRecord(), root, &deleted);
     EXPECT_EQ(late->bidNodeId(), 2);
 
@@ -111,10 +111,13 @@ TEST_F(DataNodeTest, tableComesFromTheParentUnlessSet)
     auto* child = new TestNode(NUXRecord(), &root);
     EXPECT_TRUE(child->table().isNull());
     root.setTable(items);
-    // A table once asked for stays.
-    EXPECT_TRUE(child->table().isNull());
-    auto* second = new TestNode(NUXRecord(), &root);
-    EXPECT_EQ(second->table(), items);
+    // An empty table is asked for again.
+    EXPECT_EQ(child->table(), items);
+    TestNode other(NUXRecord(), nullptr);
+    other.setTable(model[0].findTable(QStringLiteral("Flat")));
+    child->setParentNode(&other);
+    // A table once found stays.
+    EXPECT_EQ(child->table(), items);
 }
 
 TEST_F(DataNodeTest, createRecordGivesTheOwnRowANewRowOrNothing)
