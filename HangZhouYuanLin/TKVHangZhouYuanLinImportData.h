@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 65;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace HangZhouYuanLin

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 62;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace JinHuaHengDian

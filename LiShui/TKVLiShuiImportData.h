@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 83;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace LiShui

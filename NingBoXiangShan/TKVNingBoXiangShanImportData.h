@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 363;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace NingBoXiangShan

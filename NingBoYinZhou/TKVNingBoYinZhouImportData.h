@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 343;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace NingBoYinZhou

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 61;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace QuZhouXE

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 342;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace ShaoXingKeQiao

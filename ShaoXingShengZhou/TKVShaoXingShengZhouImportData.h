@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 352;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace ShaoXingShengZhou

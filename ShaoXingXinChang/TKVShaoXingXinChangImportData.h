@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 89;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace ShaoXingXinChang

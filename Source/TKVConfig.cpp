@@ -10,10 +10,7 @@ const char dataDirSuffix[] = "../Regions/ZheJiang/KMJ/Ebidding/";
 const char configFile[] = "Config/tenderITConfig.ini";
 } // namespace
 
-QString dataDir()
-{
-    return exePath() + QLatin1String(dataDirSuffix);
-}
+QString dataDir() { return exePath() + QLatin1String(dataDirSuffix); }
 
 TKVConfig& TKVConfig::instance()
 {
@@ -34,17 +31,8 @@ TKVConfig::TKVConfig()
     m_needDebug = debug.isValid() && debug.toString().toInt() == 1;
 }
 
-int TKVConfig::logLevel() const
-{
-    return m_logLevel;
-}
+int TKVConfig::logLevel() const { return m_logLevel; }
 
-bool TKVConfig::needDebug() const
-{
-    return m_needDebug;
-}
+bool TKVConfig::needDebug() const { return m_needDebug; }
 
-QString TKVConfig::filePath() const
-{
-    return m_filePath;
-}
+QString TKVConfig::filePath() const { return m_filePath; }

@@ -3,8 +3,8 @@
 #include "TKVLogName.h"
 #include "TKVRunContext.h"
 
-TKVDataNodeBase::TKVDataNodeBase(const MRWXMLNode& element, const NUXRecord& record,
-                                 ITKVEbiddingDataNode* parent)
+TKVDataNodeBase::TKVDataNodeBase(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : m_record(record)
     , m_xmlNode(element)
     , m_parentNode(parent)
@@ -19,10 +19,7 @@ TKVDataNodeBase::TKVDataNodeBase(const MRWXMLNode& element, const NUXRecord& rec
     }
 }
 
-TKVDataNodeBase::~TKVDataNodeBase()
-{
-    deleteAllChildNodes();
-}
+TKVDataNodeBase::~TKVDataNodeBase() { deleteAllChildNodes(); }
 
 void TKVDataNodeBase::deleteAllChildNodes()
 {
@@ -31,10 +28,7 @@ void TKVDataNodeBase::deleteAllChildNodes()
         delete child;
 }
 
-void TKVDataNodeBase::addChildNode(ITKVEbiddingDataNode* node)
-{
-    m_childNodes.append(node);
-}
+void TKVDataNodeBase::addChildNode(ITKVEbiddingDataNode* node) { m_childNodes.append(node); }
 
 bool TKVDataNodeBase::removeChildNode(ITKVEbiddingDataNode* node)
 {
@@ -50,30 +44,15 @@ void TKVDataNodeBase::readChildNodes()
         m_childNodes.at(i)->read();
 }
 
-MRWXMLNode TKVDataNodeBase::xmlNode() const
-{
-    return m_xmlNode;
-}
+MRWXMLNode TKVDataNodeBase::xmlNode() const { return m_xmlNode; }
 
-NUXRecord TKVDataNodeBase::record() const
-{
-    return m_record;
-}
+NUXRecord TKVDataNodeBase::record() const { return m_record; }
 
-int TKVDataNodeBase::nodeKind() const
-{
-    return m_nodeKind;
-}
+int TKVDataNodeBase::nodeKind() const { return m_nodeKind; }
 
-ITKVEbiddingDataNode::NodeList& TKVDataNodeBase::childNodes()
-{
-    return m_childNodes;
-}
+ITKVEbiddingDataNode::NodeList& TKVDataNodeBase::childNodes() { return m_childNodes; }
 
-bool TKVDataNodeBase::reservedPredicate() const
-{
-    return false;
-}
+bool TKVDataNodeBase::reservedPredicate() const { return false; }
 
 void TKVDataNodeBase::detachXmlNode()
 {
@@ -87,8 +66,7 @@ void TKVDataNodeBase::detachXmlNode()
 int TKVDataNodeBase::bidNodeId()
 {
     if (m_bidNodeId == -1 && !m_record.isNull()
-        && m_record.table().fullName().compare(QLatin1String("BidNode"), Qt::CaseInsensitive)
-            == 0)
+        && m_record.table().fullName().compare(QLatin1String("BidNode"), Qt::CaseInsensitive) == 0)
         m_bidNodeId = m_record.id();
     return m_bidNodeId;
 }
@@ -102,20 +80,11 @@ NUXTable TKVDataNodeBase::table()
 
 void TKVDataNodeBase::addChildNodes() { }
 
-void TKVDataNodeBase::setParentNode(ITKVEbiddingDataNode* parent)
-{
-    m_parentNode = parent;
-}
+void TKVDataNodeBase::setParentNode(ITKVEbiddingDataNode* parent) { m_parentNode = parent; }
 
-ITKVEbiddingDataNode* TKVDataNodeBase::parentNode() const
-{
-    return m_parentNode;
-}
+ITKVEbiddingDataNode* TKVDataNodeBase::parentNode() const { return m_parentNode; }
 
-QString TKVDataNodeBase::parentKeyField() const
-{
-    return QStringLiteral("PID");
-}
+QString TKVDataNodeBase::parentKeyField() const { return QStringLiteral("PID"); }
 
 NUXRecord TKVDataNodeBase::createRecord()
 {
@@ -147,8 +116,8 @@ void TKVDataNodeBase::appendRecord(NUXRecord record, bool linkToParent)
     try {
         own.append(record);
     } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("添加记录异常：") + own.fullName() + QLatin1Char(' ')
-                            + e.message());
+        TKV_LOG_HERE(
+            3, QStringLiteral("添加记录异常：") + own.fullName() + QLatin1Char(' ') + e.message());
         throw;
     }
     m_record = record;
@@ -176,27 +145,12 @@ void TKVDataNodeBase::readContainer()
     readChildNodes();
 }
 
-void TKVDataNodeBase::setBidNodeId(int id)
-{
-    m_bidNodeId = id;
-}
+void TKVDataNodeBase::setBidNodeId(int id) { m_bidNodeId = id; }
 
-void TKVDataNodeBase::setJobModel(const NUXModel& jobModel)
-{
-    m_jobModel = jobModel;
-}
+void TKVDataNodeBase::setJobModel(const NUXModel& jobModel) { m_jobModel = jobModel; }
 
-NUXModel TKVDataNodeBase::jobModel() const
-{
-    return m_jobModel;
-}
+NUXModel TKVDataNodeBase::jobModel() const { return m_jobModel; }
 
-void TKVDataNodeBase::setTable(const NUXTable& table)
-{
-    m_table = table;
-}
+void TKVDataNodeBase::setTable(const NUXTable& table) { m_table = table; }
 
-void TKVDataNodeBase::setNullParentKey(bool nullParentKey)
-{
-    m_nullParentKey = nullParentKey;
-}
+void TKVDataNodeBase::setNullParentKey(bool nullParentKey) { m_nullParentKey = nullParentKey; }

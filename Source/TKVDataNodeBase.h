@@ -7,8 +7,8 @@
 class TKVDataNodeBase : public ITKVEbiddingDataNode
 {
 public:
-    TKVDataNodeBase(const MRWXMLNode& element, const NUXRecord& record,
-                    ITKVEbiddingDataNode* parent);
+    TKVDataNodeBase(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
     ~TKVDataNodeBase() override;
 
     TKVDataNodeBase(const TKVDataNodeBase&) = delete;

@@ -11,13 +11,9 @@
 
 TKVImportDataBase::TKVImportDataBase(int functionId)
     : m_functionId(functionId)
-{
-}
+{ }
 
-int TKVImportDataBase::functionId() const
-{
-    return m_functionId;
-}
+int TKVImportDataBase::functionId() const { return m_functionId; }
 
 QString TKVImportDataBase::templateIdList()
 {
@@ -58,8 +54,7 @@ bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
 void TKVPendingImportData::logNotAvailable(const char* operation)
 {
     logger()->log(2, QStringLiteral("暂不支持该地区的导入：") + tkvClassName(typeid(*this)),
-                  tkvSourceFileOf(typeid(*this)), tkvQualifiedName(typeid(*this), operation),
-                  __LINE__);
+        tkvSourceFileOf(typeid(*this)), tkvQualifiedName(typeid(*this), operation), __LINE__);
 }
 
 bool TKVPendingImportData::initBidNodeTbl(NUXTable)

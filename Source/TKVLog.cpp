@@ -51,17 +51,13 @@ TKVInfoLog::TKVInfoLog(const QString& path)
     try {
         if (fileExists(path))
             deleteFile(path);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
-QString TKVInfoLog::path() const
-{
-    return m_path;
-}
+QString TKVInfoLog::path() const { return m_path; }
 
-void TKVInfoLog::log(int level, const QString& message, const QString& file,
-                     const QString& function, int line)
+void TKVInfoLog::log(
+    int level, const QString& message, const QString& file, const QString& function, int line)
 {
     switch (level) {
     case 1:
@@ -78,26 +74,26 @@ void TKVInfoLog::log(int level, const QString& message, const QString& file,
     }
 }
 
-void TKVInfoLog::error(const QString& message, const QString& file, const QString& function,
-                       int line)
+void TKVInfoLog::error(
+    const QString& message, const QString& file, const QString& function, int line)
 {
     writeLine("error - ", message, file, function, line);
 }
 
-void TKVInfoLog::info(const QString& message, const QString& file, const QString& function,
-                      int line)
+void TKVInfoLog::info(
+    const QString& message, const QString& file, const QString& function, int line)
 {
     writeLine("info - ", message, file, function, line);
 }
 
-void TKVInfoLog::warn(const QString& message, const QString& file, const QString& function,
-                      int line)
+void TKVInfoLog::warn(
+    const QString& message, const QString& file, const QString& function, int line)
 {
     writeLine("warn - ", message, file, function, line);
 }
 
 void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QString& file,
-                           const QString& function, int line)
+    const QString& function, int line)
 {
     try {
         QFile out(m_path);
@@ -107,11 +103,11 @@ void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QSt
             = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd hh:mm:ss:zzz]"));
         const int scope = function.indexOf(QLatin1String("::"));
         const QString operation = scope < 0 ? function : function.mid(scope + 2);
-        const QString place = QStringLiteral("[ %1:%2 %3 ]")
-                                  .arg(QFileInfo(file).fileName(), QString::number(line), operation);
+        const QString place
+            = QStringLiteral("[ %1:%2 %3 ]")
+                  .arg(QFileInfo(file).fileName(), QString::number(line), operation);
         const QString header = QStringLiteral("%1 %3").arg(time, place);
-        const QString text
-            = QStringLiteral("%1 [ %2 ]\r\n").arg(header, singleLine(message));
+        const QString text = QStringLiteral("%1 [ %2 ]\r\n").arg(header, singleLine(message));
         QTextStream stream(&out);
         stream.setCodec(localCodec());
         stream.setGenerateByteOrderMark(false);

@@ -7,8 +7,8 @@ class ITKVLog
 {
 public:
     virtual ~ITKVLog() = default;
-    virtual void log(int level, const QString& message, const QString& file,
-                     const QString& function, int line)
+    virtual void log(
+        int level, const QString& message, const QString& file, const QString& function, int line)
         = 0;
 };
 
@@ -19,19 +19,19 @@ public:
     explicit TKVInfoLog(const QString& path);
 
     void log(int level, const QString& message, const QString& file, const QString& function,
-             int line) override;
-    virtual void error(const QString& message, const QString& file, const QString& function,
-                       int line);
-    virtual void info(const QString& message, const QString& file, const QString& function,
-                      int line);
-    virtual void warn(const QString& message, const QString& file, const QString& function,
-                      int line);
+        int line) override;
+    virtual void error(
+        const QString& message, const QString& file, const QString& function, int line);
+    virtual void info(
+        const QString& message, const QString& file, const QString& function, int line);
+    virtual void warn(
+        const QString& message, const QString& file, const QString& function, int line);
 
     QString path() const;
 
 protected:
     void writeLine(const char* prefix, const QString& message, const QString& file,
-                   const QString& function, int line);
+        const QString& function, int line);
 
 private:
     QString m_path;
@@ -41,25 +41,25 @@ class TKVWarnLog : public TKVInfoLog
 {
 public:
     using TKVInfoLog::TKVInfoLog;
-    void info(const QString& message, const QString& file, const QString& function,
-              int line) override;
+    void info(
+        const QString& message, const QString& file, const QString& function, int line) override;
 };
 
 class TKVErrorLog : public TKVInfoLog
 {
 public:
     using TKVInfoLog::TKVInfoLog;
-    void info(const QString& message, const QString& file, const QString& function,
-              int line) override;
-    void warn(const QString& message, const QString& file, const QString& function,
-              int line) override;
+    void info(
+        const QString& message, const QString& file, const QString& function, int line) override;
+    void warn(
+        const QString& message, const QString& file, const QString& function, int line) override;
 };
 
 class TKVNullLog : public ITKVLog
 {
 public:
     void log(int level, const QString& message, const QString& file, const QString& function,
-             int line) override;
+        int line) override;
 };
 
 // Made on first use from the configured level; never replaced.

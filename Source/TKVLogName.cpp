@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeindex>
 

@@ -15,5 +15,5 @@ QString tkvSourceFileOf(const std::type_info& type);
 QString tkvQualifiedName(const std::type_info& type, const char* operation);
 
 #define TKV_LOG_HERE(level, message)                                                               \
-    logger()->log((level), (message), tkvSourceFileOf(typeid(*this)),                             \
-                  tkvQualifiedName(typeid(*this), __func__), __LINE__)
+    logger()->log((level), (message), tkvSourceFileOf(typeid(*this)),                              \
+        tkvQualifiedName(typeid(*this), __func__), __LINE__)

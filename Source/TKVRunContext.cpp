@@ -14,30 +14,15 @@ TKVRunContext& TKVRunContext::instance()
     return context;
 }
 
-void TKVRunContext::setRequest(const QJsonObject& request)
-{
-    m_request = request;
-}
+void TKVRunContext::setRequest(const QJsonObject& request) { m_request = request; }
 
-void TKVRunContext::setModel(const NUXModel& model)
-{
-    m_model = model;
-}
+void TKVRunContext::setModel(const NUXModel& model) { m_model = model; }
 
-void TKVRunContext::setCallback(ITKVImportHost* callback)
-{
-    m_callback = callback;
-}
+void TKVRunContext::setCallback(ITKVImportHost* callback) { m_callback = callback; }
 
-NUXModel TKVRunContext::model() const
-{
-    return m_model;
-}
+NUXModel TKVRunContext::model() const { return m_model; }
 
-ITKVImportHost* TKVRunContext::callback() const
-{
-    return m_callback;
-}
+ITKVImportHost* TKVRunContext::callback() const { return m_callback; }
 
 QString TKVRunContext::text(const QString& key) const
 {
@@ -57,35 +42,17 @@ int TKVRunContext::integer(const QString& key) const
     return static_cast<int>(number);
 }
 
-QString TKVRunContext::jobTplTypeId() const
-{
-    return text(TKVRequestKeys::JobTplTypeID);
-}
+QString TKVRunContext::jobTplTypeId() const { return text(TKVRequestKeys::JobTplTypeID); }
 
-QString TKVRunContext::filePath() const
-{
-    return text(TKVRequestKeys::FilePath);
-}
+QString TKVRunContext::filePath() const { return text(TKVRequestKeys::FilePath); }
 
-QString TKVRunContext::regionPath() const
-{
-    return text(TKVRequestKeys::RegionPath);
-}
+QString TKVRunContext::regionPath() const { return text(TKVRequestKeys::RegionPath); }
 
-QString TKVRunContext::workPath() const
-{
-    return text(TKVRequestKeys::WorkPath);
-}
+QString TKVRunContext::workPath() const { return text(TKVRequestKeys::WorkPath); }
 
-int TKVRunContext::ebiddingType() const
-{
-    return integer(TKVRequestKeys::EBiddingType);
-}
+int TKVRunContext::ebiddingType() const { return integer(TKVRequestKeys::EBiddingType); }
 
-int TKVRunContext::fileType() const
-{
-    return integer(TKVRequestKeys::FileType);
-}
+int TKVRunContext::fileType() const { return integer(TKVRequestKeys::FileType); }
 
 void TKVRunContext::setFileType(int fileType)
 {

@@ -7,10 +7,7 @@
 
 TKVTenderIntakeFacade::TKVTenderIntakeFacade() = default;
 
-TKVTenderIntakeFacade::~TKVTenderIntakeFacade()
-{
-    reset();
-}
+TKVTenderIntakeFacade::~TKVTenderIntakeFacade() { reset(); }
 
 void TKVTenderIntakeFacade::select(TKVImportFactory::ImporterPtr importer)
 {
@@ -57,7 +54,7 @@ void TKVTenderIntakeFacade::init(NUXModel model, QJsonDocument request)
     }
     TKV_LOG(1, QStringLiteral("当前模板ID : ") + id, "TKVTenderIntakeFacade::init");
     TKV_LOG(1, QStringLiteral("接口功能映射表的功能ID : ") + m_importer->templateIdList(),
-            "TKVTenderIntakeFacade::init");
+        "TKVTenderIntakeFacade::init");
 }
 
 void TKVTenderIntakeFacade::reset()

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 59;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace TaiZhou

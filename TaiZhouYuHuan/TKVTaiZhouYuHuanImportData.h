@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 38;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace TaiZhouYuHuan

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 341;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace WenZhouRuiAn

@@ -11,8 +11,7 @@ public:
     static constexpr int FunctionId = 91;
     TKVImportData()
         : TKVPendingImportData(FunctionId)
-    {
-    }
+    { }
 };
 
 } // namespace YiWu

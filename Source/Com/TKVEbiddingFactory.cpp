@@ -1,8 +1,8 @@
 #include "Com/TKVEbiddingFactory.h"
 
+#include "Com/TKVRegionImporters.h"
 #include "TKVLog.h"
 #include "TKVNullImport.h"
-#include "Com/TKVRegionImporters.h"
 
 namespace {
 const char nullKey[] = "-1";
@@ -42,10 +42,7 @@ TKVImportFactory& TKVImportFactory::instance()
     return factory;
 }
 
-TKVImportFactory::TKVImportFactory()
-{
-    fillLoadState();
-}
+TKVImportFactory::TKVImportFactory() { fillLoadState(); }
 
 void TKVImportFactory::fillLoadState()
 {
@@ -82,12 +79,6 @@ void TKVImportFactory::clear()
     fillLoadState();
 }
 
-quint64 TKVImportFactory::generation() const
-{
-    return m_generation;
-}
+quint64 TKVImportFactory::generation() const { return m_generation; }
 
-QStringList TKVImportFactory::keys() const
-{
-    return m_importers.keys();
-}
+QStringList TKVImportFactory::keys() const { return m_importers.keys(); }

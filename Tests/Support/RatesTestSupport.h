@@ -14,10 +14,6 @@
 
 // Shared by the tests of the rate, record-copy, code-table and cost-ratio helpers.
 
-static inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A fresh model of a template under Tests/fixtures/rates (each template is read once).
 inline NUXModel ratesModel(const QString& name)

@@ -4,8 +4,7 @@
 
 RecordingHost::RecordingHost()
     : provisionalHandler(makeProvisionalNormRow)
-{
-}
+{ }
 
 RecordingHost::~RecordingHost() = default;
 
@@ -86,7 +85,4 @@ QList<RecordingHost::Call> RecordingHost::callsNamed(const QString& name) const
     return named;
 }
 
-void RecordingHost::clearCalls()
-{
-    calls.clear();
-}
+void RecordingHost::clearCalls() { calls.clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ITKVImportHost.h"
+#include "QtPrinters.h"
 
 #include <QList>
 #include <QMap>
