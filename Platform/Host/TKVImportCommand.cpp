@@ -4,18 +4,16 @@
 #include "TKVConsole.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
+#include "TKVUnitOrder.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
 
 #include <QDir>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
-#include <functional>
 
 namespace {
 
@@ -27,8 +25,6 @@ QString withSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
-
-bool isUnitType(int nodeType) { return nodeType == 2 || nodeType == 3 || nodeType == 4; }
 
 // The facade operation that imports a BidNode row of the type.
 struct UnitImport
@@ -57,44 +53,6 @@ QString quotedPath(const QString& path)
 
 } // namespace
 
-QList<NUXRecord> unitRowsInTreeOrder(const NUXTable& bidNodes)
-{
-    QHash<int, int> rowOfId;
-    for (int i = 0; i < bidNodes.recordCount(); ++i)
-        rowOfId.insert(bidNodes[i].id(), i);
-    QHash<int, QList<int>> children; // row -> its child rows, in table order
-    QList<int> roots;
-    for (int i = 0; i < bidNodes.recordCount(); ++i) {
-        const NUXRecord row = bidNodes[i];
-        const bool hasParent = !row.isNull(Fields::PID)
-            && rowOfId.contains(row.asInteger(Fields::PID))
-            && row.asInteger(Fields::PID) != row.id();
-        if (hasParent)
-            children[rowOfId.value(row.asInteger(Fields::PID))].append(i);
-        else
-            roots.append(i);
-    }
-
-    QList<NUXRecord> units;
-    QVector<bool> visited(bidNodes.recordCount(), false);
-    const std::function<void(int)> walk = [&](int row) {
-        if (visited[row])
-            return;
-        visited[row] = true;
-        const NUXRecord record = bidNodes[row];
-        if (isUnitType(record.asInteger(Fields::NodeType)))
-            units.append(record);
-        for (int child : children.value(row))
-            walk(child);
-    };
-    for (int root : roots)
-        walk(root);
-    // Rows on a PID cycle hang under no root; they are still units of the project.
-    for (int i = 0; i < bidNodes.recordCount(); ++i)
-        walk(i);
-    return units;
-}
-
 TKVImportCommand::TKVImportCommand(
     const TKVHostTemplates& templates, const TKVImportSettings& settings)
     : m_templates(templates)
@@ -120,6 +78,15 @@ bool TKVImportCommand::importAll(
 {
     const QString failurePrefix
         = QStringLiteral("cannot import %1: ").arg(quotedPath(m_settings.tender));
+    // The plug-in would select its null importer and import nothing.
+    if (m_settings.region.isNull()) {
+        report.fail(QStringLiteral("init"),
+            failurePrefix
+                + QStringLiteral("no region serves the template id \"%1\" "
+                                 "(tender-intake regions lists them)")
+                      .arg(m_settings.templateId));
+        return false;
+    }
     NUXTemplate jobTemplate;
     try {
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
@@ -159,25 +126,25 @@ bool TKVImportCommand::importAll(
     // Declared before the facade, so it outlives every call the facade makes.
     TKVCommandLineHost host(m_templates, m_settings.enabledFunctions);
     QString stage = QStringLiteral("init");
-    QString part = QStringLiteral("the tender");
+    QString part = QStringLiteral("reading the tender");
     try {
         TKVFacadePtr facade = plugin->createFacade();
         facade->setCallback(&host);
         facade->init(project, QJsonDocument(request));
 
         stage = QStringLiteral("initBidNodeTbl");
-        part = QStringLiteral("the bid structure");
+        part = QStringLiteral("reading the bid structure");
         if (facade->initBidNodeTbl(bidNodes)) {
-            report.fail(QStringLiteral("init"),
+            report.fail(stage,
                 failurePrefix
-                    + QStringLiteral("no region serves the template id \"%1\" "
-                                     "(tender-intake regions lists them)")
+                    + QStringLiteral("the plug-in selected no importer for the template "
+                                     "id \"%1\"")
                           .arg(m_settings.templateId));
             return false;
         }
 
         stage = QStringLiteral("importProjectInfo");
-        part = QStringLiteral("the project information");
+        part = QStringLiteral("reading the project information");
         facade->importProjectInfo(project);
 
         const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);

@@ -38,7 +38,3 @@ private:
     const TKVHostTemplates& m_templates;
     TKVImportSettings m_settings;
 };
-
-// The BidNode rows the host imports as units (NodeType 3, 4 and 2), in tree order: depth first
-// along PID, siblings in table order.
-QList<NUXRecord> unitRowsInTreeOrder(const NUXTable& bidNodes);

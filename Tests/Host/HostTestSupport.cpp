@@ -1,0 +1,117 @@
+#include "HostTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace {
+
+const char dataFolder[] = "Regions";
+
+// A hard link when the file system allows it, a copy otherwise.
+bool linkOrCopy(const QString& from, const QString& to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QJsonObject HostSandbox::Run::report() const
+{
+    return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+HostSandbox::HostSandbox()
+{
+    const QString build = QStringLiteral(TENDERINTAKE_BINARY_DIR);
+    m_root = std::make_unique<QTemporaryDir>(build + QStringLiteral("/Tests/host-sandbox-XXXXXX"));
+    if (!m_root->isValid()) {
+        m_error = m_root->errorString();
+        return;
+    }
+    const QString bin = m_root->path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QDir().mkpath(scratch());
+    const QDir buildBin(build + QStringLiteral("/bin"));
+    QStringList files = buildBin.entryList({QStringLiteral("*.so*")}, QDir::Files);
+    files.append(QStringLiteral("tender-intake"));
+    for (const QString& file : files) {
+        if (!linkOrCopy(buildBin.filePath(file), bin + QLatin1Char('/') + file)) {
+            m_error = QStringLiteral("cannot link ") + file;
+            return;
+        }
+    }
+    if (!copyTree(build + QLatin1Char('/') + QLatin1String(dataFolder),
+            m_root->path() + QLatin1Char('/') + QLatin1String(dataFolder)))
+        m_error = QStringLiteral("cannot copy the region data folder");
+}
+
+bool HostSandbox::isValid() const { return m_error.isEmpty(); }
+
+QString HostSandbox::binary() const
+{
+    return m_root->path() + QStringLiteral("/bin/tender-intake");
+}
+
+QString HostSandbox::logFile() const
+{
+    return m_root->path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/tenderIntake.log");
+}
+
+QString HostSandbox::scratch() const { return m_root->path() + QStringLiteral("/scratch"); }
+
+HostSandbox::Run HostSandbox::run(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setWorkingDirectory(scratch());
+    process.start(binary(), arguments);
+    Run result;
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("tender-intake did not finish: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Tests/Host/fixtures/") + name;
+}
+
+NUXModel loadModelFile(const QString& path)
+{
+    const NUXModel model
+        = nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
+    NUXModelPersistent(model).loadFromFile(path);
+    return model;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}

@@ -1,0 +1,445 @@
+// tender-intake run as a process: every example and the failures a user meets.
+
+#include "HostTestSupport.h"
+
+#include "Com/TKVEbiddingFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+// What an example's import must give. Files are named as the output folder names them:
+// "project.NUX" and "unit-<BidNodeID>.NUX".
+struct ExpectedUnit
+{
+    int nodeType;
+    const char* name;
+    const char* file;
+};
+
+struct ExpectedRows
+{
+    const char* file;
+    const char* table;
+    int rows;
+};
+
+// The row that the filter finds has the value (compared as text).
+struct ExpectedValue
+{
+    const char* file;
+    const char* table;
+    const char* filter;
+    const char* field;
+    const char* value;
+};
+
+struct ExampleCase
+{
+    std::string name;
+    QString tender; // relative to the source folder
+    QStringList arguments;
+    std::vector<ExpectedUnit> units; // in import order; empty: not checked
+    std::vector<ExpectedRows> rows;
+    std::vector<ExpectedValue> values;
+    QStringList warnings; // each one is part of some warning line of the plug-in's log
+};
+
+// One entry per example tender. A region's example gets its entry with the expectations of its
+// import; an example without an entry is still imported and checked against its report.
+std::vector<ExampleCase> exampleTable()
+{
+    return {
+        // A region whose importer is still pending loads the tender and imports nothing: the
+        // project and its bid editor keep the template rows, and the log says why. (Pick another
+        // pending region here once this one is built.)
+        {"PendingRegion", QStringLiteral("Tests/Host/fixtures/tender.xml"),
+            {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan")},
+            {{3, "招标控制", "unit-2.NUX"}},
+            {{"project.NUX", "BidNode", 2}, {"project.NUX", "Option", 1},
+                {"project.NUX", "ProjectInfo", 0}, {"unit-2.NUX", "FBFX:BQItem", 0},
+                {"unit-2.NUX", "PrecisionOption", 1}},
+            {{"project.NUX", "BidNode", "NodeType = 3", "PID", "1"},
+                {"unit-2.NUX", "PrecisionOption", "GrossRate = 2", "GrossRate", "2"}},
+            {QStringLiteral("暂不支持该地区的导入：NingBoXiangShan::TKVImportData")}},
+    };
+}
+
+std::vector<ExampleCase> exampleCases()
+{
+    std::vector<ExampleCase> cases = exampleTable();
+    QStringList listed;
+    for (const ExampleCase& c : cases)
+        listed.append(c.tender);
+    const QString source = QStringLiteral(TENDERINTAKE_SOURCE_DIR);
+    QDirIterator it(source + QStringLiteral("/examples"), {QStringLiteral("*.xml")}, QDir::Files,
+        QDirIterator::Subdirectories);
+    QStringList found;
+    while (it.hasNext())
+        found.append(QDir(source).relativeFilePath(it.next()));
+    found.sort();
+    for (const QString& tender : found) {
+        if (listed.contains(tender))
+            continue;
+        // examples/<Region>/... is imported as that region.
+        const QString region = tender.section(QLatin1Char('/'), 1, 1);
+        const std::string name
+            = QString(tender)
+                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"))
+                  .toStdString();
+        cases.push_back({name, tender, {QStringLiteral("--region"), region}, {}, {}, {}, {}});
+    }
+    return cases;
+}
+
+int rowsOf(const NUXModel& model, const QString& table)
+{
+    const NUXTable found = model.findTable(QStringLiteral("BusinessDB"), table);
+    return found.isNull() ? -1 : found.recordCount();
+}
+
+class ExampleImport : public testing::TestWithParam<ExampleCase>
+{ };
+
+TEST_P(ExampleImport, writesEveryModelItsReportNames)
+{
+    const ExampleCase& example = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + QStringLiteral("/out");
+    const HostSandbox::Run run
+        = sandbox.run(QStringList {QStringLiteral("import"),
+                          QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender,
+                          QStringLiteral("--out"), out, QStringLiteral("--json")}
+            + example.arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject report = run.report();
+    EXPECT_EQ(report.value("status").toString(), "imported");
+    EXPECT_EQ(report.value("exitCode").toInt(-1), 0);
+    EXPECT_EQ(QDir::cleanPath(report.value("output").toString()), QDir::cleanPath(out));
+    EXPECT_FALSE(report.contains("failure"));
+    EXPECT_EQ(report.value("log").toObject().value("file").toString(),
+        QDir::cleanPath(sandbox.logFile()));
+
+    // The folder holds exactly the files of the report, each with the rows the report counts.
+    QStringList files {report.value("project").toObject().value("file").toString()};
+    QList<QJsonObject> parts {report.value("project").toObject()};
+    const QJsonArray units = report.value("units").toArray();
+    for (const QJsonValue& unit : units) {
+        files.append(unit.toObject().value("file").toString());
+        parts.append(unit.toObject());
+    }
+    QStringList sorted = files;
+    sorted.sort();
+    EXPECT_EQ(folderEntries(out), sorted);
+    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"}) << "no staging folder is left";
+    for (int i = 0; i < files.size(); ++i) {
+        const NUXModel model = loadModelFile(out + QLatin1Char('/') + files.at(i));
+        const QJsonObject tables = parts.at(i).value("tables").toObject();
+        EXPECT_FALSE(tables.isEmpty());
+        for (auto it = tables.begin(); it != tables.end(); ++it)
+            EXPECT_EQ(rowsOf(model, it.key()), it.value().toInt())
+                << files.at(i).toStdString() << " " << it.key().toStdString();
+    }
+
+    if (!example.units.empty()) {
+        ASSERT_EQ(units.size(), int(example.units.size()));
+        for (int i = 0; i < units.size(); ++i) {
+            const QJsonObject unit = units.at(i).toObject();
+            EXPECT_EQ(unit.value("nodeType").toInt(), example.units[i].nodeType) << i;
+            EXPECT_EQ(unit.value("name").toString(), QString::fromUtf8(example.units[i].name)) << i;
+            EXPECT_EQ(unit.value("file").toString(), QLatin1String(example.units[i].file)) << i;
+        }
+    }
+    for (const ExpectedRows& expected : example.rows) {
+        const NUXModel model = loadModelFile(out + QLatin1Char('/') + expected.file);
+        EXPECT_EQ(rowsOf(model, expected.table), expected.rows)
+            << expected.file << " " << expected.table;
+    }
+    for (const ExpectedValue& expected : example.values) {
+        const NUXModel model = loadModelFile(out + QLatin1Char('/') + expected.file);
+        const NUXTable table = model.findTable(QStringLiteral("BusinessDB"), expected.table);
+        ASSERT_FALSE(table.isNull()) << expected.file << " " << expected.table;
+        const NUXRecord row = table.locateEx(QString::fromUtf8(expected.filter));
+        ASSERT_FALSE(row.isNull()) << expected.table << " " << expected.filter;
+        EXPECT_EQ(row.asString(expected.field), QString::fromUtf8(expected.value))
+            << expected.table << " " << expected.filter << " " << expected.field;
+    }
+    const QJsonArray warnings = report.value("log").toObject().value("warnings").toArray();
+    for (const QString& text : example.warnings) {
+        bool found = false;
+        for (const QJsonValue& line : warnings)
+            found = found || line.toString().contains(text);
+        EXPECT_TRUE(found) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleImport, testing::ValuesIn(exampleCases()),
+    [](const testing::TestParamInfo<ExampleCase>& info) { return info.param.name; });
+
+// Failures of the import itself: exit status 1, the cause named, and no output folder.
+struct FailureCase
+{
+    const char* name;
+    const char* tender; // a fixture, or a name no file has
+    QStringList arguments;
+    const char* stage;
+    QStringList causeParts; // each appears in the message on standard error
+};
+
+class ImportFailure : public testing::TestWithParam<FailureCase>
+{ };
+
+TEST_P(ImportFailure, exitsWithOneAndWritesNothing)
+{
+    const FailureCase& failure = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString tender = fixturePath(QLatin1String(failure.tender));
+    const QString out = sandbox.scratch() + QStringLiteral("/out");
+    for (bool json : {false, true}) {
+        QStringList arguments {QStringLiteral("import"), tender, QStringLiteral("--out"), out};
+        if (json)
+            arguments.append(QStringLiteral("--json"));
+        const HostSandbox::Run run = sandbox.run(arguments + failure.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("error: cannot import \"%1\"").arg(tender)))
+            << run.err.toStdString();
+        for (const QString& part : failure.causeParts)
+            EXPECT_TRUE(run.err.contains(part)) << run.err.toStdString();
+        EXPECT_TRUE(folderEntries(sandbox.scratch()).isEmpty()) << "no output, no staging folder";
+        if (!json) {
+            EXPECT_TRUE(run.out.isEmpty());
+            continue;
+        }
+        const QJsonObject report = run.report();
+        EXPECT_EQ(report.value("status").toString(), "failed");
+        EXPECT_EQ(report.value("exitCode").toInt(), 1);
+        EXPECT_TRUE(report.value("output").isNull());
+        const QJsonObject cause = report.value("failure").toObject();
+        EXPECT_EQ(cause.value("stage").toString(), QLatin1String(failure.stage));
+        for (const QString& part : failure.causeParts)
+            EXPECT_TRUE(cause.value("message").toString().contains(part));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
+    testing::Values(FailureCase {"MissingFile", "no-such-tender.xml",
+                        {"--region", "NingBoXiangShan"}, "init", {"导入的招标文件不存在!"}},
+        FailureCase {"NotXml", "not-xml.xml", {"--region", "NingBoXiangShan"}, "init",
+            {"not-xml.xml", "line 1"}},
+        FailureCase {"TruncatedFile", "truncated.xml", {"--region", "NingBoXiangShan"}, "init",
+            {"truncated.xml", "Premature end of document"}},
+        FailureCase {"TemplateNoRegionServes", "tender.xml", {"--template", "4711"}, "init",
+            {"no region serves the template id \"4711\""}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Command lines that cannot run: exit status 2, a message that says why, nothing written.
+struct UsageCase
+{
+    const char* name;
+    QStringList arguments; // "{tender}" and "{scratch}" stand for the fixture and a folder
+    const char* message;
+};
+
+class BadUsage : public testing::TestWithParam<UsageCase>
+{ };
+
+TEST_P(BadUsage, exitsWithTwo)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    QStringList arguments;
+    for (QString argument : GetParam().arguments)
+        arguments.append(argument.replace(QLatin1String("{tender}"), fixturePath("tender.xml"))
+                             .replace(QLatin1String("{scratch}"), sandbox.scratch()));
+    const HostSandbox::Run run = sandbox.run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().message))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(folderEntries(sandbox.scratch()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
+    testing::Values(UsageCase {"NoCommand", {}, "no command given"},
+        UsageCase {"UnknownCommand", {"export"}, "unknown command \"export\""},
+        UsageCase {"NoTender", {"import", "--region", "HangZhou"}, "no tender file given"},
+        UsageCase {"TwoTenders", {"import", "{tender}", "{tender}", "--region", "HangZhou"},
+            "one tender file at a time"},
+        UsageCase {"NeitherRegionNorTemplate", {"import", "{tender}"},
+            "give either --region or --template"},
+        UsageCase {"BothRegionAndTemplate",
+            {"import", "{tender}", "--region", "HangZhou", "--template", "1004"},
+            "give either --region or --template"},
+        UsageCase {"UnknownRegionListsTheChoices", {"import", "{tender}", "--region", "Hangzhou2"},
+            "no region is named \"Hangzhou2\"; the regions: HangZhou, TaiZhouYuHuan"},
+        UsageCase {"UnknownOption", {"import", "{tender}", "--region", "HangZhou", "--fast"},
+            "Unknown option 'fast'"},
+        UsageCase {"MissingValue", {"import", "{tender}", "--region"}, "Missing value after"},
+        UsageCase {"EnableNotANumber",
+            {"import", "{tender}", "--region", "HangZhou", "--enable", "262a"},
+            "--enable: \"262a\" is not a function id"},
+        UsageCase {"OutUnderMissingFolder",
+            {"import", "{tender}", "--region", "HangZhou", "--out", "{scratch}/a/b"},
+            "does not exist"},
+        UsageCase {"WorkFolderMissing",
+            {"import", "{tender}", "--region", "HangZhou", "--work", "{scratch}/none"},
+            "--work: the folder"},
+        UsageCase {"RegionDataMissing",
+            {"import", "{tender}", "--region", "HangZhou", "--region-data", "{scratch}/x"},
+            "--region-data: the folder"},
+        UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
+        UsageCase {"ShowWithoutFile", {"show"}, "give a model file"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+class HostCommands : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(sandbox.isValid()); }
+
+    HostSandbox::Run import(const QString& tender, const QString& out)
+    {
+        QStringList arguments {QStringLiteral("import"), tender, QStringLiteral("--region"),
+            QStringLiteral("NingBoXiangShan")};
+        if (!out.isEmpty())
+            arguments << QStringLiteral("--out") << out;
+        return sandbox.run(arguments);
+    }
+
+    HostSandbox sandbox;
+};
+
+TEST_F(HostCommands, helpOnEveryCommand)
+{
+    for (const QStringList& arguments : {QStringList {"--help"}, QStringList {"import", "--help"},
+             QStringList {"regions", "--help"}, QStringList {"show", "--help"}}) {
+        const HostSandbox::Run run = sandbox.run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.startsWith("Usage: tender-intake")) << run.out.toStdString();
+    }
+    EXPECT_TRUE(sandbox.run({"import", "--help"}).out.contains("--enable FUNCTION_ID"));
+}
+
+TEST_F(HostCommands, regionsInRegistryOrderWithTheirIds)
+{
+    const HostSandbox::Run run = sandbox.run({"regions"});
+    ASSERT_EQ(run.exitCode, 0);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeFirst(); // the header
+    const auto& regions = TKVImportFactory::regions();
+    ASSERT_EQ(lines.size(), int(regions.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList columns = lines.at(i).split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(columns.size(), 3) << lines.at(i).toStdString();
+        EXPECT_EQ(columns.at(0), QLatin1String(regions[i].name));
+        EXPECT_EQ(columns.at(1).toInt(), regions[i].functionId);
+        EXPECT_FALSE(columns.at(2).isEmpty());
+    }
+}
+
+TEST_F(HostCommands, summaryNamesRegionFilesAndLog)
+{
+    const QString out = sandbox.scratch() + "/out";
+    const HostSandbox::Run run = import(fixturePath("tender.xml"), out);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("region   NingBoXiangShan (function 363, template 1363)"));
+    EXPECT_TRUE(run.out.contains("unit-2.NUX  bid editor \"招标控制\" (BidNodeID 2)"));
+    EXPECT_TRUE(run.out.contains("BidNode 2")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(sandbox.logFile() + ": 3 warning(s), 0 error(s)"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("[1/1] the bid editor \"招标控制\" (BidNodeID 2)"))
+        << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(sandbox.logFile()));
+}
+
+TEST_F(HostCommands, defaultOutputLiesBesideTheTender)
+{
+    const QString tender = sandbox.scratch() + "/城东 tender.xml";
+    ASSERT_TRUE(QFile::copy(fixturePath("tender.xml"), tender));
+    const HostSandbox::Run run = import(tender, QString());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(folderEntries(sandbox.scratch() + "/城东 tender.import"),
+        (QStringList {"project.NUX", "unit-2.NUX"}));
+}
+
+TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
+{
+    const QString out = sandbox.scratch() + "/out";
+    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+    QFile stale(out + "/unit-99.NUX");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    // A failed import leaves the earlier output exactly as it was.
+    EXPECT_EQ(import(fixturePath("truncated.xml"), out).exitCode, 1);
+    EXPECT_EQ(folderEntries(out), (QStringList {"project.NUX", "unit-2.NUX", "unit-99.NUX"}));
+    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+
+    // A successful one replaces it whole.
+    EXPECT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+    EXPECT_EQ(folderEntries(out), (QStringList {"project.NUX", "unit-2.NUX"}));
+    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+    EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 2);
+}
+
+TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)
+{
+    const QString out = sandbox.scratch() + "/notes";
+    ASSERT_TRUE(QDir().mkpath(out));
+    QFile note(out + "/budget.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("keep me");
+    note.close();
+    const HostSandbox::Run run = import(fixturePath("tender.xml"), out);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("budget.txt")) << run.err.toStdString();
+    EXPECT_EQ(folderEntries(out), QStringList {"budget.txt"});
+}
+
+TEST_F(HostCommands, showListsTablesAndRows)
+{
+    const QString out = sandbox.scratch() + "/out";
+    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+
+    const HostSandbox::Run tables = sandbox.run({"show", out + "/project.NUX"});
+    EXPECT_EQ(tables.exitCode, 0);
+    EXPECT_TRUE(tables.out.startsWith("database BusinessDB\n")) << tables.out.toStdString();
+    EXPECT_TRUE(tables.out.contains("    BidNode\t2\n")) << tables.out.toStdString();
+
+    const HostSandbox::Run rows = sandbox.run({"show", out + "/project.NUX", "BidNode"});
+    EXPECT_EQ(rows.exitCode, 0);
+    const QStringList lines = rows.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << rows.out.toStdString();
+    const QStringList header = lines.at(0).split('\t');
+    const int pid = header.indexOf("PID");
+    const int name = header.indexOf("NodeName");
+    ASSERT_EQ(header.value(0), "BidNodeID");
+    ASSERT_GE(pid, 0);
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(lines.at(1).split('\t').value(pid), "NULL");
+    EXPECT_EQ(lines.at(2).split('\t').value(pid), "1");
+    EXPECT_EQ(lines.at(2).split('\t').value(name), "招标控制");
+
+    const HostSandbox::Run unknown = sandbox.run({"show", out + "/project.NUX", "Nope"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("has no table \"Nope\"; its tables: "))
+        << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains("BidNode"));
+
+    const HostSandbox::Run missing = sandbox.run({"show", out + "/missing.NUX"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("missing.NUX")) << missing.err.toStdString();
+}
+
+} // namespace

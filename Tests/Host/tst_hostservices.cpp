@@ -1,0 +1,176 @@
+// What the host does for the plug-in: its provisional norm rows and the order of its units.
+
+#include "NUXTemplate.h"
+#include "TKVHostServices.h"
+#include "TKVHostTemplates.h"
+#include "TKVUnitOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+NUXTable tableOf(const NUXModel& model, const QString& name)
+{
+    return model.findTable(QStringLiteral("BusinessDB"), name);
+}
+
+struct ItemKind
+{
+    const char* item;
+    const char* norm;
+    const char* link;
+    const char* detail;
+};
+
+class ProvisionalNormRow : public testing::TestWithParam<ItemKind>
+{
+protected:
+    NUXRecord addItem(const QString& description, const QString& unit, const QString& quantity)
+    {
+        const NUXTable items = tableOf(job, GetParam().item);
+        const NUXRecord item = items.newRecord();
+        item.setAsString("Description", description);
+        item.setAsString("Unit", unit);
+        item.setExpression("QuantityExpr", quantity);
+        item.setAsBoolean("IsProvisional", true);
+        items.append(item);
+        return item;
+    }
+
+    NUXModel job = TKVHostTemplates().createJobModel(QString());
+};
+
+TEST_P(ProvisionalNormRow, carriesOneProvisionalMaterialAtThePrice)
+{
+    const NUXRecord item = addItem("暂估 防水卷材", "m2", "120");
+    const NUXRecord norm = makeProvisionalNormRow(7, item, 85.5);
+    ASSERT_FALSE(norm.isNull());
+    EXPECT_TRUE(norm.table().isSelfName(GetParam().norm));
+    EXPECT_EQ(norm.asInteger(GetParam().link), item.id());
+    EXPECT_FALSE(norm.isNull("Code")) << "not the item's blank norm row";
+    EXPECT_FALSE(norm.asString("GUID").isEmpty());
+    EXPECT_DOUBLE_EQ(norm.asFloat("Quantity"), 120);
+
+    // As the plug-in reaches the material: the norm row's details, and the resource of each.
+    const NUXRecordList details = norm.detailRecords(GetParam().detail, "~NormItemID");
+    ASSERT_EQ(details.count(), 1);
+    const NUXRecord resource = details[0].masterRecord("~ResID");
+    ASSERT_FALSE(resource.isNull());
+    EXPECT_TRUE(resource.asString("Code").contains("BCCLF"))
+        << resource.asString("Code").toStdString();
+    EXPECT_DOUBLE_EQ(resource.asFloat("MarketRate"), 85.5);
+    EXPECT_EQ(resource.asString("Description"), "暂估 防水卷材");
+    EXPECT_DOUBLE_EQ(details[0].asFloat("Usage"), 1);
+
+    // A second item gets a material of its own.
+    const NUXRecord other = makeProvisionalNormRow(7, addItem("暂估 门窗", "樘", "4"), 1200);
+    const NUXRecord otherResource
+        = other.detailRecords(GetParam().detail, "~NormItemID")[0].masterRecord("~ResID");
+    EXPECT_NE(otherResource, resource);
+    EXPECT_NE(otherResource.asString("Code"), resource.asString("Code"));
+    EXPECT_EQ(tableOf(job, "Resource").recordCount(), 2);
+}
+
+// A job model of the item's tables only, with a detail table that lacks the resource link, and
+// a resource table or none.
+NUXModel leanModel(const ItemKind& kind, bool withResources)
+{
+    const QString item = QString::fromLatin1(kind.item);
+    QString json = QStringLiteral(R"({"tables": [
+        {"name": "%1", "namespace": "%2", "fields": [{"name": "Quantity", "type": "float"}]},
+        {"name": "NormItem", "namespace": "%2", "fields": [{"name": "%3", "type": "integer"},
+         {"name": "Code", "type": "text"}, {"name": "GUID", "type": "text"}]},
+        {"name": "LMMDetail", "namespace": "%2", "fields": [
+         {"name": "NormItemID", "type": "integer"}]}%4]})")
+                       .arg(item.section(':', 1), item.section(':', 0, 0), kind.link,
+                           withResources ? QStringLiteral(R"(, {"name": "Resource", "fields": [
+         {"name": "Code", "type": "text"}, {"name": "MarketRate", "type": "float"}]})")
+                                         : QString());
+    QTemporaryDir folder;
+    QFile file(folder.filePath("lean.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return NUXModel();
+    file.write(json.toUtf8());
+    file.close();
+    return NUXTemplate::createModel(file.fileName());
+}
+
+TEST_P(ProvisionalNormRow, writesNothingWhenItCannotWriteEverything)
+{
+    const NUXModel lean = leanModel(GetParam(), true);
+    ASSERT_FALSE(lean.isNull());
+    const NUXTable items = tableOf(lean, GetParam().item);
+    const NUXRecord item = items.newRecord();
+    items.append(item);
+    EXPECT_THROW(makeProvisionalNormRow(1, item, 10), MRWException);
+    EXPECT_EQ(tableOf(lean, GetParam().norm).recordCount(), 0);
+    EXPECT_EQ(tableOf(lean, "Resource").recordCount(), 0);
+    EXPECT_EQ(lean.updateLevel(), 0);
+
+    const NUXModel bare = leanModel(GetParam(), false);
+    const NUXTable bareItems = tableOf(bare, GetParam().item);
+    const NUXRecord bareItem = bareItems.newRecord();
+    bareItems.append(bareItem);
+    try {
+        makeProvisionalNormRow(1, bareItem, 10);
+        ADD_FAILURE() << "no resource table, yet a norm row";
+    } catch (const MRWException& e) {
+        EXPECT_TRUE(e.message().contains("Resource")) << e.message().toStdString();
+    }
+    EXPECT_EQ(tableOf(bare, GetParam().norm).recordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ProvisionalNormRow,
+    testing::Values(ItemKind {"FBFX:BQItem", "FBFX:NormItem", "BQItemID", "FBFX:LMMDetail"},
+        ItemKind {"CSXM:MeasureItem", "CSXM:NormItem", "MeasureItemID", "CSXM:LMMDetail"}),
+    [](const testing::TestParamInfo<ItemKind>& info) {
+        return std::string(info.index == 0 ? "BillItem" : "MeasureItem");
+    });
+
+TEST(ProvisionalNormRowInput, rowsTheHostMakesNoNormRowFor)
+{
+    const NUXModel job = TKVHostTemplates().createJobModel(QString());
+    const NUXTable items = tableOf(job, "FBFX:BQItem");
+    EXPECT_TRUE(makeProvisionalNormRow(1, NUXRecord(), 10).isNull());
+    EXPECT_TRUE(makeProvisionalNormRow(1, items.newRecord(), 10).isNull()) << "not in its table";
+    const NUXRecord resource = tableOf(job, "Resource").newRecord();
+    tableOf(job, "Resource").append(resource);
+    EXPECT_TRUE(makeProvisionalNormRow(1, resource, 10).isNull()) << "not an item";
+    EXPECT_EQ(tableOf(job, "FBFX:NormItem").recordCount(), 0);
+    EXPECT_EQ(tableOf(job, "Resource").recordCount(), 1);
+}
+
+// Depth first along PID, siblings in table order; rows on a cycle still come, last.
+TEST(UnitOrder, followsTheBidTreeNotTheTable)
+{
+    const NUXModel project = TKVHostTemplates().createProjectModel(QString());
+    const NUXTable nodes = tableOf(project, "BidNode");
+    nodes.clear();
+    const auto add = [&](int id, int pid, int type) {
+        const NUXRecord row = nodes.newRecord();
+        row.setID(id);
+        if (pid)
+            row.setAsInteger("PID", pid);
+        row.setAsInteger("NodeType", type);
+        nodes.append(row);
+    };
+    add(1, 0, 0); // project
+    add(2, 1, 1); // building A
+    add(3, 2, 2); // unit of A
+    add(4, 1, 3); // bid editor
+    add(6, 1, 1); // building B
+    add(7, 6, 2); // unit of B
+    add(5, 2, 4); // building editor of A, appended after B's rows
+    add(8, 2, 2); // a later unit of A
+    add(9, 10, 2); // a PID cycle
+    add(10, 9, 2);
+    QList<int> ids;
+    for (const NUXRecord& row : unitRowsInTreeOrder(nodes))
+        ids.append(row.id());
+    EXPECT_EQ(ids, (QList<int> {3, 5, 8, 4, 7, 9, 10}));
+}
+
+} // namespace

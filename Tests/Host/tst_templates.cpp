@@ -1,0 +1,267 @@
+// The host's templates, its region table and the region data folder the build lays out.
+
+#include "HostTestSupport.h"
+
+#include "Com/TKVEbiddingFactory.h"
+#include "TKVHostTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+NUXTable tableOf(const NUXModel& model, const QString& name)
+{
+    return model.findTable(QStringLiteral("BusinessDB"), name);
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST(HostRegions, followTheRegistryOfThePlugin)
+{
+    const TKVHostTemplates templates;
+    const auto& registry = TKVImportFactory::regions();
+    ASSERT_EQ(templates.regions().size(), int(registry.size()));
+    for (int i = 0; i < templates.regions().size(); ++i) {
+        EXPECT_EQ(templates.regions().at(i).name, QLatin1String(registry[i].name));
+        EXPECT_EQ(templates.regions().at(i).functionId, registry[i].functionId);
+    }
+}
+
+TEST(HostRegions, answerTemplateIdsAndFindTheirRegion)
+{
+    const TKVHostTemplates templates;
+    for (const TKVHostRegion& region : templates.regions()) {
+        EXPECT_EQ(templates.templateIdsOf(region.functionId), region.templateIds.join(','));
+        for (const QString& id : region.templateIds)
+            EXPECT_EQ(templates.regionOfTemplate(id).name, region.name);
+    }
+    EXPECT_EQ(templates.findRegion("hangzhou").name, "HangZhou");
+    EXPECT_TRUE(templates.findRegion("Hang").isNull());
+    EXPECT_TRUE(templates.regionOfTemplate("").isNull());
+    EXPECT_EQ(templates.templateIdsOf(9999), QString());
+}
+
+TEST(HostRegions, faultyTableNamesFileAndFault)
+{
+    const struct
+    {
+        const char* json;
+        const char* fault;
+    } cases[] = {
+        {"{", "not JSON"},
+        {"{\"regions\": 1}", "has no \"regions\" list"},
+        {"{\"regions\": [{\"functionId\": 4, \"templateIds\": [\"1\"]}]}", "has no \"name\""},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4.5, \"templateIds\": [\"1\"]}]}",
+            "\"functionId\" is not a whole number"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": []}]}",
+            "\"templateIds\" is not a list of ids"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1,2\"]}]}",
+            "template id \"1,2\" is not a plain id"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\" 1\"]}]}",
+            "is not a plain id"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
+         " {\"name\": \"a\", \"functionId\": 5, \"templateIds\": [\"2\"]}]}",
+            "region a is listed twice"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
+         " {\"name\": \"B\", \"functionId\": 5, \"templateIds\": [\"1\"]}]}",
+            "template id 1 is listed twice"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        writeFile(folder.filePath("regions.json"), c.json);
+        try {
+            TKVHostTemplates templates(folder.path());
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const MRWException& e) {
+            EXPECT_TRUE(e.message().contains("regions.json")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(TKVHostTemplates(QTemporaryDir().path() + "/none"), MRWException);
+}
+
+TEST(HostTemplates, aRegionUsesItsOwnFilesElseTheCommonOnes)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"),
+        "{\"regions\": [{\"name\": \"HangZhou\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
+        " {\"name\": \"YiWu\", \"functionId\": 91, \"templateIds\": [\"2\"]}]}");
+    writeFile(folder.filePath("project.json"), "{}");
+    writeFile(folder.filePath("job.json"), "{}");
+    writeFile(folder.filePath("HangZhou/project.json"), "{}");
+    const TKVHostTemplates templates(folder.path());
+    EXPECT_EQ(templates.projectTemplatePath("HangZhou"), folder.filePath("HangZhou/project.json"));
+    EXPECT_EQ(templates.jobTemplatePath("HangZhou"), folder.filePath("job.json"));
+    EXPECT_EQ(templates.projectTemplatePath("YiWu"), folder.filePath("project.json"));
+    EXPECT_EQ(templates.projectTemplatePath("../HangZhou"), folder.filePath("project.json"));
+    EXPECT_EQ(templates.projectTemplatePath(QString()), folder.filePath("project.json"));
+}
+
+// Every region's templates load, so a fault in any region's own file shows here first.
+TEST(HostTemplates, everyRegionsTemplatesLoad)
+{
+    const TKVHostTemplates templates;
+    for (const TKVHostRegion& region : templates.regions()) {
+        for (const NUXModel& model :
+            {templates.createProjectModel(region.name), templates.createJobModel(region.name)}) {
+            for (const char* table : {"Option", "BidOption", "PrecisionOption", "Preface"})
+                EXPECT_FALSE(NUXPropTable(tableOf(model, table)).isNull())
+                    << region.name.toStdString() << " " << table;
+        }
+    }
+}
+
+TEST(HostTemplates, projectHoldsTheProjectNodeWithTheBidEditorUnderIt)
+{
+    const NUXModel project = TKVHostTemplates().createProjectModel(QString());
+    const NUXTable bidNodes = tableOf(project, "BidNode");
+    ASSERT_FALSE(bidNodes.isNull());
+    EXPECT_EQ(bidNodes.tableSchema().primaryKey(), "BidNodeID");
+    const NUXRecord root = bidNodes.locateEx("NodeType = 0");
+    const NUXRecord editor = bidNodes.locateEx("NodeType = 3");
+    ASSERT_FALSE(root.isNull());
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(root.isNull("PID"));
+    EXPECT_EQ(editor.masterRecord("~PID"), root);
+    const NUXPropTable option(tableOf(project, "Option"));
+    EXPECT_EQ(option.asInteger("ZheJiangTaxMethod"), 1);
+    EXPECT_FALSE(option.asString("JobTplName").isEmpty());
+    EXPECT_EQ(NUXPropTable(tableOf(project, "PrecisionOption")).asInteger("GrossRate"), 2);
+    // Probed options whose presence alone changes an import stay out of the common schema.
+    EXPECT_FALSE(option.findField("BQItemRateHyper").isValid());
+    EXPECT_FALSE(option.findField("BQItemRateLower").isValid());
+}
+
+TEST(HostTemplates, itemQuantityFollowsExpressionUnitAndPrecision)
+{
+    const NUXModel job = TKVHostTemplates().createJobModel(QString());
+    for (const char* name : {"FBFX:BQItem", "CSXM:MeasureItem"}) {
+        const NUXTable table = tableOf(job, name);
+        ASSERT_FALSE(table.isNull()) << name;
+        const NUXRecord item = table.newRecord();
+        table.append(item);
+        item.setAsString("Unit", "100m2");
+        item.setExpression("QuantityExpr", "250");
+        EXPECT_DOUBLE_EQ(item.asFloat("Quantity"), 2.5) << name;
+        item.setExpression("QuantityExpr", "1234.5");
+        EXPECT_DOUBLE_EQ(item.asFloat("Quantity"), 12.35) << name;
+        item.setAsInteger("Precision", 3);
+        EXPECT_DOUBLE_EQ(item.asFloat("Quantity"), 12.345) << name;
+        item.setAsString("Unit", "m3");
+        EXPECT_DOUBLE_EQ(item.asFloat("Quantity"), 1234.5) << name;
+    }
+}
+
+// Removing a title takes its items, an item its norm rows, a norm row its resource details;
+// the resources themselves stay.
+TEST(HostTemplates, removalCascadesDownTheBillAndMeasureTrees)
+{
+    const NUXModel job = TKVHostTemplates().createJobModel(QString());
+    const NUXTable resources = tableOf(job, "Resource");
+    const NUXRecord resource = resources.newRecord();
+    resources.append(resource);
+    const struct
+    {
+        const char *title, *item, *itemLink, *norm, *normLink, *detail;
+    } trees[] = {
+        {"FBFX:BQItemTitle", "FBFX:BQItem", "BQItemTitleID", "FBFX:NormItem", "BQItemID",
+            "FBFX:LMMDetail"},
+        {"CSXM:MeasureItemTitle", "CSXM:MeasureItem", "MeasureItemTitleID", "CSXM:NormItem",
+            "MeasureItemID", "CSXM:LMMDetail"},
+    };
+    for (const auto& tree : trees) {
+        const auto add = [&](const char* table, const char* link, int master) {
+            const NUXRecord row = tableOf(job, table).newRecord();
+            if (link)
+                row.setAsInteger(link, master);
+            tableOf(job, table).append(row);
+            return row;
+        };
+        const NUXRecord root = add(tree.title, nullptr, 0);
+        const NUXRecord title = add(tree.title, "PID", root.id());
+        const NUXRecord item = add(tree.item, tree.itemLink, title.id());
+        const NUXRecord norm = add(tree.norm, tree.normLink, item.id());
+        const NUXRecord detail = add(tree.detail, "NormItemID", norm.id());
+        detail.setAsInteger("ResID", resource.id());
+        EXPECT_EQ(detail.masterRecord("~ResID"), resource);
+
+        title.Delete();
+        EXPECT_EQ(tableOf(job, tree.title).recordCount(), 1) << tree.title;
+        EXPECT_EQ(tableOf(job, tree.item).recordCount(), 0) << tree.item;
+        EXPECT_EQ(tableOf(job, tree.norm).recordCount(), 0) << tree.norm;
+        EXPECT_EQ(tableOf(job, tree.detail).recordCount(), 0) << tree.detail;
+        EXPECT_EQ(resources.recordCount(), 1);
+    }
+}
+
+// The fields the importers look rows up by, through the table's index files.
+TEST(HostTemplates, lookupFieldsCarryAnIndex)
+{
+    const TKVHostTemplates templates;
+    const NUXModel project = templates.createProjectModel(QString());
+    const NUXModel job = templates.createJobModel(QString());
+    const struct
+    {
+        bool inJob;
+        const char* table;
+        const char* field;
+    } indexed[] = {
+        {false, "BidNode", "PID"},
+        {false, "ProjectInfo", "Code"},
+        {false, "ProvideRateMaterial", "GUID"},
+        {false, "TentativeMaterial", "GUID"},
+        {false, "AssignMaterial", "GUID"},
+        {false, "ZJOSMMaterial", "GUID"},
+        {true, "TentativeMaterial", "GUID"},
+        {true, "FBFX:BQItemTitle", "PID"},
+        {true, "FBFX:BQItem", "BQItemTitleID"},
+        {true, "FBFX:NormItem", "BQItemID"},
+        {true, "CSXM:MeasureItemTitle", "PID"},
+        {true, "CSXM:MeasureItem", "MeasureItemTitleID"},
+        {true, "CSXM:FormulaEstiItem", "MeasureItemID"},
+        {true, "CSXM:NormItem", "MeasureItemID"},
+        {true, "DayWorkItemTitle", "PID"},
+        {true, "Resource", "Code"},
+        {true, "ZJCostRatios", "CostID"},
+    };
+    for (const auto& entry : indexed) {
+        const NUXTable table = tableOf(entry.inJob ? job : project, entry.table);
+        ASSERT_FALSE(table.isNull()) << entry.table;
+        EXPECT_FALSE(table.indexFiles().find(entry.field).isNull())
+            << entry.table << "." << entry.field;
+    }
+}
+
+TEST(RegionData, settingsAndBillIndexDictionaryLieBesideTheExecutable)
+{
+    const QString regions = QStringLiteral(TENDERINTAKE_BINARY_DIR "/Regions/ZheJiang/");
+    QSettings settings(regions + "KMJ/Ebidding/Config/tenderITConfig.ini", QSettings::IniFormat);
+    settings.setIniCodec("GBK");
+    EXPECT_EQ(settings.value("LogLevel").toString(), "1");
+    EXPECT_EQ(settings.value("NeedDebug").toString(), "0");
+
+    const NUXModel dictionary = loadModelFile(regions + "KMJ/NUXFiles/IndexDict.NUX");
+    for (const char* name : {"BQIndexMap_TJ", "BQIndexMap_AZ"}) {
+        const NUXTable table = tableOf(dictionary, name);
+        ASSERT_FALSE(table.isNull()) << name;
+        EXPECT_GT(table.recordCount(), 0) << name;
+        const NUXRecord row = table[0];
+        EXPECT_EQ(row.findField("Code").baseDataType(), nbtText);
+        EXPECT_EQ(row.findField("BQIndexDictID").baseDataType(), nbtInteger);
+        EXPECT_EQ(row.findField("Factor").baseDataType(), nbtFloat);
+        EXPECT_EQ(row.asString("Code").size(), 9) << "additional code empty, nine code characters";
+    }
+}
+
+} // namespace
