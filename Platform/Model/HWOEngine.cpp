@@ -1,4 +1,5 @@
 #include "HWOEngine.h"
+#include "GCommon.h"
 #include "NUXModelPrivate.h"
 
 #include <QHash>
@@ -362,7 +363,7 @@ public:
             const double digits = toNumber(eval(node.right));
             if (std::fabs(digits) > 15)
                 throw Failure();
-            v.number = roundTo(x, int(std::lround(digits)));
+            v.number = fRound(x, int(std::lround(digits)));
             return v;
         }
         }
@@ -436,7 +437,7 @@ int HWOData::asInteger() const
 
 QString HWOData::asString() const
 {
-    return m_hasValue ? NUXPrivate::numberText(m_value) : QString();
+    return m_hasValue ? floatToStr(m_value) : QString();
 }
 
 HWOEngine::HWOEngine() = default;

@@ -1,3 +1,4 @@
+#include "GCommon.h"
 #include "NUXFilter.h"
 #include "NUXModelPrivate.h"
 
@@ -433,7 +434,7 @@ void recomputeDerived(const RowPtr& row, int field)
         ? storedToFloat(*row->schema, rule.precisionField, precisionValue)
         : 0;
     FieldValue result;
-    result.value = QVariant(roundTo(v / f, int(digits)));
+    result.value = QVariant(fRound(v / f, int(digits)));
     storeValue(row, field, result, WriteMode::Derived);
 }
 

@@ -1,4 +1,5 @@
 #include "NUXFilter.h"
+#include "GCommon.h"
 #include "NUXModelPrivate.h"
 
 #include <QHash>
@@ -502,7 +503,7 @@ QString asText(const FValue& v)
 {
     switch (v.type) {
     case FValue::Number:
-        return numberText(v.number);
+        return floatToStr(v.number);
     case FValue::Bool:
         return v.boolean ? QStringLiteral("true") : QStringLiteral("false");
     case FValue::Text:

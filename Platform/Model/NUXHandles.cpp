@@ -1,3 +1,4 @@
+#include "GCommon.h"
 #include "NUXFilter.h"
 #include "NUXModelPrivate.h"
 
@@ -86,7 +87,7 @@ int readInteger(const RowData& row, int field)
     const double d = storedToFloat(*row.schema, field, value);
     if (std::fabs(d) > double(std::numeric_limits<int>::max()))
         throw MRWException(QStringLiteral("%1: [%2] is out of the integer range")
-                               .arg(fieldPlace(*row.schema, field), numberText(d)));
+                               .arg(fieldPlace(*row.schema, field), floatToStr(d)));
     return int(std::lround(d));
 }
 
@@ -1200,4 +1201,4 @@ QString nuxQuote(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString nuxNumber(double value) { return numberText(value); }
+QString nuxNumber(double value) { return floatToStr(value); }

@@ -290,9 +290,8 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
 QString storedToString(const FieldSchemaData& field, const QVariant& value);
 double storedToFloat(const TableSchemaData& schema, int field, const QVariant& value);
 IndexKey indexKeyOf(const QVariant& storedValue);
+// A trimmed decimal number in the C locale (the common library's reading), or false.
 bool parseNumber(const QString& text, double* value);
-QString numberText(double value);
-double roundTo(double value, int digits);
 double extractNumeric(const QString& text);
 QString fieldPlace(const TableSchemaData& schema, int field);
 

@@ -1,3 +1,4 @@
+#include "GCommon.h"
 #include "NUXModelPrivate.h"
 
 #include <QLocale>
@@ -18,72 +19,12 @@ QString fieldPlace(const TableSchemaData& schema, int field)
     return QStringLiteral("table [%1], field [%2]").arg(schema.fullName, schema.fields[field].name);
 }
 
-// A trimmed decimal number in the C locale: sign, digits, one point, exponent. No group
-// separators, no "inf" or "nan".
 bool parseNumber(const QString& text, double* value)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = t.size();
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    if (!isNumeric(text))
         return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            ++i;
-        int exponentDigits = 0;
-        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-            ++i;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (i != n)
-        return false;
-    bool ok = false;
-    const double d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *value = d;
+    *value = strToFloat(text);
     return true;
-}
-
-QString numberText(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-6 && magnitude < 1e21)
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-// Half away from zero; the magnitude is nudged by 1e-12 first, so that 2.675 (stored as
-// 2.67499999...) rounds to 2.68.
-double roundTo(double value, int digits)
-{
-    if (!std::isfinite(value) || digits > 15 || digits < -15)
-        return value;
-    const double scale = std::pow(10.0, std::abs(digits));
-    const double magnitude = std::fabs(value) + 1e-12;
-    const double scaled = std::floor((digits >= 0 ? magnitude * scale : magnitude / scale) + 0.5);
-    const double result = digits >= 0 ? scaled / scale : scaled * scale;
-    return value < 0 ? -result : result;
 }
 
 double extractNumeric(const QString& text)
@@ -194,7 +135,7 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
         if (isIntegral(value))
             return QVariant(QString::number(value.toLongLong()));
         if (isFloating(value))
-            return QVariant(numberText(value.toDouble()));
+            return QVariant(floatToStr(value.toDouble()));
         conversionError(schema, field,
             QStringLiteral("a value of type %1 cannot be an expression").arg(value.typeName()));
     }
@@ -238,7 +179,7 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
         if (isIntegral(value))
             return QVariant(QString::number(value.toLongLong()));
         if (isFloating(value))
-            return QVariant(numberText(value.toDouble()));
+            return QVariant(floatToStr(value.toDouble()));
         break;
     case nbtBoolean: {
         if (value.userType() == QMetaType::Bool)
@@ -292,7 +233,7 @@ QString storedToString(const FieldSchemaData& field, const QVariant& value)
     case QMetaType::LongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        return numberText(value.toDouble());
+        return floatToStr(value.toDouble());
     case QMetaType::QByteArray:
         return QString::fromUtf8(value.toByteArray());
     default:
