@@ -61,7 +61,8 @@ void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
 {
     const NUXTable bidNodes = hostTable(T::BidNode);
     const NUXRecord bidRow = bidNodes.isNull() ? NUXRecord() : bidNodes.findByID(bidNodeId());
-    if (bidRow.isNull())
+    // Editor units have no OwnerGUID and so no file of their own.
+    if (bidRow.isNull() || bidRow.asString(F::OwnerGUID).isEmpty())
         return;
     QString reason;
     const QString path = otherFilePath(bidRow.asString(F::OwnerGUID), &reason);
