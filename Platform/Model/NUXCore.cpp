@@ -3,6 +3,7 @@
 #include "NUXModelPrivate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace NUXPrivate {
@@ -420,21 +421,29 @@ void ModelData::notify(NUXChange::Kind kind, const RowPtr& row, int field)
 
 namespace {
 
+// A source that does not read as a number counts as 0: the derived value never makes a write fail.
+double numberOf(const RowData& row, int field)
+{
+    try {
+        const QVariant value = effectiveValue(row, field);
+        return value.isValid() ? storedToFloat(*row.schema, field, value) : 0;
+    } catch (const MRWException&) {
+        return 0;
+    }
+}
+
 void recomputeDerived(const RowPtr& row, int field)
 {
     const DerivedRule& rule = row->schema->fields[field].derived;
-    const QVariant value = effectiveValue(*row, rule.expressionField);
-    const double v = value.isValid() ? storedToFloat(*row->schema, rule.expressionField, value) : 0;
+    const double v = numberOf(*row, rule.expressionField);
     const QVariant unitValue = effectiveValue(*row, rule.unitField);
     double f = extractNumeric(storedToString(row->schema->fields[rule.unitField], unitValue));
     if (f == 0)
         f = 1;
-    const QVariant precisionValue = effectiveValue(*row, rule.precisionField);
-    const double digits = precisionValue.isValid()
-        ? storedToFloat(*row->schema, rule.precisionField, precisionValue)
-        : 0;
+    const double digits = numberOf(*row, rule.precisionField);
+    const double quantity = v / f;
     FieldValue result;
-    result.value = QVariant(fRound(v / f, int(digits)));
+    result.value = QVariant(std::fabs(digits) <= 15 ? fRound(quantity, int(digits)) : quantity);
     storeValue(row, field, result, WriteMode::Derived);
 }
 

@@ -143,3 +143,31 @@ TEST_F(Expressions, ExtractNumericTakesTheLeadingNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExpressionTexts, ArbitraryTextsNeverThrow)
+{
+    const QStringList pieces = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("+"),
+        QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("1"),
+        QStringLiteral("2.5e3"), QStringLiteral("Unit"), QStringLiteral("QuantityExpr"),
+        QStringLiteral("ExtractNumeric("), QStringLiteral("fRound("), QStringLiteral(","),
+        QStringLiteral("PrecisionOption.GrossRate"), QStringLiteral("?"), QStringLiteral("."),
+        QStringLiteral(" "), QStringLiteral("'")};
+    const NUXModel model = sampleModel();
+    const NUXRecord item = table(model, QStringLiteral("CSXM:MeasureItem")).findByID(2);
+    quint32 seed = 777;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int length = 1 + int(seed % 10);
+        for (int j = 0; j < length; ++j) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[int((seed >> 16) % quint32(pieces.size()))];
+        }
+        EXPECT_NO_THROW(item.evalExpr(text)) << text.toStdString();
+        EXPECT_NO_THROW(item.setExpression(QStringLiteral("QuantityExpr"), text))
+            << text.toStdString();
+    }
+}
+
+} // namespace

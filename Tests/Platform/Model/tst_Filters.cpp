@@ -123,3 +123,40 @@ TEST(Filters, FollowWritesToTheRows)
 }
 
 } // namespace
+
+namespace {
+
+// Texts made of the grammar's own pieces, in random order: each parses or throws MRWException.
+TEST(Filters, ArbitraryTextsParseOrThrowButNeverCrash)
+{
+    const QStringList pieces = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("~PID."),
+        QStringLiteral("Code"), QStringLiteral("PID"), QStringLiteral(" and "),
+        QStringLiteral(" or "), QStringLiteral("!"), QStringLiteral("not "), QStringLiteral("="),
+        QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(" like "),
+        QStringLiteral("'x%'"), QStringLiteral("'"), QStringLiteral("1.5"), QStringLiteral("-2"),
+        QStringLiteral("isnull("), QStringLiteral("true"), QStringLiteral("."), QStringLiteral("~"),
+        QStringLiteral(" "), QStringLiteral("e9")};
+    const NUXModel model = sampleModel();
+    const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    quint32 seed = 12345;
+    int parsed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int length = 1 + int(seed % 12);
+        for (int j = 0; j < length; ++j) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[int((seed >> 16) % quint32(pieces.size()))];
+        }
+        try {
+            items.createRecordList(text, false);
+            ++parsed;
+        } catch (const MRWException& e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("Filter [") + text + QLatin1Char(']')))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_GT(parsed, 0);
+}
+
+} // namespace
