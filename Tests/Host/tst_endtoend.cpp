@@ -72,6 +72,45 @@ std::vector<ExampleCase> exampleTable()
             {{"project.NUX", "BidNode", "NodeType = 3", "PID", "1"},
                 {"unit-2.NUX", "PrecisionOption", "GrossRate = 2", "GrossRate", "2"}},
             {QStringLiteral("暂不支持该地区的导入：NingBoXiangShan::TKVImportData")}},
+        // HangZhou: the bid editor, each building editor after its building, the units in tree
+        // order; every table the HangZhou importer writes, by counts and a few values.
+        {"HangZhou", QStringLiteral("examples/HangZhou/dormitory.xml"),
+            {QStringLiteral("--region"), QStringLiteral("HangZhou")},
+            {{3, "杭州市某学院学生宿舍新建工程", "unit-2.NUX"}, {4, "学生宿舍楼", "unit-4.NUX"},
+                {2, "宿舍楼建筑工程", "unit-5.NUX"}, {2, "宿舍楼安装工程", "unit-6.NUX"},
+                {4, "门卫室", "unit-8.NUX"}},
+            {{"project.NUX", "BidNode", 8}, {"project.NUX", "ProjectInfo", 8},
+                {"project.NUX", "ProvideRateMaterial", 3}, {"unit-2.NUX", "CSXM:MeasureItem", 2},
+                {"unit-2.NUX", "CSXM:MeasureItemTitle", 3}, {"unit-2.NUX", "OtherItem", 4},
+                {"unit-2.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-2.NUX", "OverallServiceCost", 3}, {"unit-2.NUX", "DayWorkItemTitle", 4},
+                {"unit-2.NUX", "DayWorkItem", 4}, {"unit-4.NUX", "OtherItem", 2},
+                {"unit-4.NUX", "ProvisionalAmountDetail", 2}, {"unit-5.NUX", "FBFX:BQItemTitle", 6},
+                {"unit-5.NUX", "FBFX:BQItem", 6}, {"unit-5.NUX", "FBFX:NormItem", 6},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", 4}, {"unit-5.NUX", "CSXM:MeasureItem", 7},
+                {"unit-5.NUX", "CSXM:NormItem", 2}, {"unit-5.NUX", "AWHLDetail", 5},
+                {"unit-5.NUX", "Summary", 5}, {"unit-6.NUX", "FBFX:BQItem", 4},
+                {"unit-8.NUX", "OtherItem", 4}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "杭州市某学院学生宿舍新建工程"},
+                {"project.NUX", "BidNode", "NodeType = 3", "NodeName",
+                    "杭州市某学院学生宿舍新建工程"},
+                {"project.NUX", "BidNode", "NodeCode = '02'", "Trade", "3"},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'ZBCL-0002'", "LimitingRate", "560"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "本招标工程量清单依据《建设工程工程量清单计价规范》编制。\n工程范围："
+                    "宿舍楼土建及安装工程。\n暂列金额按分部分项工程费的5%计取。"},
+                {"unit-2.NUX", "OverallServiceCost", "OwnerGUID = 'QTXM-04-01'", "CostRatio",
+                    "1.5"},
+                {"unit-2.NUX", "DayWorkItemTitle", "OwnerGUID = 'QTXM-03-03'", "CostTypeID", "3"},
+                {"unit-2.NUX", "ZJCostRatios", "Description = '综合单价上浮率'", "Value", "15"},
+                {"unit-4.NUX", "Summary", "GrossRateTypeID = 900", "CostRatio", "9"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010505001001'", "Quantity", "642.15"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "UpperRate", "750"},
+                {"unit-5.NUX", "AWHLLimit", "MeasureItemTypeID = 1", "LowerCostRatio", "6.5"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "30.63"},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "Quantity", "86.45"}},
+            {}},
     };
 }
 
@@ -101,6 +140,9 @@ std::vector<ExampleCase> exampleCases()
     }
     return cases;
 }
+
+// Test names say enough; gtest would print the cases' bytes.
+void PrintTo(const ExampleCase& example, std::ostream* out) { *out << example.name; }
 
 int rowsOf(const NUXModel& model, const QString& table)
 {
@@ -197,6 +239,8 @@ struct FailureCase
     QStringList causeParts; // each appears in the message on standard error
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
 class ImportFailure : public testing::TestWithParam<FailureCase>
 { };
 
@@ -240,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
             {"not-xml.xml", "line 1"}},
         FailureCase {"TruncatedFile", "truncated.xml", {"--region", "NingBoXiangShan"}, "init",
             {"truncated.xml", "Premature end of document"}},
+        FailureCase {"HangZhouBadQuantity", "hangzhou-bad-quantity.xml", {"--region", "HangZhou"},
+            "importJobModelInfo", {"[010101001001]清单工程量值非法: [12,5]"}},
         FailureCase {"TemplateNoRegionServes", "tender.xml", {"--template", "4711"}, "init",
             {"no region serves the template id \"4711\""}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -251,6 +297,8 @@ struct UsageCase
     QStringList arguments; // "{tender}" and "{scratch}" stand for the fixture and a folder
     const char* message;
 };
+
+void PrintTo(const UsageCase& usage, std::ostream* out) { *out << usage.name; }
 
 class BadUsage : public testing::TestWithParam<UsageCase>
 { };
@@ -301,6 +349,20 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
         UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
         UsageCase {"ShowWithoutFile", {"show"}, "give a model file"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const HostSandbox::Run run
+        = sandbox.run({"import", fixturePath("tender.xml"), "--region", "Nowhere", "--json"});
+    EXPECT_EQ(run.exitCode, 2);
+    const QJsonObject report = run.report();
+    EXPECT_EQ(report.value("status").toString(), "usage");
+    EXPECT_EQ(report.value("exitCode").toInt(), 2);
+    EXPECT_TRUE(report.value("failure").toObject().value("message").toString().contains(
+        "no region is named \"Nowhere\""));
+}
 
 class HostCommands : public testing::Test
 {
