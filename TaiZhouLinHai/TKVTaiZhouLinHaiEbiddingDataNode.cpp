@@ -93,17 +93,21 @@ QList<MRWXMLNode> TKVEbiddingDataNode::childElements(const MRWXMLNode& parent, c
     return children;
 }
 
-NUXRecordList TKVEbiddingDataNode::rowsWithKey(const NUXTable& table, const QString& field, int key)
+NUXRecordList TKVEbiddingDataNode::rowsWithKey(
+    const NUXTable& table, const QString& field, const QVariant& key)
 {
     if (table.isNull())
         return nuxEngine(QString()).createRecordList();
     const NUXIndexFile index = table.indexFiles().find(field);
     if (!index.isNull())
         return index.records(key);
-    return table.createRecordList(QStringLiteral("%1 = %2").arg(field, nuxNumber(key)), true);
+    const QString value
+        = key.type() == QVariant::String ? nuxQuote(key.toString()) : nuxNumber(key.toDouble());
+    return table.createRecordList(QStringLiteral("%1 = %2").arg(field, value), true);
 }
 
-void TKVEbiddingDataNode::removeRowsWithKey(const NUXTable& table, const QString& field, int key)
+void TKVEbiddingDataNode::removeRowsWithKey(
+    const NUXTable& table, const QString& field, const QVariant& key)
 {
     if (!table.isNull())
         removeRows(table.model(), rowsWithKey(table, field, key));

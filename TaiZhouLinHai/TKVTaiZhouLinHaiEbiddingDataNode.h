@@ -96,11 +96,12 @@ protected:
     // empty).
     static QList<MRWXMLNode> childElements(
         const MRWXMLNode& parent, const QString& tag = QString());
-    // The rows of the table whose integer field equals the key, through the field's index when
-    // the table has one.
-    static NUXRecordList rowsWithKey(const NUXTable& table, const QString& field, int key);
+    // The rows of the table whose field equals the key (an integer or a text), through the
+    // field's index when the table has one.
+    static NUXRecordList rowsWithKey(
+        const NUXTable& table, const QString& field, const QVariant& key);
     // Removes, in one batch, the rows of the table whose integer field equals the key.
-    static void removeRowsWithKey(const NUXTable& table, const QString& field, int key);
+    static void removeRowsWithKey(const NUXTable& table, const QString& field, const QVariant& key);
     // Removes the rows in one batch; an empty or null list changes nothing.
     static void removeRows(const NUXModel& model, const NUXRecordList& rows);
     // The first row of a table; null for a missing or empty table.

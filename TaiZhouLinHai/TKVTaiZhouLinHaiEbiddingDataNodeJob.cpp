@@ -199,6 +199,8 @@ void TKVJobNode::copyJobMaterials()
         job.findTable(T::BusinessDB, T::ProvideRateMaterial),
     };
     const NUXRecordList copies = nuxEngine(QString()).createRecordList();
+    // The copies of an earlier import of the unit give way to the new ones.
+    const NUXRecordList replaced = nuxEngine(QString()).createRecordList();
     for (const QString& id : qAsConst(m_resourceIds)) {
         const auto source = index.constFind(id);
         if (source == index.constEnd())
@@ -206,12 +208,16 @@ void TKVJobNode::copyJobMaterials()
         for (const NUXTable& target : targets) {
             if (target.isNull() || !source->table().isSelfName(target.name()))
                 continue;
+            const NUXRecordList earlier = rowsWithKey(target, F::GUID, id);
+            for (int i = 0; i < earlier.count(); ++i)
+                replaced.add(earlier[i]);
             const NUXRecord copy = target.newRecord();
             copyRecord(*source, copy, true, true, true);
             copies.add(copy);
             break;
         }
     }
+    removeRows(job, replaced);
     if (!copies.isEmpty())
         job.batchInsertRecord(copies, 0);
 }

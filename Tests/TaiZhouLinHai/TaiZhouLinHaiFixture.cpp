@@ -1,6 +1,5 @@
 #include "TaiZhouLinHaiFixture.h"
 
-#include "Source/TKVLog.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -10,55 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QTextStream>
 
 namespace TaiZhouLinHaiTests {
-
-namespace {
-
-// Points the data folder at a folder of the test program's own, with a settings file that logs
-// everything, before anything asks for the logger.
-class LogEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_root.isValid());
-        QDir root(m_root.path());
-        root.mkpath(QStringLiteral("bin"));
-        root.mkpath(QStringLiteral("Regions/ZheJiang/KMJ/Ebidding/Config"));
-        QFile ini(root.filePath(
-            QStringLiteral("Regions/ZheJiang/KMJ/Ebidding/Config/tenderITConfig.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\r\nLogLevel=1\r\nNeedDebug=0\r\n");
-        ini.close();
-        setExePathForTesting(root.filePath(QStringLiteral("bin")));
-        logger();
-    }
-
-private:
-    QTemporaryDir m_root;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogEnvironment);
-
-QString logPath()
-{
-    const auto* log = dynamic_cast<TKVInfoLog*>(logger());
-    return log ? log->path() : QString();
-}
-
-QStringList readLog(qint64 offset)
-{
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.seek(offset);
-    const QString text = QString::fromLocal8Bit(file.readAll());
-    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 QString fixturePath(const QString& name)
 {
@@ -77,26 +29,13 @@ QString jobTemplatePath()
         TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/job.json");
 }
 
-LogMark::LogMark()
-{
-    QFile file(logPath());
-    m_offset = file.exists() ? file.size() : 0;
-}
-
-QStringList LogMark::lines() const { return readLog(m_offset); }
-
-bool LogMark::contains(const QString& text) const
-{
-    for (const QString& line : lines()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
+bool LogMark::contains(const QString& text) const { return newText().contains(text); }
 
 void ImportFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
+    // The logger is made once: the log capture must make it before the first import logs.
+    const LogMark warmUp;
     host.templateIds.insert(TaiZhouLinHai::TKVImportData::FunctionId, TemplateId);
     TKVRunContext::instance().setCallback(&host);
     project = NUXTemplate::createModel(projectTemplatePath());
@@ -146,14 +85,18 @@ QList<NUXRecord> ImportFixture::bidRows() const
     return rows;
 }
 
-NUXRecord ImportFixture::bidRow(int nodeType, const QString& ownerGuid) const
+NUXRecord ImportFixture::bidRow(int nodeType, const QString& ownerGuid, bool last) const
 {
+    NUXRecord found;
     for (const NUXRecord& row : bidRows()) {
         if (row.asInteger(TKVFieldNames::NodeType) == nodeType
-            && (ownerGuid.isEmpty() || row.asString(TKVFieldNames::OwnerGUID) == ownerGuid))
-            return row;
+            && (ownerGuid.isEmpty() || row.asString(TKVFieldNames::OwnerGUID) == ownerGuid)) {
+            found = row;
+            if (!last)
+                break;
+        }
     }
-    return NUXRecord();
+    return found;
 }
 
 NUXModel ImportFixture::newJobModel() const { return NUXTemplate::createModel(jobTemplatePath()); }

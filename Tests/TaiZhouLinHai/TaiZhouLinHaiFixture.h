@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/LogCapture.h"
+#include "Support/QtPrinters.h"
 #include "Support/RecordingHost.h"
 
 #include "TaiZhouLinHai/TKVTaiZhouLinHaiImportData.h"
@@ -12,17 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace TaiZhouLinHaiTests {
 
@@ -33,16 +24,11 @@ QString fixturePath(const QString& name);
 QString projectTemplatePath();
 QString jobTemplatePath();
 
-// The log lines written since the mark was taken; the log file is the one the logger writes.
-class LogMark
+// The log text written since the mark was taken.
+class LogMark : public LogCapture
 {
 public:
-    LogMark();
-    QStringList lines() const;
     bool contains(const QString& text) const;
-
-private:
-    qint64 m_offset = 0;
 };
 
 // A project model from the host's template, the recording host, the run context set up for the
@@ -61,7 +47,8 @@ protected:
     NUXTable hostTable(const QString& name) const;
     // The BidNode rows in table order.
     QList<NUXRecord> bidRows() const;
-    NUXRecord bidRow(int nodeType, const QString& ownerGuid = QString()) const;
+    // The first (or last) row of that NodeType and OwnerGUID (any OwnerGUID when empty).
+    NUXRecord bidRow(int nodeType, const QString& ownerGuid = QString(), bool last = false) const;
     NUXModel newJobModel() const;
     // The ProjectInfo row's Content for a key.
     QString projectInfo(const QString& keyField, const QString& key, int titleId) const;
