@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -265,6 +266,17 @@ int runHostCommand(const QStringList& arguments)
         else
             throw TKVUsageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
     } catch (const TKVUsageError& e) {
+        // A script that asked for the report gets one for this failure too.
+        if (arguments.contains(QLatin1String("--json"))) {
+            QJsonObject failure;
+            failure.insert(QStringLiteral("stage"), QStringLiteral("usage"));
+            failure.insert(QStringLiteral("message"), e.message());
+            QJsonObject report;
+            report.insert(QStringLiteral("status"), QStringLiteral("usage"));
+            report.insert(QStringLiteral("exitCode"), ExitUsage);
+            report.insert(QStringLiteral("failure"), failure);
+            consoleOut() << QJsonDocument(report).toJson(QJsonDocument::Indented);
+        }
         reportLine(e.message());
         const QString help = e.command().isEmpty()
             ? QStringLiteral("tender-intake --help")

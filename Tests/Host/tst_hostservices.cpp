@@ -25,6 +25,8 @@ struct ItemKind
     const char* detail;
 };
 
+void PrintTo(const ItemKind& kind, std::ostream* out) { *out << kind.item; }
+
 class ProvisionalNormRow : public testing::TestWithParam<ItemKind>
 {
 protected:
