@@ -30,6 +30,7 @@ TEST(Filters, SelectTheExpectedRows)
         {"CSXM:MeasureItem", QStringLiteral("isNull(~PID.Code)"), {1, 3}},
         {"CSXM:MeasureItem", QStringLiteral("MeasureItemTypeID <> 4"), {1, 3}},
         {"CSXM:MeasureItem", QStringLiteral("MeasureItemTypeID = '4'"), {2}},
+        {"CSXM:MeasureItem", QStringLiteral("MeasureItemTypeID=%1").arg(4), {2}},
         {"CSXM:MeasureItem", QStringLiteral("IsProvisional = false"), {1}},
         {"CSXM:MeasureItem", QStringLiteral("IsProvisional <> true"), {1}},
         {"CSXM:MeasureItem", QStringLiteral("Quantity >= 2.5"), {2}},
