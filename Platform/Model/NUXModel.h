@@ -554,5 +554,6 @@ QString nuxQuote(const QString& text);
 QString nuxNumber(double value);
 
 // True when both models hold the same databases, schemas and rows (ids, values, data-null states,
-// expression texts), in the same order. On a difference, `difference` receives where it lies.
+// expression texts), in the same order. The id allocator is not compared: a cancelled append still
+// uses up its id. On a difference, `difference` receives where it lies.
 bool nuxModelsEqual(const NUXModel& a, const NUXModel& b, QString* difference = nullptr);
