@@ -435,10 +435,7 @@ int HWOData::asInteger() const
     return int(std::lround(m_value));
 }
 
-QString HWOData::asString() const
-{
-    return m_hasValue ? floatToStr(m_value) : QString();
-}
+QString HWOData::asString() const { return m_hasValue ? floatToStr(m_value) : QString(); }
 
 HWOEngine::HWOEngine() = default;
 
