@@ -406,3 +406,41 @@ TEST_F(UnitTest, OwnerGuidThatLeavesTheWorkFolderReachesNoFile)
     EXPECT_TRUE(fileExists(below));
     QFile::remove(outside);
 }
+
+TEST_F(UnitTest, PricesThatAreNoPricesLeaveTheirFieldsEmpty)
+{
+    const struct
+    {
+        const char* price;
+        const char* provisional;
+        bool limiting; // LimitingRate written
+        bool isProvisional;
+    } cases[] = {{"0.000", "", false, false}, {"abc", "0", false, false}, {"", "abc", false, false},
+        {"12.5", "0.00", true, false}, {"12.5", "12.5", true, true}};
+    QByteArray items;
+    int code = 1;
+    for (const auto& c : cases)
+        items += QByteArray("<清单 编号=\"") + QByteArray::number(code++)
+            + "\" 单位=\"m\" 工程量=\"1\" 预算价=\"" + c.price + "\" 投标单价上限=\"20\" 暂定价=\""
+            + c.provisional + "\"/>";
+    initTree(writeTender(QStringLiteral("prices.xml"),
+        "<招标文件><项目管理 名称=\"p\"><单位工程 名称=\"b\"><专业工程 名称=\"u\"><分部分项>"
+        "<清单 编号=\"direct\" 工程量=\"1\"/><分部 名称=\"t\">"
+            + items + "</分部></分部分项></专业工程></单位工程></项目管理></招标文件>"));
+    const NUXModel job = importUnit(QStringLiteral("u"));
+    const NUXTable table = jobTable(job, T::FBFXBQItem);
+    // An item directly under the section is not read.
+    ASSERT_EQ(table.recordCount(), int(std::size(cases)));
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const NUXRecord item = table.record(i);
+        EXPECT_EQ(!item.isNull(F::LimitingRate), cases[i].limiting) << i;
+        EXPECT_EQ(item.asBoolean(F::IsProvisional), cases[i].isProvisional) << i;
+        // The tender's upper limit stays on provisional items only.
+        if (cases[i].isProvisional)
+            EXPECT_DOUBLE_EQ(item.asFloat(F::UpperRate), 20) << i;
+        else if (cases[i].limiting)
+            EXPECT_DOUBLE_EQ(item.asFloat(F::UpperRate), 14.38) << i;
+        else
+            EXPECT_TRUE(item.isNull(F::UpperRate)) << i;
+    }
+}
