@@ -325,12 +325,27 @@ RowSet* RowIndex::find(const IndexKey& key)
 
 RowSet& RowIndex::findOrAdd(const IndexKey& key)
 {
-    const quint32 hash = quint32(IndexKeyHash()(key));
-    const int found = slotOf(key, hash);
-    if (found >= 0)
-        return m_postings[size_t(m_slots[size_t(found)].posting)].rows;
-    if ((m_used + 1) * 10 > m_slots.size() * 7)
+    if ((m_used + 1) * 2 > m_slots.size()) // at most half full: short probe runs
         grow();
+    const quint32 hash = quint32(IndexKeyHash()(key));
+    const size_t mask = m_slots.size() - 1;
+    size_t target = m_slots.size();
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.posting == -1)
+            break;
+        if (slot.posting == -2) {
+            if (target == m_slots.size())
+                target = i;
+        } else if (slot.hash == hash && m_postings[size_t(slot.posting)].key == key) {
+            return m_postings[size_t(slot.posting)].rows;
+        }
+    }
+    if (target == m_slots.size()) {
+        target = i;
+        ++m_used;
+    }
     int posting;
     if (!m_free.empty()) {
         posting = m_free.back();
@@ -340,13 +355,7 @@ RowSet& RowIndex::findOrAdd(const IndexKey& key)
         posting = int(m_postings.size());
         m_postings.push_back(Posting {key, {}});
     }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hash & mask;
-    while (m_slots[i].posting >= 0)
-        i = (i + 1) & mask;
-    if (m_slots[i].posting == -1)
-        ++m_used;
-    m_slots[i] = Slot {hash, posting};
+    m_slots[target] = Slot {hash, posting};
     return m_postings[size_t(posting)].rows;
 }
 
@@ -368,7 +377,7 @@ void RowIndex::grow()
     for (const Slot& slot : m_slots)
         live += slot.posting >= 0 ? 1 : 0;
     size_t size = 16;
-    while (size * 7 < (live + 1) * 20) // room to double before the next growth
+    while (size < (live + 1) * 4) // a quarter full: room to double before the next growth
         size *= 2;
     std::vector<Slot> fresh(size);
     const size_t mask = size - 1;
