@@ -112,9 +112,19 @@ bool TKVImportCommand::importAll(
         return false;
     }
 
-    QTemporaryDir temporaryWork;
-    const QString workFolder
-        = m_settings.workFolder.isEmpty() ? temporaryWork.path() : m_settings.workFolder;
+    // A fresh working folder per run unless one is given; removed when the run ends.
+    std::unique_ptr<QTemporaryDir> temporaryWork;
+    QString workFolder = m_settings.workFolder;
+    if (workFolder.isEmpty()) {
+        temporaryWork = std::make_unique<QTemporaryDir>();
+        if (!temporaryWork->isValid()) {
+            report.fail(QStringLiteral("init"),
+                failurePrefix + QStringLiteral("cannot make a working folder: ")
+                    + temporaryWork->errorString());
+            return false;
+        }
+        workFolder = temporaryWork->path();
+    }
     QJsonObject request;
     request.insert(TKVRequestKeys::JobTplTypeID, m_settings.templateId);
     request.insert(TKVRequestKeys::FilePath, QDir::toNativeSeparators(m_settings.tender));

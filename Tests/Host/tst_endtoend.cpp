@@ -3,6 +3,7 @@
 #include "HostTestSupport.h"
 
 #include "Com/TKVEbiddingFactory.h"
+#include "NUXTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -110,6 +112,59 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "AWHLLimit", "MeasureItemTypeID = 1", "LowerCostRatio", "6.5"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "30.63"},
                 {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "Quantity", "86.45"}},
+            {}},
+        // TaiZhouLinHai, with the provisional items (266) and the measure limits (262) on: the
+        // bid structure, project information and materials, and every section of both units.
+        {"TaiZhouLinHai", QStringLiteral("examples/TaiZhouLinHai/teaching-building.xml"),
+            {QStringLiteral("--region"), QStringLiteral("TaiZhouLinHai"),
+                QStringLiteral("--enable"), QStringLiteral("266"), QStringLiteral("--enable"),
+                QStringLiteral("262")},
+            {{3, "临海市某中学新建教学楼工程", "unit-2.NUX"}, {4, "教学楼", "unit-4.NUX"},
+                {2, "教学楼建筑工程", "unit-5.NUX"}, {2, "教学楼安装工程", "unit-6.NUX"}},
+            {{"project.NUX", "BidNode", 6}, {"project.NUX", "ProjectInfo", 26},
+                {"project.NUX", "TentativeMaterial", 2}, {"project.NUX", "AssignMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"unit-2.NUX", "FBFX:BQItem", 0},
+                {"unit-4.NUX", "OtherItem", 4}, {"unit-5.NUX", "FBFX:BQItemTitle", 3},
+                {"unit-5.NUX", "FBFX:BQItem", 4}, {"unit-5.NUX", "FBFX:NormItem", 4},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", 4}, {"unit-5.NUX", "CSXM:MeasureItem", 8},
+                {"unit-5.NUX", "OtherItem", 7}, {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 4},
+                {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 4},
+                {"unit-5.NUX", "OverallServiceCost", 4}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-6.NUX", "FBFX:BQItem", 3},
+                {"unit-6.NUX", "CSXM:MeasureItem", 4}, {"unit-6.NUX", "ProvideRateMaterial", 1},
+                {"unit-6.NUX", "TentativeMaterial", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "临海市某中学新建教学楼工程"},
+                {"project.NUX", "ProjectInfo", "Description = '工程分类'", "Content", "教育建筑"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderCheckPerson'", "Content", "周敏"},
+                {"project.NUX", "BidNode", "NodeType = 3", "NodeName",
+                    "临海市某中学新建教学楼工程"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'LH-ZY-02'", "Trade", "3"},
+                {"project.NUX", "Option", "ID = 1", "BQItemRateLower", "10"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "一、工程概况：临海市某中学新建教学楼工程，框架结构，地上五层。\n二、编制依据："
+                    "本工程招标文件、施工图纸及浙江省现行计价依据。\n三、其他说明：暂列金额按分部分"
+                    "项"
+                    "工程费的5%计取。"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQItemRateLower", "10"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "PrimaryBQItem", "true"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010516003001'", "IsProvisional", "true"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "UpperRate", "3.5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701001001'", "EstiStyle", "2"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2'", "MeasureItemTypeID", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2'", "OrgCostRatioHyper", "1.5"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "7.1"},
+                {"unit-5.NUX", "OtherItem", "SequenceNo = '2.2'", "OtherItemTypeID", "3"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "SequenceNo = '2'", "OtherItemTypeID",
+                    "12"},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '1'", "content",
+                    "玻璃幕墙及铝板幕墙"},
+                {"unit-5.NUX", "DayWorkItemTitle", "Description = '施工机械'", "CostTypeID", "3"},
+                {"unit-5.NUX", "OverallServiceCost", "SequenceNo = '2'", "OtherItemTypeID", "16"},
+                {"unit-6.NUX", "TentativeMaterial", "GUID = 'LH-RCJ-0005'", "CostTypeID", "4"},
+                {"unit-6.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
             {}},
     };
 }
@@ -286,6 +341,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
             {"truncated.xml", "Premature end of document"}},
         FailureCase {"HangZhouBadQuantity", "hangzhou-bad-quantity.xml", {"--region", "HangZhou"},
             "importJobModelInfo", {"[010101001001]清单工程量值非法: [12,5]"}},
+        FailureCase {"TaiZhouLinHaiBadQuantity", "taizhoulinhai-bad-quantity.xml",
+            {"--region", "TaiZhouLinHai"}, "importJobModelInfo",
+            {"[010101001001]清单工程量值非法: [1,5]", "建筑工程"}},
+        FailureCase {"PluginMissing", "tender.xml",
+            {"--region", "NingBoXiangShan", "--plugin", "/nonexistent/libTenderIntake.so"},
+            "plugin", {"the plug-in /nonexistent/libTenderIntake.so does not exist"}},
         FailureCase {"TemplateNoRegionServes", "tender.xml", {"--template", "4711"}, "init",
             {"no region serves the template id \"4711\""}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -502,6 +563,75 @@ TEST_F(HostCommands, showListsTablesAndRows)
     const HostSandbox::Run missing = sandbox.run({"show", out + "/missing.NUX"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("missing.NUX")) << missing.err.toStdString();
+}
+
+// Writes the model a template text makes into a .NUX file.
+void writeModelFile(const QString& path, const QByteArray& templateJson)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("template.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(templateJson);
+    file.close();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    NUXModelPersistent(NUXTemplate::createModel(file.fileName())).saveToFile(path);
+}
+
+// The unit's file of the report and the bill item of the fixture in it.
+NUXRecord indexedItem(const HostSandbox::Run& run, const QString& out, NUXModel* unit)
+{
+    for (const QJsonValue& entry : run.report().value("units").toArray()) {
+        if (entry.toObject().value("nodeType").toInt() != 2)
+            continue;
+        *unit = loadModelFile(out + '/' + entry.toObject().value("file").toString());
+        return unit->findTable("BusinessDB", "FBFX:BQItem").locateEx("Code = '010101001001'");
+    }
+    return NUXRecord();
+}
+
+// The folders given on the command line are the ones the plug-in reads: the region's bill-index
+// dictionary under --region-data, a unit's other-data file in --work.
+TEST_F(HostCommands, regionDataAndWorkFolderReachThePlugin)
+{
+    const QString tender = fixturePath("hangzhou-index.xml");
+    const QStringList import {"import", tender, "--region", "HangZhou", "--json", "--out"};
+
+    // The build's dictionary.
+    const QString out = sandbox.scratch() + "/default";
+    const HostSandbox::Run byDefault = sandbox.run(import + QStringList {out});
+    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
+    NUXModel unit;
+    NUXRecord item = indexedItem(byDefault, out, &unit);
+    ASSERT_FALSE(item.isNull());
+    EXPECT_EQ(item.asInteger("BQIndexTypeID"), 101);
+
+    // A region folder of its own, and a working folder with the unit's other-data file.
+    const QString regionData = sandbox.scratch() + "/region";
+    writeModelFile(regionData + "/KMJ/NUXFiles/IndexDict.NUX", R"({"tables": [
+        {"name": "BQIndexMap_TJ", "fields": [{"name": "Code", "type": "text"},
+         {"name": "BQIndexDictID", "type": "integer"}, {"name": "Factor", "type": "float"}],
+         "rows": [{"Code": "010101001", "BQIndexDictID": 555, "Factor": 2.5}]},
+        {"name": "BQIndexMap_AZ", "fields": [{"name": "Code", "type": "text"}]}]})");
+    const QString work = sandbox.scratch() + "/work";
+    const QString otherFile = work + "/IDX-UNITOtherFile.nux";
+    writeModelFile(otherFile, R"({"tables": [{"name": "td_CostRate", "fields": [
+        {"name": "cora_HJBHHyper", "type": "float"}, {"name": "cora_HJBHUnder", "type": "float"},
+        {"name": "cora_GLFHyper", "type": "float"}, {"name": "cora_GLFUnder", "type": "float"}],
+        "rows": [{"cora_HJBHHyper": 7.5, "cora_HJBHUnder": 2.5, "cora_GLFHyper": 9,
+                  "cora_GLFUnder": 3}]}]})");
+    const QString ownOut = sandbox.scratch() + "/own";
+    const HostSandbox::Run own
+        = sandbox.run(import + QStringList {ownOut, "--region-data", regionData, "--work", work});
+    ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
+    item = indexedItem(own, ownOut, &unit);
+    ASSERT_FALSE(item.isNull());
+    EXPECT_EQ(item.asInteger("BQIndexTypeID"), 555);
+    EXPECT_DOUBLE_EQ(item.asFloat("BQIndexTypeFactor"), 2.5);
+    const NUXRecord limit
+        = unit.findTable("BusinessDB", "AWHLLimit").locateEx("MeasureItemTypeID = 1");
+    ASSERT_FALSE(limit.isNull());
+    EXPECT_DOUBLE_EQ(limit.asFloat("UpperCostRatio"), 7.5);
+    EXPECT_FALSE(QFileInfo::exists(otherFile)) << "the plug-in takes the file in";
 }
 
 } // namespace
