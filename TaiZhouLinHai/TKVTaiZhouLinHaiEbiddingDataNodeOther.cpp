@@ -127,17 +127,17 @@ void TKVOtherNode::afterImport() { restoreOtherItemAmounts(); }
 
 void TKVOtherNode::addChildNodes()
 {
-    QStringList seenCodes;
+    QSet<QString> seenCodes;
     collectOtherItems(childElements(m_xmlNode), seenCodes);
 }
 
-void TKVOtherNode::collectOtherItems(const QList<MRWXMLNode>& elements, QStringList& seenCodes)
+void TKVOtherNode::collectOtherItems(const QList<MRWXMLNode>& elements, QSet<QString>& seenCodes)
 {
     for (const MRWXMLNode& element : elements) {
         const QString code = element.attribute(Attrs::SequenceNo);
         if (seenCodes.contains(code))
             continue;
-        seenCodes.append(code);
+        seenCodes.insert(code);
         createItemNode(element);
         if (element.hasChildNodes())
             collectOtherItems(childElements(element), seenCodes);

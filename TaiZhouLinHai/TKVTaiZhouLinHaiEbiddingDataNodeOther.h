@@ -7,6 +7,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNode.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 
@@ -74,7 +75,7 @@ public:
     void saveOtherItemAmounts();
     void restoreOtherItemAmounts();
     // One item per distinct 序号, in document pre-order, all directly under this node.
-    void collectOtherItems(const QList<MRWXMLNode>& elements, QStringList& seenCodes);
+    void collectOtherItems(const QList<MRWXMLNode>& elements, QSet<QString>& seenCodes);
 
 protected:
     void beforeImport() override;
