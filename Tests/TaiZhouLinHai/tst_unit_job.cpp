@@ -15,11 +15,13 @@ namespace {
 // The host makes a formula row for every measure item that appears, as the real host does.
 void emulateHostFormulaRows(const NUXModel& job)
 {
-    const NUXTable formulas = job[0].findTable(T::CSXMFormulaEstiItem);
-    job.setChangeHook([formulas](const NUXChange& change) {
+    // The hook holds no handle of the model: that would keep the model alive for ever.
+    job.setChangeHook([](const NUXChange& change) {
         if (change.kind != NUXChange::Appended
             || !change.record.table().isSelfName(T::CSXMMeasureItem))
             return;
+        const NUXTable formulas
+            = change.record.table().database().findTable(T::CSXMFormulaEstiItem);
         const NUXRecord formula = formulas.newRecord();
         formula.setAsInteger(F::MeasureItemID, change.record.id());
         formulas.append(formula);
