@@ -992,6 +992,20 @@ HWOEngine NUXModel::expressionEngine() const
     return need(d, "NUXModel::expressionEngine").engine;
 }
 
+namespace {
+
+// Closes the innermost bracket. The outermost one also frees the undo log's storage: a host keeps
+// many job models alive after their import, and each would otherwise hold the capacity of its
+// largest bracket.
+void closeBracket(ModelData& model)
+{
+    model.brackets.pop_back();
+    if (model.brackets.empty())
+        std::vector<UndoEntry>().swap(model.undo);
+}
+
+} // namespace
+
 void NUXModel::beginUpdate() const
 {
     ModelData& model = need(d, "NUXModel::beginUpdate");
@@ -1003,9 +1017,7 @@ void NUXModel::endUpdate() const
     ModelData& model = need(d, "NUXModel::endUpdate");
     if (model.brackets.empty())
         throw MRWException(QStringLiteral("NUXModel::endUpdate: no update bracket is open"));
-    model.brackets.pop_back();
-    if (model.brackets.empty())
-        model.undo.clear();
+    closeBracket(model);
 }
 
 void NUXModel::cancelUpdate() const
@@ -1014,9 +1026,7 @@ void NUXModel::cancelUpdate() const
     if (model.brackets.empty())
         throw MRWException(QStringLiteral("NUXModel::cancelUpdate: no update bracket is open"));
     model.undoTo(model.brackets.back());
-    model.brackets.pop_back();
-    if (model.brackets.empty())
-        model.undo.clear();
+    closeBracket(model);
 }
 
 int NUXModel::updateLevel() const { return int(need(d, "NUXModel::updateLevel").brackets.size()); }
