@@ -498,6 +498,7 @@ TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
     table(T::FBFXBQItemTitle)[0].Delete();
     table(T::CSXMMeasureItemTitle).locate(F::MeasureItemTitleTypeID, 2).Delete();
     table(T::OtherItemTitle)[0].Delete();
+    table(T::ProjectProvisionalResDetail)[0].Delete();
     const int bidRowsBefore = bidNodes().recordCount();
     const LogMark log;
     EXPECT_FALSE(importUnit(QStringLiteral("ZY-01"), job));
@@ -507,6 +508,24 @@ TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
     EXPECT_EQ(table(T::OtherItem).recordCount(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("分部分项 模板中没有清单标题行，跳过")));
     EXPECT_TRUE(log.contains(QStringLiteral("技术措施 模板中没有技术措施标题行，跳过")));
+    EXPECT_TRUE(log.contains(QStringLiteral("暂估价表 记录为空 ")));
+    EXPECT_EQ(table(T::ProjectProvisionalResDetail).recordCount(), 0);
     // The other sections still came in.
     EXPECT_EQ(rows(T::DayWorkItem).size(), 1);
+    EXPECT_EQ(rows(T::ProvisionalAmountDetail).size(), 6);
+}
+
+TEST_F(UnitJob, AMissingSectionKeepsItsRowsButTechnicalTitlesGo)
+{
+    importUnit(QStringLiteral("ZY-01"), job);
+    const int orgItems = rows(T::CSXMMeasureItem, F::MeasureItemTitleID, 2).size();
+    ASSERT_EQ(orgItems, 6);
+    // ZY-02 has bills but no technical or organisational measures and no other items.
+    importUnit(QStringLiteral("ZY-02"), job);
+    EXPECT_TRUE(rows(T::CSXMMeasureItemTitle, F::PID, 1).isEmpty());
+    EXPECT_EQ(rows(T::CSXMMeasureItem, F::MeasureItemTitleID, 2).size(), orgItems);
+    EXPECT_EQ(rows(T::OtherItem).size(), 4);
+    const QList<NUXRecord> bills = rows(T::FBFXBQItem);
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].asString(F::Code), QStringLiteral("031001001001"));
 }
