@@ -226,6 +226,8 @@ int measure(const QString& path, TenderFormat format, int repetitions, const QSt
             best(scan, scanSeconds(path));
         if (phases.contains(QLatin1String("load")))
             best(load, loadSeconds(path));
+        if (round == 0 && !importing)
+            peakKb = statusKb("VmHWM:") - baseKb;
     }
     std::printf("scan=%.6f load=%.6f import=%.6f write=%.6f peak_kb=%lld base_kb=%lld bills=%d\n",
         scan, load, import, write, peakKb, baseKb, billItems);
