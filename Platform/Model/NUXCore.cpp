@@ -418,6 +418,19 @@ void ModelData::detachContent()
         database->model = nullptr;
 }
 
+bool ModelData::mustLogWrite(const RowData& row) const
+{
+    if (!logging())
+        return false;
+    // A row that was never in a table is not part of the model.
+    if (!row.attached && row.seq == 0)
+        return false;
+    // Cancelling the innermost bracket takes out a row it appended, whatever was written to it.
+    const size_t entry = row.insertEntry;
+    return !(row.attached && entry < undo.size() && entry >= brackets.back()
+        && undo[entry].type == UndoEntry::Insert && undo[entry].row.get() == &row);
+}
+
 void ModelData::notify(NUXChange::Kind kind, const RowPtr& row, int field)
 {
     if (!hook || pauseLevel > 0)
@@ -490,7 +503,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
     if (attachedTo && mode != WriteMode::Undo)
         checkNotNull(schema, field, value);
     ModelData* model = table ? table->model() : nullptr;
-    if (model && model->logging() && mode != WriteMode::Undo) {
+    if (model && mode != WriteMode::Undo && model->mustLogWrite(r)) {
         UndoEntry entry;
         entry.type = UndoEntry::Write;
         entry.row = row;
@@ -571,6 +584,7 @@ void attach(TableData& table, const RowPtr& row, ModelData& model)
 {
     const int keyIndex = table.schema->keyIndex;
     if (model.logging()) {
+        row->insertEntry = model.undo.size();
         UndoEntry entry;
         entry.type = UndoEntry::Insert;
         entry.row = row;

@@ -101,6 +101,7 @@ struct RowData : std::enable_shared_from_this<RowData>
     int id = 0; // mirrors the key field; 0 when it is NULL
     bool attached = false;
     bool marked = false; // scratch flag of a batch removal
+    size_t insertEntry = size_t(-1); // the undo entry of its last append inside a bracket
 
     TableData* table() const { return anchor ? anchor->table : nullptr; }
     bool dataNull(int field) const { return dataNulls && (*dataNulls)[size_t(field)]; }
@@ -275,6 +276,8 @@ struct ModelData : std::enable_shared_from_this<ModelData>
 
     ~ModelData();
     bool logging() const { return !brackets.empty(); }
+    // Whether a write to the row must be undone by a cancel.
+    bool mustLogWrite(const RowData& row) const;
     void notify(NUXChange::Kind kind, const RowPtr& row, int field);
     void detachContent();
     // Removes the rows and their cascade; rows not in a table of this model are skipped.

@@ -63,6 +63,29 @@ TEST_F(Brackets, CancelUndoesOnlyItsOwnBracket)
     EXPECT_EQ(items.findByID(3).asString(QStringLiteral("Code")), QStringLiteral("outer write"));
 }
 
+TEST_F(Brackets, InnerCancelRestoresRowsAppendedBeforeIt)
+{
+    model.beginUpdate();
+    const NUXRecord outer = appendItem(QStringLiteral("outer"));
+    model.beginUpdate();
+    const NUXRecord merged = appendItem(QStringLiteral("merged"));
+    model.endUpdate(); // `merged` now belongs to the outer bracket
+    model.beginUpdate();
+    outer.setAsString(QStringLiteral("Code"), QStringLiteral("changed"));
+    merged.setAsString(QStringLiteral("Code"), QStringLiteral("changed"));
+    merged.setAsString(QStringLiteral("Unit"), QStringLiteral("10m"));
+    const NUXRecord inner = appendItem(QStringLiteral("inner"));
+    inner.setAsString(QStringLiteral("Code"), QStringLiteral("written after its append"));
+    model.cancelUpdate();
+    EXPECT_EQ(outer.asString(QStringLiteral("Code")), QStringLiteral("outer"));
+    EXPECT_EQ(merged.asString(QStringLiteral("Code")), QStringLiteral("merged"));
+    EXPECT_TRUE(merged.isNull(QStringLiteral("Unit")));
+    EXPECT_FALSE(inner.isAttached());
+    EXPECT_EQ(
+        idsOf(items.createRecordList(QStringLiteral("Code = 'changed'"), false)), QList<int>());
+    model.endUpdate();
+}
+
 TEST_F(Brackets, OuterCancelRestoresTheModelAsItWas)
 {
     const NUXModel before = snapshot(model);
