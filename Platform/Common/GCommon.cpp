@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <charconv>
@@ -181,7 +182,17 @@ bool deleteFile(const QString& path)
     return QFile::remove(toPlatformPath(path));
 }
 
-QString createGuidString() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+// Random (version 4) GUIDs from the process's securely seeded generator. QUuid::createUuid asks
+// the system source for every GUID, which made it a tenth of a large import.
+QString createGuidString()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char*>(words), int(sizeof(words)));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithBraces).toUpper();
+}
 
 int strToInt(const QString& text) { return strToIntDef(text, 0); }
 
