@@ -77,10 +77,39 @@ NormTable normTableOf(const NUXRecord& item)
     return {requiredTable(model, Tables::CSXMNormItem), Fields::MeasureItemID};
 }
 
+bool hasBlankNormRow(const NUXRecord& item, const NormTable& norms)
+{
+    const NUXRecordList rows = rowsWhere(norms.table, norms.parentField, item.id());
+    for (int i = 0; i < rows.count(); ++i) {
+        if (rows.at(i).isNull(Fields::Code))
+            return true;
+    }
+    return false;
+}
+
+void addBlankNormRow(const NUXRecord& item, const NormTable& norms, const NUXRecordList& collector)
+{
+    if (hasBlankNormRow(item, norms))
+        return;
+    const NUXRecord row = norms.table.newRecord();
+    row.setAsString(Fields::GUID, TKVEbiddingUtils::newGuidText());
+    if (row.findField(Fields::OwnerGUID).isValid())
+        row.setAsString(Fields::OwnerGUID, TKVEbiddingUtils::newGuidText());
+    row.setAsInteger(norms.parentField, item.id());
+    if (collector.isNull())
+        norms.table.append(row);
+    else
+        collector.add(row);
+}
+
+// The items are rows of one table, so their norm table is looked up once.
 void addBlankRowsUnder(const NUXRecordList& items, const NUXRecordList& collector)
 {
+    if (items.count() == 0)
+        return;
+    const NormTable norms = normTableOf(items.at(0));
     for (int i = 0; i < items.count(); ++i)
-        TKVEbiddingUtils::addNormItemBlankRow(items.at(i), collector);
+        addBlankNormRow(items.at(i), norms, collector);
 }
 
 quint32& provisionalMaterialCounter()
@@ -107,10 +136,15 @@ QHash<QString, BQIndexDictionary>& bqIndexDictionaries()
 
 QString TKVEbiddingUtils::newGuidText()
 {
-    return createGuidString()
-        .remove(QLatin1Char('{'))
-        .remove(QLatin1Char('}'))
-        .remove(QLatin1Char('-'));
+    // Built afresh rather than cut down, so that the many blank norm rows keep no slack.
+    const QString braced = createGuidString();
+    QString text;
+    text.reserve(32);
+    for (const QChar c : braced) {
+        if (c != QLatin1Char('{') && c != QLatin1Char('}') && c != QLatin1Char('-'))
+            text += c;
+    }
+    return text;
 }
 
 void TKVEbiddingUtils::setBQQuantityText(const NUXRecord& item, const QString& text)
@@ -184,29 +218,12 @@ void TKVEbiddingUtils::applyCivilGradingFactor(const NUXRecord& row, double valu
 
 bool TKVEbiddingUtils::hasNormItems(const NUXRecord& item)
 {
-    const NormTable norms = normTableOf(item);
-    const NUXRecordList rows = rowsWhere(norms.table, norms.parentField, item.id());
-    for (int i = 0; i < rows.count(); ++i) {
-        if (rows.at(i).isNull(Fields::Code))
-            return true;
-    }
-    return false;
+    return hasBlankNormRow(item, normTableOf(item));
 }
 
 void TKVEbiddingUtils::addNormItemBlankRow(const NUXRecord& item, const NUXRecordList& collector)
 {
-    if (hasNormItems(item))
-        return;
-    const NormTable norms = normTableOf(item);
-    const NUXRecord row = norms.table.newRecord();
-    row.setAsString(Fields::GUID, newGuidText());
-    if (row.findField(Fields::OwnerGUID).isValid())
-        row.setAsString(Fields::OwnerGUID, newGuidText());
-    row.setAsInteger(norms.parentField, item.id());
-    if (collector.isNull())
-        norms.table.append(row);
-    else
-        collector.add(row);
+    addBlankNormRow(item, normTableOf(item), collector);
 }
 
 void TKVEbiddingUtils::addNormItemBlankRows(const NUXModel& jobModel, int)
