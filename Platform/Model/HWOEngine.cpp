@@ -394,8 +394,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// Digits with an optional fraction: what most expression fields hold (a quantity as the tender
+// gives it). Such a text is its own value, so it needs no program; compiling every distinct
+// number also kept the program cache churning.
+bool isPlainNumber(const QString& text)
+{
+    bool point = false;
+    bool digitBefore = false;
+    bool digitAfter = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            (point ? digitAfter : digitBefore) = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore && (!point || digitAfter);
+}
+
+} // namespace
+
 HWOData evaluateOn(const RowData* row, const QString& text, int depth)
 {
+    double number = 0;
+    if (isPlainNumber(text) && parseNumber(text, &number))
+        return std::isfinite(number) ? HWOData(number) : HWOData();
     const auto program = compiled(text);
     if (!program)
         return HWOData();
