@@ -1,5 +1,7 @@
 #include "TKVImportCommand.h"
 
+#include "TKVHostServices.h"
+
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
 #include "TKVOutputFolder.h"
@@ -174,6 +176,7 @@ bool TKVImportCommand::importAll(
                        .arg(unit.bidNodeId);
             reportLine(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
             const NUXModel job = jobTemplate.createModel();
+            addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
             unitModels.append(job);
             report.units.last().tables = countRows(job);

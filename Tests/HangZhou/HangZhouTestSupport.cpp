@@ -1,5 +1,7 @@
 #include "HangZhouTestSupport.h"
 
+#include "TKVHostServices.h"
+
 #include "Source/TKVLog.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -118,15 +120,7 @@ NUXModel HangZhouTest::newJobModel() const
 
 void HangZhouTest::giveNewMeasureItemsFormulaRows(const NUXModel& jobModel)
 {
-    const NUXTable formulas = jobModel[0].findTable(TKVTableNames::CSXMFormulaEstiItem);
-    jobModel.setChangeHook([formulas](const NUXChange& change) {
-        if (change.kind != NUXChange::Appended
-            || !change.record.table().isSelfName(TKVTableNames::CSXMMeasureItem))
-            return;
-        const NUXRecord formula = formulas.newRecord();
-        formula.setAsInteger(TKVFieldNames::MeasureItemID, change.record.id());
-        formulas.append(formula);
-    });
+    addHostJobRules(jobModel);
 }
 
 NUXModel HangZhouTest::importUnit(const QString& name)

@@ -111,7 +111,10 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "UpperRate", "750"},
                 {"unit-5.NUX", "AWHLLimit", "MeasureItemTypeID = 1", "LowerCostRatio", "6.5"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "30.63"},
-                {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "Quantity", "86.45"}},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "Quantity", "86.45"},
+                // The host makes the formula rows; the import fills them from the template.
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '2.1'", "CostRatio",
+                    "0.5"}},
             {}},
         // TaiZhouLinHai, with the provisional items (266) and the measure limits (262) on: the
         // bid structure, project information and materials, and every section of both units.
@@ -154,6 +157,9 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701001001'", "EstiStyle", "2"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2'", "MeasureItemTypeID", "5"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2'", "OrgCostRatioHyper", "1.5"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.2'", "CostRatio",
+                    "1.22"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "7.1"},
                 {"unit-5.NUX", "OtherItem", "SequenceNo = '2.2'", "OtherItemTypeID", "3"},

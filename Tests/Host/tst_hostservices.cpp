@@ -66,6 +66,8 @@ TEST_P(ProvisionalNormRow, carriesOneProvisionalMaterialAtThePrice)
     EXPECT_DOUBLE_EQ(resource.asFloat("MarketRate"), 85.5);
     EXPECT_EQ(resource.asString("Description"), "暂估 防水卷材");
     EXPECT_DOUBLE_EQ(details[0].asFloat("Usage"), 1);
+    // The item is priced from its one norm row.
+    EXPECT_DOUBLE_EQ(item.asFloat("Rate"), 85.5);
 
     // A second item gets a material of its own.
     const NUXRecord other = makeProvisionalNormRow(7, addItem("暂估 门窗", "樘", "4"), 1200);
@@ -146,6 +148,46 @@ TEST(ProvisionalNormRowInput, rowsTheHostMakesNoNormRowFor)
 }
 
 // Depth first along PID, siblings in table order; rows on a cycle still come, last.
+TEST(HostJobRules, everyNewMeasureItemGetsItsFormulaRowInsideTheBracket)
+{
+    const NUXModel job = TKVHostTemplates().createJobModel(QStringLiteral("HangZhou"));
+    const NUXTable items = tableOf(job, "CSXM:MeasureItem");
+    const NUXTable formulas = tableOf(job, "CSXM:FormulaEstiItem");
+    const int before = formulas.recordCount();
+
+    const NUXRecord organisational
+        = tableOf(job, "CSXM:MeasureItemTitle").locateEx("MeasureItemTitleTypeID = 1");
+    const NUXRecord technical
+        = tableOf(job, "CSXM:MeasureItemTitle").locateEx("MeasureItemTitleTypeID = 2");
+    ASSERT_FALSE(organisational.isNull());
+    ASSERT_FALSE(technical.isNull());
+    const auto newItem = [&](const NUXRecord& title) {
+        const NUXRecord item = items.newRecord();
+        item.setAsInteger("MeasureItemTitleID", title.id());
+        items.append(item);
+        return item;
+    };
+    const NUXRecord item = newItem(organisational);
+    const NUXRecord formula = formulas.locate("MeasureItemID", item.id());
+    ASSERT_FALSE(formula.isNull());
+    EXPECT_EQ(formulas.recordCount(), before + 1);
+
+    // The rule's rows go with the bracket of the row that made them.
+    job.beginUpdate();
+    newItem(organisational);
+    EXPECT_EQ(formulas.recordCount(), before + 2);
+    job.cancelUpdate();
+    EXPECT_EQ(formulas.recordCount(), before + 1);
+
+    // Technical measures and bills get none.
+    newItem(technical);
+    EXPECT_EQ(formulas.recordCount(), before + 1);
+    const NUXTable bills = tableOf(job, "FBFX:BQItem");
+    const NUXRecord bill = bills.newRecord();
+    bills.append(bill);
+    EXPECT_EQ(formulas.recordCount(), before + 1);
+}
+
 TEST(UnitOrder, followsTheBidTreeNotTheTable)
 {
     const NUXModel project = TKVHostTemplates().createProjectModel(QString());

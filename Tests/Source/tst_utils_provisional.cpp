@@ -1,5 +1,6 @@
 #include "Support/TestModels.h"
 #include "TKVEbiddingUtils.h"
+#include "TKVHostServices.h"
 #include "TKVImportException.h"
 #include "TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -164,6 +165,13 @@ TEST_F(ProvisionalTest, ThePriceIsLockedWhenForcedOrWhenTheItemHasARate)
         {false, 12.5, true, false, true, 12.5},
         {false, 0, true, false, true, 0},
         {false, 0, false, false, false, NAN},
+    };
+    // A host that leaves the item's own rate as it was, so that each rate reaches the lock.
+    host.provisionalHandler = [](int bidNodeId, NUXRecord item, double price) {
+        const double rate = item.asFloat(F::Rate);
+        const NUXRecord norm = makeProvisionalNormRow(bidNodeId, item, price);
+        item.setAsFloat(F::Rate, rate);
+        return norm;
     };
     for (const auto& c : cases) {
         const QVariantMap values {{F::Rate, c.rate}, {F::LockedBQRate, 77.0},

@@ -1,5 +1,7 @@
 #include "TaiZhouLinHaiFixture.h"
 
+#include "TKVHostServices.h"
+
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -13,20 +15,7 @@ namespace T = TKVTableNames;
 namespace {
 
 // The host makes a formula row for every measure item that appears, as the real host does.
-void emulateHostFormulaRows(const NUXModel& job)
-{
-    // The hook holds no handle of the model: that would keep the model alive for ever.
-    job.setChangeHook([](const NUXChange& change) {
-        if (change.kind != NUXChange::Appended
-            || !change.record.table().isSelfName(T::CSXMMeasureItem))
-            return;
-        const NUXTable formulas
-            = change.record.table().database().findTable(T::CSXMFormulaEstiItem);
-        const NUXRecord formula = formulas.newRecord();
-        formula.setAsInteger(F::MeasureItemID, change.record.id());
-        formulas.append(formula);
-    });
-}
+void emulateHostFormulaRows(const NUXModel& job) { addHostJobRules(job); }
 
 class UnitJob : public ImportFixture
 {

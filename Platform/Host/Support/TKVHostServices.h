@@ -10,3 +10,9 @@
 // host made none); a job model without the norm, detail or resource table throws
 // `MRWException` naming the table.
 NUXRecord makeProvisionalNormRow(int bidNodeId, const NUXRecord& item, double unitPrice);
+
+// The host's own rules on a job model it hands out: every organisational measure item (under a
+// title of type 1) that appears gets its formula row ("CSXM:FormulaEstiItem" pointing at it through "MeasureItemID"), which the
+// importers fill with the item's rate and remembered template values. A model without that
+// table gets no rule.
+void addHostJobRules(const NUXModel& jobModel);

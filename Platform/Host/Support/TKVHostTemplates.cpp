@@ -1,5 +1,7 @@
 #include "TKVHostTemplates.h"
 
+#include "TKVHostServices.h"
+
 #include "MRWException.h"
 
 #include <QDir>
@@ -165,5 +167,7 @@ NUXModel TKVHostTemplates::createProjectModel(const QString& regionName) const
 
 NUXModel TKVHostTemplates::createJobModel(const QString& regionName) const
 {
-    return jobTemplate(regionName).createModel();
+    const NUXModel model = jobTemplate(regionName).createModel();
+    addHostJobRules(model);
+    return model;
 }
