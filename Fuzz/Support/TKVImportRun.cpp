@@ -1,0 +1,231 @@
+#include "TKVImportRun.h"
+
+#include "TKVHostServices.h"
+#include "TKVUnitOrder.h"
+
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <QJsonDocument>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+using UnitOperation = bool (ITKVTenderIntakeFacade::*)(NUXModel, NUXRecord);
+
+// The facade operation the host calls for a BidNode row of the type.
+UnitOperation unitOperation(int nodeType, QString* name)
+{
+    switch (nodeType) {
+    case 3:
+        *name = QStringLiteral("importBidEditorModelInfo");
+        return &ITKVTenderIntakeFacade::importBidEditorModelInfo;
+    case 4:
+        *name = QStringLiteral("importBuildingEditorModelInfo");
+        return &ITKVTenderIntakeFacade::importBuildingEditorModelInfo;
+    default:
+        *name = QStringLiteral("importJobModelInfo");
+        return &ITKVTenderIntakeFacade::importJobModelInfo;
+    }
+}
+
+// Runs one host call; an exception becomes its message. False when the call threw.
+template<typename Call>
+bool guarded(Call call, QString& error, bool& foreign)
+{
+    try {
+        call();
+        return true;
+    } catch (const MRWException& e) {
+        error = e.message().isEmpty() ? QStringLiteral("(MRWException without a message)")
+                                      : e.message();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+        foreign = true;
+    } catch (...) {
+        error = QStringLiteral("unknown exception");
+        foreign = true;
+    }
+    return false;
+}
+
+// Where the model differs from the one it should equal; empty when it does not.
+QString changeFrom(const NUXModel& expected, const NUXModel& actual)
+{
+    QString difference;
+    if (nuxModelsEqual(expected, actual, &difference))
+        return QString();
+    return difference.isEmpty() ? QStringLiteral("the model changed") : difference;
+}
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+bool TKVImportRunResult::failed() const
+{
+    return !failedStep.isEmpty() || !failedUnits().isEmpty();
+}
+
+QList<TKVUnitRun> TKVImportRunResult::failedUnits() const
+{
+    QList<TKVUnitRun> failed;
+    for (const TKVUnitRun& unit : units) {
+        if (unit.failed())
+            failed.append(unit);
+    }
+    return failed;
+}
+
+QString TKVImportRunResult::faults() const
+{
+    QStringList faults;
+    if (foreignException)
+        faults.append(QStringLiteral("%1 threw an exception that is not an MRWException: %2")
+                          .arg(failedStep, error));
+    if (!projectChange.isEmpty())
+        faults.append(QStringLiteral("the failed %1 changed the project model: %2")
+                          .arg(failedStep, projectChange));
+    for (const TKVUnitRun& unit : units) {
+        const QString what = QStringLiteral("%1 of \"%2\" (BidNodeID %3)")
+                                 .arg(unit.operation, unit.name)
+                                 .arg(unit.bidNodeId);
+        if (unit.foreignException)
+            faults.append(QStringLiteral("%1 threw an exception that is not an MRWException: %2")
+                              .arg(what, unit.error));
+        if (!unit.change.isEmpty())
+            faults.append(QStringLiteral("the failed %1 (%2) changed its job model: %3")
+                              .arg(what, unit.error, unit.change));
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
+TKVImportRun::TKVImportRun(const TKVHostTemplates& templates, const QString& regionName)
+    : m_templates(templates)
+    , m_region(regionName)
+    , m_projectTemplate(templates.projectTemplate(regionName))
+    , m_jobTemplate(templates.jobTemplate(regionName))
+{ }
+
+QString TKVImportRun::regionName() const { return m_region; }
+
+QString TKVImportRun::templateId() const
+{
+    const TKVHostRegion region = m_templates.findRegion(m_region);
+    return region.templateIds.isEmpty() ? QString() : region.templateIds.first();
+}
+
+QJsonObject TKVImportRun::request(
+    const QString& tenderPath, const QString& workPath, const QString& regionPath) const
+{
+    QJsonObject request;
+    request.insert(TKVRequestKeys::JobTplTypeID, templateId());
+    request.insert(TKVRequestKeys::FilePath, tenderPath);
+    request.insert(TKVRequestKeys::EBiddingType, 0);
+    request.insert(TKVRequestKeys::FileType, 0);
+    request.insert(TKVRequestKeys::RegionPath, withSeparator(regionPath));
+    request.insert(TKVRequestKeys::WorkPath, withSeparator(workPath));
+    return request;
+}
+
+NUXModel TKVImportRun::createProjectModel() const { return m_projectTemplate.createModel(); }
+
+NUXModel TKVImportRun::createJobModel() const { return m_jobTemplate.createModel(); }
+
+void TKVImportRun::setStopAtFirstFailure(bool stop) { m_stopAtFirstFailure = stop; }
+
+void TKVImportRun::setCheckProjectModel(bool check) { m_checkProject = check; }
+
+TKVImportRunResult TKVImportRun::run(
+    ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const
+{
+    TKVImportRunResult result;
+    const NUXModel project = createProjectModel();
+    result.project = project;
+    const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Step steps[] = {
+        {"init", [&] { facade.init(project, QJsonDocument(request)); }},
+        {"initBidNodeTbl", [&] { facade.initBidNodeTbl(bidNodes); }},
+        {"importProjectInfo", [&] { facade.importProjectInfo(project); }},
+    };
+    // The state before each step: a fresh model while the steps have changed nothing, else a
+    // copy (which costs far more).
+    const NUXModel pristine = m_checkProject ? createProjectModel() : NUXModel();
+    facade.setCallback(host);
+    for (const Step& step : steps) {
+        NUXModel before;
+        if (m_checkProject)
+            before = nuxModelsEqual(pristine, project) ? pristine : copyOfModel(project);
+        if (guarded(step.call, result.error, result.foreignException))
+            continue;
+        result.failedStep = QLatin1String(step.name);
+        if (m_checkProject)
+            result.projectChange = changeFrom(before, project);
+        return result;
+    }
+
+    const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+    for (const NUXRecord& row : rows) {
+        TKVUnitRun unit;
+        unit.bidNodeId = row.id();
+        unit.nodeType = row.asInteger(TKVFieldNames::NodeType);
+        unit.name = row.asString(TKVFieldNames::NodeName);
+        const UnitOperation operation = unitOperation(unit.nodeType, &unit.operation);
+        unit.model = createJobModel();
+        const NUXModel job = unit.model;
+        const bool returned = guarded([&] { unit.answeredTrue = (facade.*operation)(job, row); },
+            unit.error, unit.foreignException);
+        if (!returned)
+            unit.change = changeFrom(createJobModel(), job);
+        result.units.append(unit);
+        if (!returned && m_stopAtFirstFailure)
+            break;
+    }
+    return result;
+}
+
+TKVTemplateHost::TKVTemplateHost(const TKVHostTemplates& templates, QSet<int> enabledFunctions)
+    : m_templates(templates)
+    , m_enabledFunctions(std::move(enabledFunctions))
+{ }
+
+TKVTemplateHost::~TKVTemplateHost() = default;
+
+bool TKVTemplateHost::syncBQDBInfo(int, NUXRecord) { return true; }
+
+NUXRecord TKVTemplateHost::dealProvisionalBQ(int bidNodeId, NUXRecord item, double unitPrice)
+{
+    return makeProvisionalNormRow(bidNodeId, item, unitPrice);
+}
+
+void TKVTemplateHost::projectInfoReady() { ++readyCalls; }
+
+void TKVTemplateHost::jobReady(int, NUXModel) { ++readyCalls; }
+
+QString TKVTemplateHost::templateIdsOf(int functionId)
+{
+    return m_templates.templateIdsOf(functionId);
+}
+
+bool TKVTemplateHost::isFunctionEnabled(int functionId, const QString&)
+{
+    return m_enabledFunctions.contains(functionId);
+}
+
+NUXModel copyOfModel(const NUXModel& model)
+{
+    const NUXEngine engine = nuxEngine(QString());
+    const NUXModel copy = engine.createModel(false, engine.defaultHWOEngine());
+    NUXModelPersistent(copy).loadFromBytes(NUXModelPersistent(model).saveToBytes());
+    return copy;
+}
