@@ -165,10 +165,11 @@ void TKVBQNode::setFloatOrNull(
     const QString& attributeName, const QString& field, const NUXRecord& row) const
 {
     const QString text = attribute(attributeName);
-    if (text.isEmpty() || sameValue(strToFloatDef(text, 0), 0, 1e-12))
+    const double value = strToFloatDef(text, 0);
+    if (text.isEmpty() || sameValue(value, 0, 1e-12))
         row.setIsNull(field, true);
     else
-        row.setAsFloat(field, strToFloat(text));
+        row.setAsFloat(field, value);
 }
 
 void TKVBQNode::read()
@@ -203,9 +204,10 @@ void TKVBQNode::read()
 void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
 {
     const QString provisional = attribute(QStringLiteral("暂定价"));
-    if (!provisional.isEmpty() && !sameValue(strToFloatDef(provisional, 0), 0, 1e-12)) {
+    const double price = strToFloatDef(provisional, 0);
+    if (!provisional.isEmpty() && !sameValue(price, 0, 1e-12)) {
         row.setAsBoolean(F::IsProvisional, true);
-        row.setAsFloat(F::LockedBQRate, strToFloat(provisional));
+        row.setAsFloat(F::LockedBQRate, price);
         return;
     }
     row.setAsBoolean(F::IsProvisional, false);

@@ -8,6 +8,8 @@
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
+#include <optional>
+
 namespace HangZhou {
 
 namespace F = TKVFieldNames;
@@ -95,11 +97,20 @@ bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 
 bool TKVImportData::importProjectInfo(NUXModel)
 {
-    const std::unique_ptr<ITKVEbiddingDataNode> projectInfo
-        = createProjectInfoNode(m_documentElement);
-    projectInfo->read();
-    const std::unique_ptr<ITKVEbiddingDataNode> materials = createMaterialNode(m_documentElement);
-    materials->read();
+    {
+        // The project information lands whole or not at all.
+        std::optional<NUXUpdateBracket> bracket;
+        if (!m_model.isNull())
+            bracket.emplace(m_model);
+        const std::unique_ptr<ITKVEbiddingDataNode> projectInfo
+            = createProjectInfoNode(m_documentElement);
+        projectInfo->read();
+        const std::unique_ptr<ITKVEbiddingDataNode> materials
+            = createMaterialNode(m_documentElement);
+        materials->read();
+        if (bracket)
+            bracket->commit();
+    }
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->projectInfoReady();
     else

@@ -11,6 +11,7 @@
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <cmath>
+#include <optional>
 
 namespace TaiZhouLinHai {
 
@@ -138,10 +139,18 @@ bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 
 bool TKVImportData::importProjectInfo(NUXModel model)
 {
-    createProjectInfoNode(firstChild(m_documentElement, Tags::Project))->read();
-    createOwnerProjectInfoNode(firstChild(m_documentElement, Tags::Tender))->read();
-    createZBMaterialNode(firstChild(m_documentElement, Tags::ProjectData))->read();
-    clearInTJFactor(model);
+    {
+        // The project information lands whole or not at all.
+        std::optional<NUXUpdateBracket> bracket;
+        if (!m_model.isNull())
+            bracket.emplace(m_model);
+        createProjectInfoNode(firstChild(m_documentElement, Tags::Project))->read();
+        createOwnerProjectInfoNode(firstChild(m_documentElement, Tags::Tender))->read();
+        createZBMaterialNode(firstChild(m_documentElement, Tags::ProjectData))->read();
+        clearInTJFactor(model);
+        if (bracket)
+            bracket->commit();
+    }
     notifyProjectInfoReady();
     return false;
 }
