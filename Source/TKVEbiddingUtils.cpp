@@ -9,6 +9,7 @@
 #include "GCommon.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -149,10 +150,11 @@ QString TKVEbiddingUtils::newGuidText()
 
 void TKVEbiddingUtils::setBQQuantityText(const NUXRecord& item, const QString& text)
 {
-    if (!isNumeric(text))
+    // Read once: NaN is never the value of a number text, so it marks a text that is none.
+    const double quantity = strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(quantity))
         throw MRWException(
             TKVMessages::InvalidBQQuantity.arg(item.asString(Fields::Code), text), -1);
-    const double quantity = strToFloat(text);
     item.setExpression(Fields::QuantityExpr, text);
     if (!sameValue(item.asFloat(Fields::Quantity), quantity, Epsilon))
         setQuantityPrecision(item, quantity);
