@@ -126,10 +126,17 @@ void TKVJobNode::readChildNodes()
 {
     // All sections land together or not at all.
     NUXUpdateBracket sections(jobModel());
+    if (m_beforeSections)
+        m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
         m_childNodes.at(i)->read();
     sections.commit();
     afterJobImport();
+}
+
+void TKVJobNode::setBeforeSections(std::function<void()> step)
+{
+    m_beforeSections = std::move(step);
 }
 
 void TKVJobNode::afterJobImport()

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 namespace TaiZhouLinHai {
 
 class TKVJobNode : public TKVEbiddingDataNode
@@ -22,6 +24,8 @@ public:
 
     virtual void afterJobImport();
     virtual void copyJobTemplateOption();
+    // A step of the importer that runs inside the sections' update, before the first section.
+    void setBeforeSections(std::function<void()> step);
     virtual void copyJobMaterials();
     // GUID -> row over the three tender-material tables of a model, later tables winning.
     static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
@@ -52,6 +56,7 @@ protected:
     void notifyJobReady();
 
     QStringList m_resourceIds;
+    std::function<void()> m_beforeSections;
 };
 
 class TKVBidEditorNode : public TKVEbiddingDataNode

@@ -240,6 +240,8 @@ bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidL
             TKV_LOG_HERE(3, QStringLiteral("%1 【%2】对应的节点没找到！").arg(level, name));
             return true;
         }
+        // The unit lands whole or not at all, its options included.
+        NUXUpdateBracket bracket(jobModel);
         copyJobTemplateOption(jobModel);
         const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
             ? createBidEditorNode(node->xmlNode(), bidNode)
@@ -248,6 +250,7 @@ bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidL
         editor->setJobModel(jobModel);
         editor->setBidNodeId(bidNode.id());
         editor->read();
+        bracket.commit();
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("导入%1【%2】异常： ").arg(level, name) + e.message());
         throw MRWException(e.message(), e.code());
@@ -263,7 +266,6 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         TKV_LOG_HERE(3, QStringLiteral("单位工程【%1】对应的节点没找到！").arg(name));
         return true;
     }
-    copyJobTemplateOption(jobModel);
     try {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
         job->setParentNode(node);
@@ -271,6 +273,8 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         job->setBidNodeId(bidNode.id());
         job->setXmlNode(m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID)));
         job->setRootElement(m_documentElement);
+        // The template options go in with the unit's sections: both or neither.
+        job->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
         job->read();
         job.reset();
         releaseJobNode(bidNode);
