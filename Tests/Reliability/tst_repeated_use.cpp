@@ -23,7 +23,8 @@
 #endif
 #endif
 #ifdef TENDERINTAKE_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count; not every compiler ships the header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
