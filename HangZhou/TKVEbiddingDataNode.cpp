@@ -56,48 +56,14 @@ NUXModel TKVEbiddingDataNode::jobModel() const
     return NUXModel();
 }
 
-static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
-{
-    if (!parent)
-        return false;
-    const NUXRecord row = parent->record();
-    return !row.isNull() && row.table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
-}
-
-bool TKVEbiddingDataNode::isUnderBillItems() const
-{
-    return parentRowInNameSpace(m_parentNode, T::NameSpaceFBFX);
-}
-
-bool TKVEbiddingDataNode::isUnderMeasures() const
-{
-    return parentRowInNameSpace(m_parentNode, T::NameSpaceCSXM);
-}
-
-QString TKVEbiddingDataNode::attribute(const QString& name) const
-{
-    return m_xmlNode.attribute(name, QString());
-}
-
 NUXTable TKVEbiddingDataNode::jobTable(const QString& name) const
 {
-    const NUXModel model = jobModel();
-    if (model.isNull() || model.databaseCount() == 0)
-        return NUXTable();
-    return model[0].findTable(name);
-}
-
-NUXTable TKVEbiddingDataNode::hostTable(const QString& name) const
-{
-    if (m_hostModel.isNull() || m_hostModel.databaseCount() == 0)
-        return NUXTable();
-    return m_hostModel[0].findTable(name);
+    return modelTable(jobModel(), name);
 }
 
 NUXRecord TKVEbiddingDataNode::firstJobRow(const QString& table) const
 {
-    const NUXTable found = jobTable(table);
-    return found.isNull() ? NUXRecord() : found.record(0);
+    return firstRow(jobTable(table));
 }
 
 bool TKVEbiddingDataNode::hasTemplateRow(const QString& section) const
@@ -106,16 +72,6 @@ bool TKVEbiddingDataNode::hasTemplateRow(const QString& section) const
         return true;
     TKV_LOG_HERE(2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(section));
     return false;
-}
-
-void TKVEbiddingDataNode::removeRowsWhere(
-    const NUXTable& table, const QString& keyField, int id) const
-{
-    const NUXIndexFile index = table.indexFiles().find(keyField);
-    const NUXRecordList rows = index.isNull()
-        ? table.createRecordList(QStringLiteral("%1=%2").arg(keyField, nuxNumber(id)))
-        : index.records(id);
-    table.model().batchRemoveRecord(rows);
 }
 
 void TKVEbiddingDataNode::removeDetailRows(const QString& table, const QString& keyField) const
@@ -155,12 +111,9 @@ void TKVBidNode::read()
     addRecord(row);
 
     // The host's bid-level editor row carries the project's name.
-    const NUXTable bidNodes = hostTable(T::BidNode);
-    if (!bidNodes.isNull()) {
-        const NUXRecord editorRow = bidNodes.locate(F::NodeType, 3);
-        if (!editorRow.isNull())
-            editorRow.setAsString(F::NodeName, name);
-    }
+    const NUXRecord editorRow = locateRow(hostTable(T::BidNode), F::NodeType, 3);
+    if (!editorRow.isNull())
+        editorRow.setAsString(F::NodeName, name);
 
     addChildNodes();
     readChildNodes();
@@ -169,22 +122,13 @@ void TKVBidNode::read()
 
 void TKVBidNode::addChildNodes()
 {
-    forEachChildElement(
-        Tags::Building, [this](const MRWXMLNode& child) { createBuildingNode(child); });
+    for (const MRWXMLNode& building : childElements(m_xmlNode, Tags::Building))
+        createBuildingNode(building);
 }
 
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
-}
-
-void TKVBidNode::buildNodeMap(TKVBidNode* root, ITKVEbiddingDataNode* node, NodeMap& map)
-{
-    const NUXRecord row = node->record();
-    if (!row.isNull())
-        map.insert(row.id(), node);
-    for (ITKVEbiddingDataNode* child : node->childNodes())
-        buildNodeMap(root, child, map);
 }
 
 TKVBuildingNode::TKVBuildingNode(
@@ -217,7 +161,8 @@ void TKVBuildingNode::read()
 
 void TKVBuildingNode::addChildNodes()
 {
-    forEachChildElement(Tags::Unit, [this](const MRWXMLNode& child) { createUnitNode(child); });
+    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
+        createUnitNode(unit);
 }
 
 ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
@@ -290,19 +235,7 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
 
 void TKVBidNodeJobNode::syncEditorDBInfo()
 {
-    const NUXTable bidNodes = hostTable(T::BidNode);
-    if (bidNodes.isNull() || m_record.isNull())
-        return;
-    const NUXRecordList editors
-        = bidNodes.createRecordList(QStringLiteral("(PID=%1) and (NodeType=%2)")
-                                        .arg(nuxNumber(m_record.asInteger(F::PID)), nuxNumber(4)));
-    if (editors.isEmpty())
-        return;
-    const NUXRecord editor = editors.at(0);
-    for (const QString& field : {F::NormDBID, F::BQDBID}) {
-        if (editor.isNull(field) && !m_record.isNull(field))
-            editor.setAsInteger(field, m_record.asInteger(field));
-    }
+    copyLibrariesToEditorRow(hostTable(T::BidNode), m_record);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -376,8 +309,7 @@ void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
 
 void TKVProjectInfoNode::writePreface()
 {
-    const NUXTable preface = hostTable(T::Preface);
-    const NUXRecord row = preface.isNull() ? NUXRecord() : preface.record(0);
+    const NUXRecord row = firstRow(hostTable(T::Preface));
     if (row.isNull()) {
         TKV_LOG_HERE(2, QStringLiteral("项目模型缺少【%1】记录，编制说明未导入").arg(T::Preface));
         return;
@@ -391,13 +323,8 @@ void TKVProjectInfoNode::writePreface()
 void TKVZBMaterialNode::read()
 {
     prepareRead();
-    MRWXMLNode materials;
-    if (!m_xmlNode.isNull()) {
-        const MRWXMLNode project = m_xmlNode.firstChildElement(Tags::ProjectManagement);
-        if (!project.isNull())
-            materials = project.firstChildElement(Tags::TenderMaterials);
-    }
-    m_xmlNode = materials;
+    m_xmlNode = firstChildElement(
+        firstChildElement(m_xmlNode, Tags::ProjectManagement), Tags::TenderMaterials);
     if (m_xmlNode.isNull()) {
         TKV_LOG_HERE(1, QStringLiteral("没有 【招标要求材料】 节点"));
         return;
@@ -408,8 +335,8 @@ void TKVZBMaterialNode::read()
 
 void TKVZBMaterialNode::addChildNodes()
 {
-    forEachChildElement(
-        Tags::TenderMaterialRecord, [this](const MRWXMLNode& child) { createMaterialNode(child); });
+    for (const MRWXMLNode& material : childElements(m_xmlNode, Tags::TenderMaterialRecord))
+        createMaterialNode(material);
 }
 
 ITKVEbiddingDataNode* TKVZBMaterialNode::createMaterialNode(const MRWXMLNode& element)

@@ -2,7 +2,6 @@
 
 #include "Source/TKVDataNodeBase.h"
 
-#include <QMap>
 #include <QString>
 
 // The node classes of the HangZhou tender format. The regions of the HangZhou kind (TaiZhou,
@@ -53,8 +52,6 @@ public:
     // The unit's job model: the one set on the node, else the model of the node's row, else the
     // model of the parent's row.
     NUXModel jobModel() const;
-    bool isUnderBillItems() const;
-    bool isUnderMeasures() const;
 
     // Steps of the unit nodes.
     void syncAWHLLimitFromOtherFile();
@@ -64,18 +61,13 @@ public:
     void setAWHLLowerCostRatio(double value);
 
 protected:
-    // A tender attribute; a missing one reads as an empty text.
-    QString attribute(const QString& name) const;
-    // Tables of database 0 of the job model and of the host model; null when missing.
+    // A table of database 0 of the job model; null when missing.
     NUXTable jobTable(const QString& name) const;
-    NUXTable hostTable(const QString& name) const;
     // The first row of a job table, or a null row.
     NUXRecord firstJobRow(const QString& table) const;
     // A section root works on a template row only: without it the section is skipped, with a
     // warning, so that nothing is written into a table inherited from the bid structure.
     bool hasTemplateRow(const QString& section) const;
-    // Removes, in one batch of the job model, the rows of `table` whose `keyField` holds `id`.
-    void removeRowsWhere(const NUXTable& table, const QString& keyField, int id) const;
     // Removes, in one batch, the rows of `table` that point at the node's row through `keyField`.
     void removeDetailRows(const QString& table, const QString& keyField) const;
     // A child node of the given class, made over the element with this node as its parent and
@@ -87,17 +79,6 @@ protected:
         node->setJobModel(jobModel());
         return node;
     }
-    // Calls `make` for every child element of the node's element that has the tag (any tag when
-    // empty), in document order.
-    template<class Make>
-    void forEachChildElement(const QString& tag, Make make) const
-    {
-        if (m_xmlNode.isNull())
-            return;
-        for (MRWXMLNode child = m_xmlNode.firstChildElement(tag); !child.isNull();
-             child = child.nextSiblingElement(tag))
-            make(child);
-    }
 };
 
 // The construction project (项目管理): the root of the bid-structure tree over the host's
@@ -105,8 +86,6 @@ protected:
 class TKVBidNode : public TKVEbiddingDataNode
 {
 public:
-    using NodeMap = QMap<int, ITKVEbiddingDataNode*>;
-
     TKVBidNode(
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent = nullptr);
     ~TKVBidNode() override;
@@ -116,7 +95,6 @@ public:
 
     // BidNode row id -> node of that row, filled once the tree is read.
     NodeMap& nodeMap();
-    static void buildNodeMap(TKVBidNode* root, ITKVEbiddingDataNode* node, NodeMap& map);
 
 protected:
     virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);

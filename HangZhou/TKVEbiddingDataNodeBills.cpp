@@ -21,8 +21,9 @@ constexpr double DefaultRateLimit = 15;
 void TKVBillSectionRootNode::addChildNodes()
 {
     // The top-level titles of the previous import go first; the rows below them follow them.
-    removeRowsWhere(m_record.table(), F::PID, m_record.id());
-    forEachChildElement(Tags::Title, [this](const MRWXMLNode& child) { createTitleNode(child); });
+    removeRowsWithKey(m_record.table(), F::PID, m_record.id());
+    for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::Title))
+        createTitleNode(child);
 }
 
 NUXTable TKVBillSectionRootNode::table()
@@ -87,11 +88,7 @@ TKVTitleNode::TKVTitleNode(
 
 NUXTable TKVTitleNode::table()
 {
-    if (isUnderBillItems())
-        return jobTable(T::FBFXBQItemTitle);
-    if (isUnderMeasures())
-        return jobTable(T::CSXMMeasureItemTitle);
-    return NUXTable();
+    return jobTable(nameForSection(T::FBFXBQItemTitle, T::CSXMMeasureItemTitle));
 }
 
 void TKVTitleNode::read()
@@ -116,12 +113,13 @@ void TKVTitleNode::addChildNodes()
     if (m_xmlNode.isNull())
         return;
     // A title holds either titles or items; items beside nested titles are not read.
-    if (!m_xmlNode.firstChildElement(Tags::Title).isNull())
-        forEachChildElement(
-            Tags::Title, [this](const MRWXMLNode& child) { createTitleNode(child); });
-    else
-        forEachChildElement(
-            Tags::BillItem, [this](const MRWXMLNode& child) { createBQNode(child); });
+    if (!m_xmlNode.firstChildElement(Tags::Title).isNull()) {
+        for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::Title))
+            createTitleNode(child);
+    } else {
+        for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::BillItem))
+            createBQNode(child);
+    }
 }
 
 ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
@@ -143,22 +141,14 @@ TKVBQNode::TKVBQNode(
 
 NUXTable TKVBQNode::table()
 {
-    if (m_table.isNull()) {
-        if (isUnderBillItems())
-            m_table = jobTable(T::FBFXBQItem);
-        else if (isUnderMeasures())
-            m_table = jobTable(T::CSXMMeasureItem);
-    }
+    if (m_table.isNull())
+        m_table = jobTable(nameForSection(T::FBFXBQItem, T::CSXMMeasureItem));
     return m_table;
 }
 
 QString TKVBQNode::parentKeyField() const
 {
-    if (isUnderBillItems())
-        return F::BQItemTitleID;
-    if (isUnderMeasures())
-        return F::MeasureItemTitleID;
-    return QString();
+    return nameForSection(F::BQItemTitleID, F::MeasureItemTitleID);
 }
 
 void TKVBQNode::setFloatOrNull(

@@ -100,8 +100,7 @@ void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
 
 void TKVEbiddingDataNode::importGLFRatioLimits()
 {
-    const NUXTable limits = jobTable(T::AWHLLimit);
-    const NUXRecord limit = limits.isNull() ? NUXRecord() : limits.locate(F::MeasureItemTypeID, 10);
+    const NUXRecord limit = locateRow(jobTable(T::AWHLLimit), F::MeasureItemTypeID, 10);
     const NUXTable bidNodes = hostTable(T::BidNode);
     const NUXRecord bidRow = bidNodes.isNull() ? NUXRecord() : bidNodes.findByID(bidNodeId());
     const NUXPropTable options(hostTable(T::Option));
@@ -155,8 +154,7 @@ void TKVEbiddingDataNode::syncBidRateFloat()
 
 void TKVEbiddingDataNode::setAWHLLowerCostRatio(double value)
 {
-    const NUXTable limits = jobTable(T::AWHLLimit);
-    const NUXRecord limit = limits.isNull() ? NUXRecord() : limits.locate(F::MeasureItemTypeID, 1);
+    const NUXRecord limit = locateRow(jobTable(T::AWHLLimit), F::MeasureItemTypeID, 1);
     if (!limit.isNull())
         limit.setAsFloat(F::LowerCostRatio, value);
 }
@@ -173,15 +171,9 @@ TKVJobNode::TKVJobNode(
 
 void TKVJobNode::read() { readContainer(); }
 
-MRWXMLNode TKVJobNode::sectionElement(const QString& tag) const
-{
-    return m_xmlNode.isNull() ? MRWXMLNode() : m_xmlNode.firstChildElement(tag);
-}
-
 NUXRecord TKVJobNode::measureTitleRow(int titleType) const
 {
-    const NUXTable titles = jobTable(T::CSXMMeasureItemTitle);
-    return titles.isNull() ? NUXRecord() : titles.locate(F::MeasureItemTitleTypeID, titleType);
+    return locateRow(jobTable(T::CSXMMeasureItemTitle), F::MeasureItemTitleTypeID, titleType);
 }
 
 void TKVJobNode::addChildNodes()

@@ -34,8 +34,6 @@ protected:
     // section flags of the template rows.
     virtual void prepareSections();
 
-    // The first child element of that tag of the unit's element, or a null element.
-    MRWXMLNode sectionElement(const QString& tag) const;
     // The measure title row of the type (1 organisational, 2 technical), or a null row.
     NUXRecord measureTitleRow(int titleType) const;
     // Tells the host that the unit's model is filled; skipped, with an error, without a host.

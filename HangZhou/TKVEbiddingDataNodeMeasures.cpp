@@ -80,7 +80,8 @@ void TKVZZCSNode::read()
 
 void TKVZZCSNode::addChildNodes()
 {
-    forEachChildElement(QString(), [this](const MRWXMLNode& child) { createItemNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createItemNode(child);
 }
 
 ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
@@ -94,12 +95,8 @@ ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 NUXRecordList TKVZZCSNode::currentItems() const
 {
     const NUXTable items = jobTable(T::CSXMMeasureItem);
-    if (items.isNull())
-        return NUXRecordList();
-    const NUXIndexFile index = items.indexFiles().find(F::MeasureItemTitleID);
-    return index.isNull() ? items.createRecordList(
-               QStringLiteral("%1=%2").arg(F::MeasureItemTitleID, nuxNumber(m_record.id())))
-                          : index.records(m_record.id());
+    return items.isNull() ? NUXRecordList()
+                          : rowsWithKey(items, F::MeasureItemTitleID, m_record.id());
 }
 
 void TKVZZCSNode::saveZZCSTemplateData()
@@ -110,8 +107,7 @@ void TKVZZCSNode::saveZZCSTemplateData()
         return;
     for (int i = 0; i < items.count(); ++i) {
         const NUXRecord item = items.at(i);
-        const NUXRecord formula
-            = formulas.isNull() ? NUXRecord() : formulas.locate(F::MeasureItemID, item.id());
+        const NUXRecord formula = locateRow(formulas, F::MeasureItemID, item.id());
         if (formula.isNull())
             continue;
         TKVRememberedFields values;
@@ -232,8 +228,8 @@ void TKVZZCSItemNode::addChildNodes()
             createDetailNode(details, firstJobRow(T::AWHLDetail));
         return;
     }
-    forEachChildElement(
-        Tags::MeasureRecord, [this](const MRWXMLNode& child) { createItemNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord))
+        createItemNode(child);
 }
 
 ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
@@ -278,8 +274,8 @@ void TKVAWHLDetailNode::read()
 
 void TKVAWHLDetailNode::addChildNodes()
 {
-    forEachChildElement(
-        QString(), [this](const MRWXMLNode& child) { createDetailItemNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createDetailItemNode(child);
 }
 
 ITKVEbiddingDataNode* TKVAWHLDetailNode::createDetailItemNode(const MRWXMLNode& element)
@@ -348,8 +344,8 @@ void TKVAWHLDetailItemNode::read()
 
 void TKVAWHLDetailItemNode::addChildNodes()
 {
-    forEachChildElement(
-        QString(), [this](const MRWXMLNode& child) { createDetailItemNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createDetailItemNode(child);
 }
 
 ITKVEbiddingDataNode* TKVAWHLDetailItemNode::createDetailItemNode(const MRWXMLNode& element)

@@ -77,7 +77,8 @@ void TKVOtherNode::read()
 
 void TKVOtherNode::addChildNodes()
 {
-    forEachChildElement(QString(), [this](const MRWXMLNode& child) { createItemNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createItemNode(child);
 }
 
 ITKVEbiddingDataNode* TKVOtherNode::createItemNode(const MRWXMLNode& element)
@@ -221,7 +222,8 @@ void TKVOtherDetailRootNode::read()
 
 void TKVOtherDetailRootNode::addRowNodes()
 {
-    forEachChildElement(QString(), [this](const MRWXMLNode& child) { createRowNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createRowNode(child);
 }
 
 void TKVProvisionalAmountDetailRootNode::addChildNodes() { addRowNodes(); }
@@ -260,7 +262,7 @@ NUXTable TKVJRGTitleRootNode::table() { return jobTable(detailTable()); }
 
 QString TKVJRGTitleRootNode::detailTable() const { return T::DayWorkItemTitle; }
 
-void TKVJRGTitleRootNode::removeChildRows() { removeRowsWhere(table(), F::PID, m_record.id()); }
+void TKVJRGTitleRootNode::removeChildRows() { removeRowsWithKey(table(), F::PID, m_record.id()); }
 
 ITKVEbiddingDataNode* TKVJRGTitleRootNode::createRowNode(const MRWXMLNode& element)
 {
@@ -291,7 +293,8 @@ void TKVProvisionalAmountDetailNode::read()
 
 void TKVProvisionalAmountDetailNode::addChildNodes()
 {
-    forEachChildElement(QString(), [this](const MRWXMLNode& child) { createRowNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createRowNode(child);
 }
 
 ITKVEbiddingDataNode* TKVProvisionalAmountDetailNode::createRowNode(const MRWXMLNode& element)
@@ -339,7 +342,8 @@ void TKVJRGTitleNode::read()
 
 void TKVJRGTitleNode::addChildNodes()
 {
-    forEachChildElement(QString(), [this](const MRWXMLNode& child) { createDayWorkNode(child); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createDayWorkNode(child);
 }
 
 ITKVEbiddingDataNode* TKVJRGTitleNode::createDayWorkNode(const MRWXMLNode& element)

@@ -23,8 +23,8 @@ void TKVSummaryNode::read() { readContainer(); }
 
 void TKVSummaryNode::addChildNodes()
 {
-    forEachChildElement(QString(),
-        [this](const MRWXMLNode& child) { createItemNode(child, findSummaryRecord(child)); });
+    for (const MRWXMLNode& child : childElements(m_xmlNode))
+        createItemNode(child, findSummaryRecord(child));
 }
 
 ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
@@ -46,8 +46,7 @@ NUXRecord TKVSummaryNode::findSummaryRecord(const MRWXMLNode& element) const
     default:
         return NUXRecord();
     }
-    const NUXTable summary = jobTable(T::Summary);
-    return summary.isNull() ? NUXRecord() : summary.locate(F::GrossRateTypeID, grossRateType);
+    return locateRow(jobTable(T::Summary), F::GrossRateTypeID, grossRateType);
 }
 
 TKVSummaryItemNode::TKVSummaryItemNode(
@@ -86,10 +85,8 @@ void TKVSummaryItemNode::read()
 void TKVSummaryItemNode::syncCostRatio(const NUXRecord& row)
 {
     const double rate = row.asFloat(F::CostRatio);
-    const NUXTable ratios = jobTable(T::ZJCostRatios);
-    const NUXRecord ratio = ratios.isNull()
-        ? NUXRecord()
-        : ratios.locate(F::CostID, row.asString(F::GrossRateTypeID));
+    const NUXRecord ratio
+        = locateRow(jobTable(T::ZJCostRatios), F::CostID, row.asString(F::GrossRateTypeID));
     if (ratio.isNull()) {
         TKV_LOG_HERE(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)));
         return;

@@ -3,6 +3,8 @@
 #include "TKVLogName.h"
 #include "TKVRunContext.h"
 
+#include "Vocabulary/TKVVocabulary.h"
+
 TKVDataNodeBase::TKVDataNodeBase(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : m_record(record)
@@ -128,7 +130,7 @@ void TKVDataNodeBase::prepareRead()
     if (m_hostModel.isNull())
         return;
     bidNodeId();
-    const NUXTable bidNodes = m_hostModel[0].findTable(QStringLiteral("BidNode"));
+    const NUXTable bidNodes = hostTable(TKVTableNames::BidNode);
     if (bidNodes.isNull())
         return;
     const NUXRecord row = bidNodes.findByID(m_bidNodeId);
@@ -154,3 +156,139 @@ NUXModel TKVDataNodeBase::jobModel() const { return m_jobModel; }
 void TKVDataNodeBase::setTable(const NUXTable& table) { m_table = table; }
 
 void TKVDataNodeBase::setNullParentKey(bool nullParentKey) { m_nullParentKey = nullParentKey; }
+
+static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
+{
+    if (!parent || parent->record().isNull())
+        return false;
+    return parent->record().table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
+}
+
+bool TKVDataNodeBase::isUnderBillItems() const
+{
+    return parentRowInNameSpace(m_parentNode, TKVTableNames::NameSpaceFBFX);
+}
+
+bool TKVDataNodeBase::isUnderMeasures() const
+{
+    return parentRowInNameSpace(m_parentNode, TKVTableNames::NameSpaceCSXM);
+}
+
+QString TKVDataNodeBase::nameForSection(const QString& billName, const QString& measureName) const
+{
+    if (isUnderBillItems())
+        return billName;
+    if (isUnderMeasures())
+        return measureName;
+    return QString();
+}
+
+QString TKVDataNodeBase::attribute(const QString& name) const
+{
+    return m_xmlNode.isNull() ? QString() : m_xmlNode.attribute(name);
+}
+
+NUXTable TKVDataNodeBase::hostTable(const QString& name) const
+{
+    return modelTable(m_hostModel, name);
+}
+
+MRWXMLNode TKVDataNodeBase::sectionElement(const QString& tag) const
+{
+    return firstChildElement(m_xmlNode, tag);
+}
+
+void TKVDataNodeBase::buildNodeMap(
+    ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map)
+{
+    if (!node)
+        return;
+    if (!node->record().isNull())
+        map.insert(node->record().id(), node);
+    for (ITKVEbiddingDataNode* child : node->childNodes())
+        buildNodeMap(root, child, map);
+}
+
+NUXTable TKVDataNodeBase::modelTable(const NUXModel& model, const QString& name)
+{
+    if (model.isNull() || model.databaseCount() == 0 || name.isEmpty())
+        return NUXTable();
+    return model[0].findTable(name);
+}
+
+NUXRecord TKVDataNodeBase::firstRow(const NUXTable& table)
+{
+    return table.isNull() ? NUXRecord() : table[0];
+}
+
+NUXRecord TKVDataNodeBase::locateRow(
+    const NUXTable& table, const QString& field, const QVariant& value)
+{
+    return table.isNull() ? NUXRecord() : table.locate(field, value);
+}
+
+NUXRecordList TKVDataNodeBase::rowsWithKey(
+    const NUXTable& table, const QString& field, const QVariant& key)
+{
+    if (table.isNull())
+        return nuxEngine(QString()).createRecordList();
+    const NUXIndexFile index = table.indexFiles().find(field);
+    if (!index.isNull())
+        return index.records(key);
+    const QString value
+        = key.type() == QVariant::String ? nuxQuote(key.toString()) : nuxNumber(key.toDouble());
+    return table.createRecordList(QStringLiteral("%1 = %2").arg(field, value), true);
+}
+
+void TKVDataNodeBase::removeRowsWithKey(
+    const NUXTable& table, const QString& field, const QVariant& key)
+{
+    if (!table.isNull())
+        removeRows(table.model(), rowsWithKey(table, field, key));
+}
+
+void TKVDataNodeBase::removeRows(const NUXModel& model, const NUXRecordList& rows)
+{
+    if (!model.isNull() && !rows.isNull() && !rows.isEmpty())
+        model.batchRemoveRecord(rows);
+}
+
+void TKVDataNodeBase::setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value)
+{
+    if (!row.isNull() && row.findField(field).isValid())
+        row.setAsBoolean(field, value);
+}
+
+MRWXMLNode TKVDataNodeBase::firstChildElement(const MRWXMLNode& parent, const QString& tag)
+{
+    return parent.isNull() ? MRWXMLNode() : parent.firstChildElement(tag);
+}
+
+QList<MRWXMLNode> TKVDataNodeBase::childElements(const MRWXMLNode& parent, const QString& tag)
+{
+    QList<MRWXMLNode> children;
+    if (parent.isNull())
+        return children;
+    for (MRWXMLNode child = parent.firstChildElement(tag); !child.isNull();
+         child = child.nextSiblingElement(tag))
+        children.append(child);
+    return children;
+}
+
+void TKVDataNodeBase::copyLibrariesToEditorRow(const NUXTable& bidNodes, const NUXRecord& unitRow)
+{
+    namespace F = TKVFieldNames;
+    if (bidNodes.isNull() || unitRow.isNull())
+        return;
+    const NUXRecordList editors
+        = bidNodes.createRecordList(QStringLiteral("(PID=%1) and (NodeType=%2)")
+                                        .arg(nuxNumber(unitRow.asInteger(F::PID)), nuxNumber(4)));
+    if (editors.isNull() || editors.isEmpty())
+        return;
+    const NUXRecord editor = editors[0];
+    for (const QString& field : {F::NormDBID, F::BQDBID}) {
+        if (editor.findField(field).isValid() && unitRow.findField(field).isValid()
+            && editor.isNull(field) && !unitRow.isNull(field))
+            editor.setAsVariant(field, unitRow.asVariant(field));
+    }
+}

@@ -2,11 +2,19 @@
 
 #include "ITKVEbiddingDataNode.h"
 
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
 // The node operations every region's node base shares. A region's base class derives from it and
 // adds its own record append (with or without the link to the parent row).
 class TKVDataNodeBase : public ITKVEbiddingDataNode
 {
 public:
+    // BidNode row id -> node of that row.
+    using NodeMap = QMap<int, ITKVEbiddingDataNode*>;
+
     TKVDataNodeBase(
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
     ~TKVDataNodeBase() override;
@@ -44,7 +52,52 @@ public:
     void setTable(const NUXTable& table);
     void setNullParentKey(bool nullParentKey);
 
+    // Whether the parent's row lies in the bill tables ("FBFX") or the measure tables ("CSXM").
+    bool isUnderBillItems() const;
+    bool isUnderMeasures() const;
+
+    // Maps the row id of the node and of every node below it to its node.
+    static void buildNodeMap(ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map);
+
+    // Row and element helpers of the nodes and importers of every kind.
+    // A table of database 0 of the model; null for a null model, one without databases or
+    // without the table.
+    static NUXTable modelTable(const NUXModel& model, const QString& name);
+    // The first row of a table; null for a missing or empty table.
+    static NUXRecord firstRow(const NUXTable& table);
+    // The first row whose field holds the value; null for a missing table or no such row.
+    static NUXRecord locateRow(const NUXTable& table, const QString& field, const QVariant& value);
+    // The rows of the table whose field equals the key (an integer or a text), through the
+    // field's index when the table has one; an empty list for a missing table.
+    static NUXRecordList rowsWithKey(
+        const NUXTable& table, const QString& field, const QVariant& key);
+    // Removes, in one batch, the rows of the table whose field equals the key.
+    static void removeRowsWithKey(const NUXTable& table, const QString& field, const QVariant& key);
+    // Removes the rows in one batch; an empty or null list changes nothing.
+    static void removeRows(const NUXModel& model, const NUXRecordList& rows);
+    // Writes a field only when the row has it.
+    static void setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value);
+    // The first child element of that tag; null for a null parent or no such child.
+    static MRWXMLNode firstChildElement(const MRWXMLNode& parent, const QString& tag);
+    // The child elements of that tag in document order (every child element when the tag is
+    // empty).
+    static QList<MRWXMLNode> childElements(
+        const MRWXMLNode& parent, const QString& tag = QString());
+    // The editor row (NodeType 4) under the unit row's parent takes the unit's libraries
+    // (NormDBID, BQDBID) where it has none yet.
+    static void copyLibrariesToEditorRow(const NUXTable& bidNodes, const NUXRecord& unitRow);
+
 protected:
+    // The attribute of the node's element; empty when it or the element is missing.
+    QString attribute(const QString& name) const;
+    // A table of database 0 of the host model; null when there is none.
+    NUXTable hostTable(const QString& name) const;
+    // The first child element of that tag of the node's element, or a null element.
+    MRWXMLNode sectionElement(const QString& tag) const;
+    // Of a name for the bill tables and one for the measure tables, the one of the parent row's
+    // tables; empty under any other row.
+    QString nameForSection(const QString& billName, const QString& measureName) const;
+
     // Puts a row made by createRecord into the node's table, linked to the parent's row when asked.
     void appendRecord(NUXRecord record, bool linkToParent);
     // Deletes every child node.

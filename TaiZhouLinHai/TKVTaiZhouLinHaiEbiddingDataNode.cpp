@@ -40,95 +40,11 @@ MRWXMLNode TKVEbiddingDataNode::rootElement() const { return m_rootElement; }
 
 void TKVEbiddingDataNode::setXmlNode(const MRWXMLNode& element) { m_xmlNode = element; }
 
-static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
-{
-    if (!parent || parent->record().isNull())
-        return false;
-    return parent->record().table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
-}
-
-bool TKVEbiddingDataNode::isUnderBillItems() const
-{
-    return parentRowInNameSpace(m_parentNode, T::NameSpaceFBFX);
-}
-
-bool TKVEbiddingDataNode::isUnderMeasures() const
-{
-    return parentRowInNameSpace(m_parentNode, T::NameSpaceCSXM);
-}
-
-QString TKVEbiddingDataNode::attribute(const QString& name) const
-{
-    return m_xmlNode.isNull() ? QString() : m_xmlNode.attribute(name);
-}
-
-NUXTable TKVEbiddingDataNode::jobTable(const QString& name)
-{
-    const NUXModel model = jobModel();
-    if (model.isNull() || model.databaseCount() == 0)
-        return NUXTable();
-    return model[0].findTable(name);
-}
-
-NUXTable TKVEbiddingDataNode::hostTable(const QString& name) const
-{
-    if (m_hostModel.isNull() || m_hostModel.databaseCount() == 0)
-        return NUXTable();
-    return m_hostModel[0].findTable(name);
-}
+NUXTable TKVEbiddingDataNode::jobTable(const QString& name) { return modelTable(jobModel(), name); }
 
 TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
 {
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
-}
-
-QList<MRWXMLNode> TKVEbiddingDataNode::childElements(const MRWXMLNode& parent, const QString& tag)
-{
-    QList<MRWXMLNode> children;
-    if (parent.isNull())
-        return children;
-    for (MRWXMLNode child = parent.firstChildElement(tag); !child.isNull();
-         child = child.nextSiblingElement(tag))
-        children.append(child);
-    return children;
-}
-
-NUXRecordList TKVEbiddingDataNode::rowsWithKey(
-    const NUXTable& table, const QString& field, const QVariant& key)
-{
-    if (table.isNull())
-        return nuxEngine(QString()).createRecordList();
-    const NUXIndexFile index = table.indexFiles().find(field);
-    if (!index.isNull())
-        return index.records(key);
-    const QString value
-        = key.type() == QVariant::String ? nuxQuote(key.toString()) : nuxNumber(key.toDouble());
-    return table.createRecordList(QStringLiteral("%1 = %2").arg(field, value), true);
-}
-
-void TKVEbiddingDataNode::removeRowsWithKey(
-    const NUXTable& table, const QString& field, const QVariant& key)
-{
-    if (!table.isNull())
-        removeRows(table.model(), rowsWithKey(table, field, key));
-}
-
-void TKVEbiddingDataNode::removeRows(const NUXModel& model, const NUXRecordList& rows)
-{
-    if (!model.isNull() && !rows.isNull() && !rows.isEmpty())
-        model.batchRemoveRecord(rows);
-}
-
-NUXRecord TKVEbiddingDataNode::firstRow(const NUXTable& table)
-{
-    return table.isNull() ? NUXRecord() : table[0];
-}
-
-void TKVEbiddingDataNode::setBooleanIfPresent(
-    const NUXRecord& row, const QString& field, bool value)
-{
-    if (!row.isNull() && row.findField(field).isValid())
-        row.setAsBoolean(field, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,16 +105,6 @@ void TKVBidNode::addChildNodes()
         = m_rootElement.firstChildElement(Tags::ProjectData).firstChildElement(Tags::Buildings);
     for (const MRWXMLNode& building : childElements(buildings, Tags::Building))
         createBuildingNode(building);
-}
-
-void TKVBidNode::buildNodeMap(ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map)
-{
-    if (!node)
-        return;
-    if (!node->record().isNull())
-        map.insert(node->record().id(), node);
-    for (ITKVEbiddingDataNode* child : node->childNodes())
-        buildNodeMap(root, child, map);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,20 +219,7 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
 
 void TKVBidNodeJobNode::syncEditorDBInfo()
 {
-    const NUXTable bidNodes = hostTable(T::BidNode);
-    if (bidNodes.isNull() || m_record.isNull())
-        return;
-    const NUXRecordList editors
-        = bidNodes.createRecordList(QStringLiteral("(PID=%1) and (NodeType=%2)")
-                                        .arg(nuxNumber(m_record.asInteger(F::PID)), nuxNumber(4)));
-    if (editors.isNull() || editors.isEmpty())
-        return;
-    const NUXRecord editor = editors[0];
-    for (const QString& field : {F::NormDBID, F::BQDBID}) {
-        if (editor.findField(field).isValid() && editor.isNull(field)
-            && m_record.findField(field).isValid())
-            editor.setAsVariant(field, m_record.asVariant(field));
-    }
+    copyLibrariesToEditorRow(hostTable(T::BidNode), m_record);
 }
 
 } // namespace TaiZhouLinHai

@@ -7,8 +7,6 @@
 
 #include "Source/TKVDataNodeBase.h"
 
-#include <QList>
-#include <QMap>
 #include <QString>
 
 namespace TaiZhouLinHai {
@@ -80,34 +78,10 @@ public:
     MRWXMLNode rootElement() const;
     void setXmlNode(const MRWXMLNode& element);
 
-    // Whether the parent's row lies in the bill tables ("FBFX") or the measure tables ("CSXM").
-    bool isUnderBillItems() const;
-    bool isUnderMeasures() const;
-
 protected:
-    // The attribute of the node's element; empty when it is missing.
-    QString attribute(const QString& name) const;
-    // A table of database 0 of the job model or of the host model; null when there is none.
+    // A table of database 0 of the job model; null when there is none.
     NUXTable jobTable(const QString& name);
-    NUXTable hostTable(const QString& name) const;
     TKVEbiddingDataNode* parentDataNode() const;
-
-    // The child elements of that tag in document order (every child element when the tag is
-    // empty).
-    static QList<MRWXMLNode> childElements(
-        const MRWXMLNode& parent, const QString& tag = QString());
-    // The rows of the table whose field equals the key (an integer or a text), through the
-    // field's index when the table has one.
-    static NUXRecordList rowsWithKey(
-        const NUXTable& table, const QString& field, const QVariant& key);
-    // Removes, in one batch, the rows of the table whose integer field equals the key.
-    static void removeRowsWithKey(const NUXTable& table, const QString& field, const QVariant& key);
-    // Removes the rows in one batch; an empty or null list changes nothing.
-    static void removeRows(const NUXModel& model, const NUXRecordList& rows);
-    // The first row of a table; null for a missing or empty table.
-    static NUXRecord firstRow(const NUXTable& table);
-    // Writes a field only when the row has it.
-    static void setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value);
 
     MRWXMLNode m_rootElement;
 };
@@ -119,16 +93,12 @@ class TKVBidNodeJobNode;
 class TKVBidNode : public TKVEbiddingDataNode
 {
 public:
-    using NodeMap = QMap<int, ITKVEbiddingDataNode*>;
-
     TKVBidNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
     void addChildNodes() override;
     void fillBidNodeRecords();
     NodeMap& nodeMap();
-
-    static void buildNodeMap(ITKVEbiddingDataNode* root, ITKVEbiddingDataNode* node, NodeMap& map);
 
 protected:
     virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);

@@ -119,11 +119,7 @@ TKVTitleNode::TKVTitleNode(
 
 NUXTable TKVTitleNode::table()
 {
-    if (isUnderBillItems())
-        return jobTable(T::FBFXBQItemTitle);
-    if (isUnderMeasures())
-        return jobTable(T::CSXMMeasureItemTitle);
-    return NUXTable();
+    return jobTable(nameForSection(T::FBFXBQItemTitle, T::CSXMMeasureItemTitle));
 }
 
 void TKVTitleNode::read()
@@ -170,22 +166,14 @@ TKVBQNode::TKVBQNode(
 
 NUXTable TKVBQNode::table()
 {
-    if (m_table.isNull()) {
-        if (isUnderBillItems())
-            m_table = jobTable(T::FBFXBQItem);
-        else if (isUnderMeasures())
-            m_table = jobTable(T::CSXMMeasureItem);
-    }
+    if (m_table.isNull())
+        m_table = jobTable(nameForSection(T::FBFXBQItem, T::CSXMMeasureItem));
     return m_table;
 }
 
 QString TKVBQNode::parentKeyField() const
 {
-    if (isUnderBillItems())
-        return F::BQItemTitleID;
-    if (isUnderMeasures())
-        return F::MeasureItemTitleID;
-    return QString();
+    return nameForSection(F::BQItemTitleID, F::MeasureItemTitleID);
 }
 
 void TKVBQNode::read()

@@ -31,15 +31,9 @@ const QStringList& TKVJobNode::resourceIds() const { return m_resourceIds; }
 
 void TKVJobNode::read() { readContainer(); }
 
-MRWXMLNode TKVJobNode::sectionElement(const QString& tag) const
-{
-    return m_xmlNode.isNull() ? MRWXMLNode() : m_xmlNode.firstChildElement(tag);
-}
-
 NUXRecord TKVJobNode::measureTitleRow(int titleType)
 {
-    const NUXTable titles = jobTable(T::CSXMMeasureItemTitle);
-    return titles.isNull() ? NUXRecord() : titles.locate(F::MeasureItemTitleTypeID, titleType);
+    return locateRow(jobTable(T::CSXMMeasureItemTitle), F::MeasureItemTitleTypeID, titleType);
 }
 
 void TKVJobNode::adoptSection(TKVEbiddingDataNode* section)

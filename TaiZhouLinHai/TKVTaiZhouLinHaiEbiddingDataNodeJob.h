@@ -47,8 +47,6 @@ protected:
     virtual TKVEbiddingDataNode* createFeeRatesNode(const MRWXMLNode& element);
     virtual TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element);
 
-    // The first child of that tag of the unit's element.
-    MRWXMLNode sectionElement(const QString& tag) const;
     // The template row a section works on.
     NUXRecord measureTitleRow(int titleType);
     // Gives a section node the unit's job model and BidNode id.

@@ -23,7 +23,7 @@ TKVZBMaterialNode::TKVZBMaterialNode(
 void TKVZBMaterialNode::read()
 {
     prepareRead();
-    m_xmlNode = m_xmlNode.isNull() ? MRWXMLNode() : m_xmlNode.firstChildElement(Tags::Materials);
+    m_xmlNode = firstChildElement(m_xmlNode, Tags::Materials);
     if (m_xmlNode.isNull()) {
         TKV_LOG_HERE(1, QStringLiteral("没有 【招标要求材料】 节点"));
         return;

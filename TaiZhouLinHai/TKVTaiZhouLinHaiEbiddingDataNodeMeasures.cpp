@@ -69,8 +69,7 @@ void TKVZZCSNode::saveZZCSTemplateData()
     const NUXRecordList items = sectionItems();
     for (int i = 0; i < items.count(); ++i) {
         const NUXRecord item = items[i];
-        const NUXRecord formula
-            = formulas.isNull() ? NUXRecord() : formulas.locate(F::MeasureItemID, item.id());
+        const NUXRecord formula = locateRow(formulas, F::MeasureItemID, item.id());
         if (formula.isNull())
             continue;
         QMap<QString, QString> values;

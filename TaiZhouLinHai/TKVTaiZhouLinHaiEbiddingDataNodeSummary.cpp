@@ -18,11 +18,6 @@ namespace {
 // The host function that lets the standard fee rates set the limits of organisational measures.
 constexpr int MeasureRateLimitsFunction = 262;
 
-NUXRecord firstMeasureOfType(const NUXTable& measures, int type)
-{
-    return measures.isNull() ? NUXRecord() : measures.locate(F::MeasureItemTypeID, type);
-}
-
 } // namespace
 
 TKVSummaryNode::TKVSummaryNode(
@@ -60,7 +55,7 @@ void TKVSummaryNode::addChildNodes()
             = measureTypeOfCategory(strToIntDef(element.attribute(QStringLiteral("费用类别")), 0));
         if (type == 0)
             continue;
-        const NUXRecord measure = firstMeasureOfType(measures, type);
+        const NUXRecord measure = locateRow(measures, F::MeasureItemTypeID, type);
         if (!measure.isNull())
             createItemNode(element, measure);
     }
@@ -89,8 +84,7 @@ void TKVSummaryItemNode::read()
         return;
     }
     const NUXTable formulas = jobTable(T::CSXMFormulaEstiItem);
-    const NUXRecord formula
-        = formulas.isNull() ? NUXRecord() : formulas.locate(F::MeasureItemID, m_record.id());
+    const NUXRecord formula = locateRow(formulas, F::MeasureItemID, m_record.id());
     if (!formula.isNull())
         formula.setAsFloat(F::CostRatio, strToFloatDef(attribute(Attrs::Rate), 0));
 }
@@ -209,7 +203,7 @@ void TKVZJCostRatiosItemNode::writeMeasureRateLimit(int costId, double rate)
     int type = -1;
     QString field;
     mapRateCode(costId, type, field);
-    const NUXRecord measure = firstMeasureOfType(jobTable(T::CSXMMeasureItem), type);
+    const NUXRecord measure = locateRow(jobTable(T::CSXMMeasureItem), F::MeasureItemTypeID, type);
     if (!measure.isNull() && measure.findField(field).isValid() && !sameValue(rate, 0, 1e-12))
         measure.setAsFloat(field, rate);
 }
