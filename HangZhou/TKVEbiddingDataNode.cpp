@@ -96,10 +96,7 @@ TKVBidNode::NodeMap& TKVBidNode::nodeMap() { return m_nodeMap; }
 
 void TKVBidNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     const QString name = attribute(Attributes::Name);
@@ -140,10 +137,7 @@ TKVBuildingNode::TKVBuildingNode(
 
 void TKVBuildingNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     const QString name = attribute(Attributes::Name);
@@ -189,10 +183,7 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
 
 void TKVBidNodeJobNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::NodeName, attribute(Attributes::Name));
@@ -355,10 +346,7 @@ NUXTable TKVProvideRateMaterialNode::table() { return hostTable(T::ProvideRateMa
 
 void TKVProvideRateMaterialNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::GUID, attribute(QStringLiteral("招标材料ID")));

@@ -93,10 +93,7 @@ NUXTable TKVTitleNode::table()
 
 void TKVTitleNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::OwnerGUID, attribute(QStringLiteral("分部ID")));
@@ -164,10 +161,7 @@ void TKVBQNode::setFloatOrNull(
 
 void TKVBQNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::Code, attribute(Attributes::Code));

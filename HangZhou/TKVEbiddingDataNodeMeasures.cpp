@@ -192,10 +192,7 @@ int TKVZZCSItemNode::titleRowId() const
 
 void TKVZZCSItemNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::Description, attribute(Attributes::Name));
@@ -321,10 +318,7 @@ NUXTable TKVAWHLDetailItemNode::table() { return jobTable(T::AWHLDetail); }
 void TKVAWHLDetailItemNode::read()
 {
     static const QString typeAttribute = QStringLiteral("安文类型");
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::SequenceNo, attribute(Attributes::Code));

@@ -166,10 +166,7 @@ int TKVOtherItemNode::otherItemTypeFromCode(int code)
 
 void TKVOtherItemNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeCommonFields(row, m_xmlNode);
@@ -276,10 +273,7 @@ NUXTable TKVProvisionalAmountDetailNode::table() { return jobTable(T::Provisiona
 
 void TKVProvisionalAmountDetailNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
@@ -306,10 +300,7 @@ NUXTable TKVOverallServiceCostNode::table() { return jobTable(T::OverallServiceC
 
 void TKVOverallServiceCostNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
@@ -325,10 +316,7 @@ NUXTable TKVJRGTitleNode::table() { return jobTable(T::DayWorkItemTitle); }
 
 void TKVJRGTitleNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
@@ -357,10 +345,7 @@ QString TKVJRGNode::parentKeyField() const { return F::DayWorkItemTitleID; }
 
 void TKVJRGNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);

@@ -138,6 +138,12 @@ void TKVDataNodeBase::prepareRead()
         m_bidNodeType = row.asInteger(QStringLiteral("NodeType"));
 }
 
+NUXRecord TKVDataNodeBase::prepareRecord()
+{
+    prepareRead();
+    return m_xmlNode.isNull() ? NUXRecord() : createRecord();
+}
+
 void TKVDataNodeBase::readContainer()
 {
     prepareRead();

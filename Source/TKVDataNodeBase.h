@@ -43,6 +43,9 @@ public:
     // The row to fill: the node's own, a new detached one of its table, or null without a table.
     virtual NUXRecord createRecord();
     virtual void prepareRead();
+    // prepareRead, then the row to fill from createRecord; a null row when the node has no
+    // element or no table.
+    NUXRecord prepareRecord();
 
     // The read of container nodes: their children only.
     void readContainer();

@@ -53,8 +53,8 @@ bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
 
 void TKVPendingImportData::logNotAvailable(const char* operation)
 {
-    logger()->log(2, QStringLiteral("暂不支持该地区的导入：") + tkvClassName(typeid(*this)),
-        tkvSourceFileOf(typeid(*this)), tkvQualifiedName(typeid(*this), operation), __LINE__);
+    TKV_LOG_AS(
+        2, QStringLiteral("暂不支持该地区的导入：") + tkvClassName(typeid(*this)), operation);
 }
 
 bool TKVPendingImportData::initBidNodeTbl(NUXTable)

@@ -14,6 +14,9 @@ QString tkvSourceFileOf(const std::type_info& type);
 // "Namespace::Class::operation".
 QString tkvQualifiedName(const std::type_info& type, const char* operation);
 
-#define TKV_LOG_HERE(level, message)                                                               \
+#define TKV_LOG_HERE(level, message) TKV_LOG_AS((level), (message), __func__)
+
+// TKV_LOG_HERE for a body that several operations share: logs under the operation it runs for.
+#define TKV_LOG_AS(level, message, operation)                                                      \
     logger()->log((level), (message), tkvSourceFileOf(typeid(*this)),                              \
-        tkvQualifiedName(typeid(*this), __func__), __LINE__)
+        tkvQualifiedName(typeid(*this), (operation)), __LINE__)

@@ -47,6 +47,16 @@ TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
 }
 
+void TKVEbiddingDataNode::readChildNodesOrLog()
+{
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_AS(3, e.message(), "read");
+        throw;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TKVBidNode::TKVBidNode(
@@ -120,10 +130,7 @@ NUXRecord TKVBuildingNode::editorRecord() const { return m_editorRecord; }
 
 void TKVBuildingNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsInteger(F::NodeType, 1);
@@ -178,10 +185,7 @@ TKVBidNodeJobNode::TKVBidNodeJobNode(
 
 void TKVBidNodeJobNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsInteger(F::NodeType, 2);

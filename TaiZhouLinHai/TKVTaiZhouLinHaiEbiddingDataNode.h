@@ -82,6 +82,9 @@ protected:
     // A table of database 0 of the job model; null when there is none.
     NUXTable jobTable(const QString& name);
     TKVEbiddingDataNode* parentDataNode() const;
+    // Reads the children; a data-model failure is logged as an error of the node's read and
+    // thrown on.
+    void readChildNodesOrLog();
 
     MRWXMLNode m_rootElement;
 };

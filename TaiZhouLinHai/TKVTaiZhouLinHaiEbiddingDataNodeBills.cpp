@@ -89,12 +89,7 @@ void TKVJSCSNode::read()
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row, true);
     addChildNodes();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
 }
 
 void TKVJSCSNode::addChildNodes()
@@ -124,10 +119,7 @@ NUXTable TKVTitleNode::table()
 
 void TKVTitleNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     row.setAsString(F::Description, attribute(Attrs::Name));
@@ -135,12 +127,7 @@ void TKVTitleNode::read()
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row, true);
     addChildNodes();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
 }
 
 void TKVTitleNode::addChildNodes()
@@ -178,10 +165,7 @@ QString TKVBQNode::parentKeyField() const
 
 void TKVBQNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeItemFields(row);

@@ -29,12 +29,7 @@ void TKVZBMaterialNode::read()
         return;
     }
     addChildNodes();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
 }
 
 void TKVZBMaterialNode::addChildNodes()
@@ -75,10 +70,7 @@ NUXTable TKVMaterialRecordNode::table()
 
 void TKVMaterialRecordNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeFields(row);

@@ -35,12 +35,7 @@ void TKVZZCSNode::read()
     if (m_childNodes.isEmpty())
         return;
     saveZZCSTemplateData();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
     restoreZZCSTemplateData();
 }
 
@@ -158,10 +153,7 @@ int TKVZZCSItemNode::measureItemTypeFromCode(int code) { return ::measureItemTyp
 
 void TKVZZCSItemNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeItemFields(row);

@@ -45,12 +45,7 @@ void TKVDetailRootNode::read()
     beforeImport();
     removeChildRows();
     addChildNodes();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
     afterImport();
 }
 
@@ -98,10 +93,7 @@ NUXTable TKVDetailRowNode::table()
 
 void TKVDetailRowNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     writeFields(row);

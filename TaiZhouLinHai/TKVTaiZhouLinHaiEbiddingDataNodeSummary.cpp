@@ -136,12 +136,7 @@ void TKVZJCostRatiosNode::read()
     if (m_xmlNode.isNull())
         return;
     addChildNodes();
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, e.message());
-        throw;
-    }
+    readChildNodesOrLog();
 }
 
 void TKVZJCostRatiosNode::addChildNodes()
@@ -170,10 +165,7 @@ NUXTable TKVZJCostRatiosItemNode::table() { return jobTable(T::ZJCostRatios); }
 
 void TKVZJCostRatiosItemNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
     const double rate = strToFloatDef(attribute(Attrs::Rate), 0);
