@@ -133,17 +133,33 @@ QHash<QString, BQIndexDictionary>& bqIndexDictionaries()
     return dictionaries;
 }
 
+// The bill-index dictionary of the run's region, loaded on first use; null while the region has
+// none.
+const TKVBQIndexCache* regionBQIndex()
+{
+    const QString path = TKVRunContext::instance().regionPath() + TKVFileNames::BQIndexDict;
+    BQIndexDictionary& dictionary = bqIndexDictionaries()[path];
+    if (!dictionary.loaded) {
+        if (!fileExists(path))
+            return nullptr;
+        TKVEbiddingUtils::loadBQIndexDict(path, dictionary.cache);
+        // An empty dictionary is not read again for every item.
+        dictionary.loaded = true;
+    }
+    return &dictionary.cache;
+}
+
 } // namespace
 
 QString TKVEbiddingUtils::newGuidText()
 {
     // Built afresh rather than cut down, so that the many blank norm rows keep no slack.
     const QString braced = createGuidString();
-    QString text;
-    text.reserve(32);
+    QString text(32, Qt::Uninitialized);
+    QChar* out = text.data();
     for (const QChar c : braced) {
         if (c != QLatin1Char('{') && c != QLatin1Char('}') && c != QLatin1Char('-'))
-            text += c;
+            *out++ = c;
     }
     return text;
 }
@@ -281,19 +297,23 @@ void TKVEbiddingUtils::syncBQDBInfo(int bidNodeId, const NUXRecord& item)
 
 void TKVEbiddingUtils::processProvisionalBQs(const NUXModel& jobModel, int bidNodeId, bool force)
 {
+    // Found once for the unit: without a dictionary file, not once per item.
+    const TKVBQIndexCache* index = regionBQIndex();
     const NUXTable bills = requiredTable(jobModel, Tables::FBFXBQItem);
     for (int i = 0; i < bills.recordCount(); ++i) {
         const NUXRecord row = bills.record(i);
         if (row.asBoolean(Fields::IsProvisional))
             dealProvisionalBQ(bidNodeId, row, row.asFloat(Fields::LockedBQRate), force);
-        syncBQIndex(row);
+        if (index)
+            applyBQIndex(*index, row);
     }
     const NUXTable measures = requiredTable(jobModel, Tables::CSXMMeasureItem);
     for (int i = 0; i < measures.recordCount(); ++i) {
         const NUXRecord row = measures.record(i);
         if (row.asBoolean(Fields::IsProvisional) && row.asBoolean(Fields::IsQuantifiableBill))
             dealProvisionalBQ(bidNodeId, row, row.asFloat(Fields::LockedBQRate), force);
-        syncBQIndex(row);
+        if (index)
+            applyBQIndex(*index, row);
     }
     markProvisionalItem(requiredTable(jobModel, Tables::Resource));
 }
@@ -369,16 +389,8 @@ void TKVEbiddingUtils::markProvisionalItem(const NUXTable& resourceTable)
 
 void TKVEbiddingUtils::syncBQIndex(const NUXRecord& item)
 {
-    const QString path = TKVRunContext::instance().regionPath() + TKVFileNames::BQIndexDict;
-    BQIndexDictionary& dictionary = bqIndexDictionaries()[path];
-    if (!dictionary.loaded) {
-        if (!fileExists(path))
-            return;
-        loadBQIndexDict(path, dictionary.cache);
-        // An empty dictionary is not read again for every item.
-        dictionary.loaded = true;
-    }
-    applyBQIndex(dictionary.cache, item);
+    if (const TKVBQIndexCache* cache = regionBQIndex())
+        applyBQIndex(*cache, item);
 }
 
 void TKVEbiddingUtils::loadBQIndexDict(const QString& path, TKVBQIndexCache& cache)
