@@ -2,31 +2,16 @@
 
 #include "TKVHostServices.h"
 
-#include "Source/TKVLog.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
 #include "NUXTemplate.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
 
 namespace {
-
-QTemporaryDir& programFolder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-QString logPath()
-{
-    const auto* log = dynamic_cast<TKVInfoLog*>(logger());
-    return log ? log->path() : QString();
-}
 
 QString templatePath(const QString& name)
 {
@@ -37,22 +22,8 @@ QString templatePath(const QString& name)
 
 void HangZhouTest::SetUpTestSuite()
 {
-    // The log is made once per program; the first suite sets its folder and level.
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
+    // Tender texts reach the log whole only in a codec that holds them.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    const QString root = programFolder().path();
-    QDir().mkpath(root + QStringLiteral("/bin"));
-    const QString config = root + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/Config");
-    QDir().mkpath(config);
-    QFile ini(config + QStringLiteral("/tenderITConfig.ini"));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[General]\nLogLevel=1\nNeedDebug=0\n");
-    ini.close();
-    setExePathForTesting(root + QStringLiteral("/bin/"));
-    logger();
 }
 
 void HangZhouTest::SetUp()
@@ -159,22 +130,8 @@ NUXRecord HangZhouTest::bidRowNamed(const QString& name, int nodeType) const
     return found;
 }
 
-void HangZhouTest::markLog() { m_logMark = QFileInfo(logPath()).size(); }
+void HangZhouTest::markLog() { m_log = TestLogReader(); }
 
-QStringList HangZhouTest::logLinesSinceMark() const
-{
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.seek(m_logMark);
-    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
+QStringList HangZhouTest::logLinesSinceMark() const { return m_log.linesSinceMark(); }
 
-bool HangZhouTest::logHas(const QString& text) const
-{
-    for (const QString& line : logLinesSinceMark()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
+bool HangZhouTest::logHas(const QString& text) const { return m_log.has(text); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/RecordingHost.h"
+#include "Support/TestLogReader.h"
 
 #include "HangZhou/TKVHangZhouImportData.h"
 
@@ -16,7 +17,7 @@
 #include <memory>
 
 // A HangZhou importer over a host project model made from the test templates, with a
-// recording host and a work folder of its own. The log goes to a folder of the test program.
+// recording host and a work folder of its own.
 class HangZhouTest : public ::testing::Test
 {
 protected:
@@ -61,5 +62,5 @@ protected:
     std::unique_ptr<HangZhou::TKVImportData> importer;
 
 private:
-    qint64 m_logMark = 0;
+    TestLogReader m_log;
 };

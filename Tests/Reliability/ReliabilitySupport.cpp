@@ -1,21 +1,8 @@
 #include "ReliabilitySupport.h"
 
-#include "TKVLog.h"
 #include "TKVRunContext.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
-
-namespace {
-
-QString logPath()
-{
-    const auto* log = dynamic_cast<TKVInfoLog*>(logger());
-    return log ? log->path() : QString();
-}
-
-} // namespace
 
 const TKVHostTemplates& hostTemplates()
 {
@@ -46,7 +33,7 @@ void ImportTest::SetUp()
 {
     ASSERT_TRUE(workDir.isValid());
     answerTemplateIds(host);
-    m_logMark = QFileInfo(logPath()).size();
+    m_log = TestLogReader();
 }
 
 void ImportTest::TearDown()
@@ -71,13 +58,7 @@ TKVImportRunResult ImportTest::import(
 
 bool ImportTest::logHas(const QStringList& texts) const
 {
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logMark))
-        return false;
-    const QStringList lines = QTextCodec::codecForLocale()
-                                  ->toUnicode(file.readAll())
-                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
+    for (const QString& line : m_log.linesSinceMark()) {
         bool all = true;
         for (const QString& text : texts)
             all = all && line.contains(text);

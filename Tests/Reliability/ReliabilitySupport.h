@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/RecordingHost.h"
+#include "Support/TestLogReader.h"
 #include "TKVImportRun.h"
 
 #include "TKVHostTemplates.h"
@@ -39,5 +40,5 @@ protected:
     QTemporaryDir workDir;
 
 private:
-    qint64 m_logMark = 0;
+    TestLogReader m_log;
 };

@@ -1,5 +1,5 @@
 // The node operations every region shares, on a small model.
-#include "TestLog.h"
+#include "TestLogReader.h"
 
 #include "TKVDataNodeBase.h"
 #include "TKVMeasureItemType.h"
@@ -58,13 +58,14 @@ protected:
         TKVRunContext::instance().setModel(model);
         bidNodes = model[0].findTable(QStringLiteral("BidNode"));
         items = model[0].findTable(QStringLiteral("Item"));
-        clearTestLog();
+        log = TestLogReader();
     }
     void TearDown() override { TKVRunContext::instance().setModel(NUXModel()); }
 
     NUXModel model;
     NUXTable bidNodes;
     NUXTable items;
+    TestLogReader log;
 };
 
 TEST_F(DataNodeTest, parentOwnsItsChildrenAndDeletesTheSubtree)
@@ -134,7 +135,7 @@ TEST_F(DataNodeTest, createRecordGivesTheOwnRowANewRowOrNothing)
 
     TestNode noTable(NUXRecord(), nullptr);
     EXPECT_TRUE(noTable.createRecord().isNull());
-    EXPECT_TRUE(testLogContains(QStringLiteral("类型为：【5】 获取表为空")));
+    EXPECT_TRUE(log.has(QStringLiteral("类型为：【5】 获取表为空")));
 }
 
 struct AppendCase
@@ -199,7 +200,7 @@ TEST_F(DataNodeTest, addRecordWithoutTableLogsAndAddsNothing)
     TestNode node(NUXRecord(), nullptr);
     node.addRecord(items.newRecord());
     EXPECT_EQ(items.recordCount(), 1);
-    EXPECT_TRUE(testLogContains(QStringLiteral("类型为：【5】 获取表为空")));
+    EXPECT_TRUE(log.has(QStringLiteral("类型为：【5】 获取表为空")));
     EXPECT_TRUE(node.record().isNull());
 }
 
@@ -210,7 +211,7 @@ TEST_F(DataNodeTest, failingAppendIsLoggedAndThrownOn)
     // A row of another table cannot go into this one.
     const NUXRecord foreign = model[0].findTable(QStringLiteral("Flat")).newRecord();
     EXPECT_THROW(node.addRecord(foreign), MRWException);
-    EXPECT_TRUE(testLogContains(QStringLiteral("添加记录异常：Item ")));
+    EXPECT_TRUE(log.has(QStringLiteral("添加记录异常：Item ")));
 }
 
 TEST_F(DataNodeTest, childAddedWhileReadingIsRead)
@@ -232,7 +233,7 @@ TEST_F(DataNodeTest, logNamesTheRunningClass)
 {
     TestNode node(NUXRecord(), nullptr);
     node.createRecord();
-    const QStringList lines = testLogLines();
+    const QStringList lines = log.linesSinceMark();
     ASSERT_FALSE(lines.isEmpty());
     // The anonymous namespace of the test keeps its class and operation in the place part.
     EXPECT_TRUE(lines.last().contains(QStringLiteral("TestNode::createRecord ]")))

@@ -1,5 +1,5 @@
-#include "Support/LogCapture.h"
 #include "Support/RatesTestSupport.h"
+#include "Support/TestLogReader.h"
 #include "TKVRecordCopy.h"
 
 #include <QVariant>
@@ -103,7 +103,7 @@ TEST_F(RecordCopyTest, CopiesEveryFieldByItsRule)
 
 TEST_F(RecordCopyTest, FieldThatCannotTakeTheValueIsLoggedAndKeepsItsValue)
 {
-    const LogCapture log;
+    const TestLogReader log;
     const NUXRecord s = sourceRow();
     const NUXRecord d = targetRow();
     copyRecord(s, d, true, true, true);
@@ -112,9 +112,9 @@ TEST_F(RecordCopyTest, FieldThatCannotTakeTheValueIsLoggedAndKeepsItsValue)
     EXPECT_EQ(d.asFloat(QStringLiteral("FormulaNumber")), -1);
     // The fields after them were still copied.
     EXPECT_EQ(d.asFloat(QStringLiteral("FloatFromInt")), 7);
-    if (!log.capturesWarnings())
-        GTEST_SKIP() << "the process's logger drops warnings";
-    const QStringList lines = log.newText().split(QLatin1Char('\n'));
+    if (!log.available())
+        GTEST_SKIP() << "the process's logger writes no file";
+    const QStringList lines = log.linesSinceMark();
     for (const char* field : {"IntFromBadText", "FormulaNumber", "Rate"}) {
         QStringList logged;
         for (const QString& line : lines)

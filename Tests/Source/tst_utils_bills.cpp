@@ -1,3 +1,4 @@
+#include "Support/TestLogReader.h"
 #include "Support/TestModels.h"
 #include "TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"

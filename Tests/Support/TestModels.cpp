@@ -1,17 +1,13 @@
 #include "TestModels.h"
 
-#include "TKVLog.h"
 #include "TKVRunContext.h"
 
 #include "GCommon.h"
 #include "NUXTemplate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <QTextCodec>
 
 namespace TestModels {
 
@@ -77,60 +73,6 @@ void writeIndexDictionary(
 }
 
 } // namespace TestModels
-
-namespace {
-
-// Where the log goes when this reader makes the logger; kept for the whole process.
-QString logFilePath()
-{
-    static const QString path = [] {
-        static QTemporaryDir folder;
-        const QString dataFolder
-            = folder.path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/");
-        QDir().mkpath(folder.path() + QStringLiteral("/bin"));
-        QDir().mkpath(dataFolder + QStringLiteral("Config"));
-        QFile config(dataFolder + QStringLiteral("Config/tenderITConfig.ini"));
-        if (config.open(QIODevice::WriteOnly))
-            config.write("[General]\nLogLevel=1\n");
-        config.close();
-        setExePathForTesting(folder.path() + QStringLiteral("/bin/"));
-        const auto* fileLog = dynamic_cast<const TKVInfoLog*>(logger());
-        setExePathForTesting(QString());
-        return fileLog ? fileLog->path() : QString();
-    }();
-    return path;
-}
-
-QString decoded(const QByteArray& bytes) { return QTextCodec::codecForLocale()->toUnicode(bytes); }
-
-} // namespace
-
-TestLogReader::TestLogReader()
-    : m_path(logFilePath())
-{
-    m_mark = QFileInfo(m_path).exists() ? QFileInfo(m_path).size() : 0;
-}
-
-bool TestLogReader::available() const { return !m_path.isEmpty(); }
-
-QStringList TestLogReader::linesSinceMark() const
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_mark))
-        return {};
-    return decoded(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-bool TestLogReader::has(const QString& text) const
-{
-    // What the log's codec can write of the text.
-    const QString written = decoded(QTextCodec::codecForLocale()->fromUnicode(text));
-    for (const QString& line : linesSinceMark()) {
-        if (line.contains(written))
-            return true;
-    }
-    return false;
-}
 
 void UtilsTest::SetUp() { TKVRunContext::instance().setCallback(&host); }
 

@@ -12,7 +12,7 @@
 #include <QVariantMap>
 
 // Small host models for the tests of the shared import helpers, made from the templates in
-// Tests/fixtures/utils, and a reader of the process-wide log.
+// Tests/fixtures/utils.
 namespace TestModels {
 
 QString utilsFixture(const QString& name);
@@ -38,24 +38,6 @@ void writeIndexDictionary(
     const QString& path, const QList<IndexRow>& civilRows, const QList<IndexRow>& installationRows);
 
 } // namespace TestModels
-
-// The lines the process-wide logger writes from now on. The first reader of a process points the
-// logger at a folder of its own with every level on, unless the logger was made before.
-class TestLogReader
-{
-public:
-    TestLogReader();
-
-    // False when the process's logger writes no file (made before with logging off).
-    bool available() const;
-    QStringList linesSinceMark() const;
-    // Whether a line written since the mark holds the text (as the log's codec writes it).
-    bool has(const QString& text) const;
-
-private:
-    QString m_path;
-    qint64 m_mark = 0;
-};
 
 // A test of the helpers with a recording host set as the callback; the run context is reset
 // after each test.

@@ -29,13 +29,9 @@ QString jobTemplatePath()
         TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/job.json");
 }
 
-bool LogMark::contains(const QString& text) const { return newText().contains(text); }
-
 void ImportFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    // The logger is made once: the log capture must make it before the first import logs.
-    const LogMark warmUp;
     host.templateIds.insert(TaiZhouLinHai::TKVImportData::FunctionId, TemplateId);
     TKVRunContext::instance().setCallback(&host);
     project = NUXTemplate::createModel(projectTemplatePath());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Support/LogCapture.h"
 #include "Support/QtPrinters.h"
 #include "Support/RecordingHost.h"
+#include "Support/TestLogReader.h"
 
 #include "TaiZhouLinHai/TKVTaiZhouLinHaiImportData.h"
 
@@ -23,13 +23,6 @@ inline const QString TemplateId = QStringLiteral("LH-TPL");
 QString fixturePath(const QString& name);
 QString projectTemplatePath();
 QString jobTemplatePath();
-
-// The log text written since the mark was taken.
-class LogMark : public LogCapture
-{
-public:
-    bool contains(const QString& text) const;
-};
 
 // A project model from the host's template, the recording host, the run context set up for the
 // TaiZhouLinHai importer and a tender loaded into it.

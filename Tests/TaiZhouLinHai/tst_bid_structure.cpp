@@ -21,7 +21,7 @@ QString guidPattern() { return QStringLiteral("^[0-9A-Fa-f]{32}$"); }
 
 TEST_F(BidStructure, RowsComeInTreeOrderWithParentsCodesAndTrades)
 {
-    const LogMark log;
+    const TestLogReader log;
     EXPECT_FALSE(importer->initBidNodeTbl(bidNodes()));
 
     struct Expected
@@ -99,10 +99,10 @@ TEST_F(BidStructure, RowsComeInTreeOrderWithParentsCodesAndTrades)
 
     EXPECT_EQ(importer->codeToXmlNode().keys(),
         (QStringList {QStringLiteral("DW-01"), QStringLiteral("ZY-01"), QStringLiteral("ZY-02")}));
-    EXPECT_TRUE(log.contains(QStringLiteral("创建单项节点 ： 1号楼")));
-    EXPECT_TRUE(log.contains(QStringLiteral("TKVTaiZhouLinHaiEbiddingDataNode.cpp:")));
-    EXPECT_TRUE(log.contains(QStringLiteral(" TKVBuildingNode::read ]")));
-    EXPECT_TRUE(log.contains(QStringLiteral("创建单位节点 ： 2号楼装饰")));
+    EXPECT_TRUE(log.has(QStringLiteral("创建单项节点 ： 1号楼")));
+    EXPECT_TRUE(log.has(QStringLiteral("TKVTaiZhouLinHaiEbiddingDataNode.cpp:")));
+    EXPECT_TRUE(log.has(QStringLiteral(" TKVBuildingNode::read ]")));
+    EXPECT_TRUE(log.has(QStringLiteral("创建单位节点 ： 2号楼装饰")));
 }
 
 TEST_F(BidStructure, SpecialtyCodesGiveTrades)
@@ -139,7 +139,7 @@ TEST_F(BidStructure, WithoutTheProjectRowTheStructureFailsClearly)
 {
     bidNodes().locate(F::NodeType, 0).Delete();
     const int before = bidNodes().recordCount();
-    const LogMark log;
+    const TestLogReader log;
     try {
         importer->initBidNodeTbl(bidNodes());
         FAIL() << "no exception";
@@ -147,7 +147,7 @@ TEST_F(BidStructure, WithoutTheProjectRowTheStructureFailsClearly)
         EXPECT_TRUE(e.message().contains(QStringLiteral("NodeType")));
     }
     EXPECT_EQ(bidNodes().recordCount(), before);
-    EXPECT_TRUE(log.contains(QStringLiteral("初始化标段结构模型发生异常！")));
+    EXPECT_TRUE(log.has(QStringLiteral("初始化标段结构模型发生异常！")));
 }
 
 TEST_F(BidStructure, ANewDocumentBringsItsOwnUnitCodes)

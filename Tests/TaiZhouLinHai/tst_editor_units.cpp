@@ -62,13 +62,13 @@ TEST_F(EditorUnits, CopyTheTemplateOptionsAndNothingElse)
 
 TEST_F(EditorUnits, WithoutTheTreeTheyAnswerNotFound)
 {
-    const LogMark log;
+    const TestLogReader log;
     const NUXModel job = newJobModel();
     NUXRecord bidEditor = bidRow(3);
     bidEditor.setAsInteger(F::Trade, 7);
     EXPECT_TRUE(importer->importBidEditorModelInfo(job, bidEditor));
     EXPECT_EQ(bidEditor.asInteger(F::Trade), 1); // set whatever follows
-    EXPECT_TRUE(log.contains(QStringLiteral("标段整体 【")));
-    EXPECT_TRUE(log.contains(QStringLiteral("】对应的节点没找到！")));
+    EXPECT_TRUE(log.has(QStringLiteral("标段整体 【")));
+    EXPECT_TRUE(log.has(QStringLiteral("】对应的节点没找到！")));
     EXPECT_NE(jobOption(job).asString(O::JobTplName), QStringLiteral("临海房建模板"));
 }

@@ -142,10 +142,10 @@ TEST_F(ProjectInfo, WithoutMaterialListOrCallbackNothingBreaks)
 {
     loadTenderText(QStringLiteral("<r><建设项目信息表 项目名称=\"P\"/><项目数据信息/></r>"));
     TKVRunContext::instance().setCallback(nullptr);
-    const LogMark log;
+    const TestLogReader log;
     EXPECT_FALSE(importer->importProjectInfo(project));
     EXPECT_EQ(hostTable(T::TentativeMaterial).recordCount(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("没有 【招标要求材料】 节点")));
-    EXPECT_TRUE(log.contains(QStringLiteral("error - ")));
+    EXPECT_TRUE(log.has(QStringLiteral("没有 【招标要求材料】 节点")));
+    EXPECT_TRUE(log.has(QStringLiteral("error - ")));
     EXPECT_TRUE(host.calls.isEmpty());
 }

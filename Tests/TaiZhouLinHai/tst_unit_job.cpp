@@ -418,9 +418,9 @@ TEST_F(UnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
         counts.append(table(name).recordCount());
 
     // The second import of the same row finds no node.
-    const LogMark log;
+    const TestLogReader log;
     EXPECT_TRUE(importUnit(QStringLiteral("ZY-01"), job));
-    EXPECT_TRUE(log.contains(QStringLiteral("单位工程【1号楼建筑】对应的节点没找到！")));
+    EXPECT_TRUE(log.has(QStringLiteral("单位工程【1号楼建筑】对应的节点没找到！")));
 
     // The user edits template values; the tender is imported again into the same unit.
     const NUXRecord provisionalSum = row(T::OtherItem, F::OtherItemTypeID, 2);
@@ -464,7 +464,7 @@ TEST_F(UnitJob, AnInvalidQuantityCancelsTheWholeUnit)
         "<其他项目清单表><其他项目 序号=\"1\" 名称=\"X\"/></其他项目清单表>"
         "</专业工程列表></单位工程列表></项目数据信息></r>"));
     importer->initBidNodeTbl(bidNodes());
-    const LogMark log;
+    const TestLogReader log;
     try {
         importUnit(QStringLiteral("U"), job);
         FAIL() << "no exception";
@@ -477,7 +477,7 @@ TEST_F(UnitJob, AnInvalidQuantityCancelsTheWholeUnit)
     EXPECT_EQ(job.updateLevel(), 0);
     EXPECT_TRUE(unitCalls().isEmpty());
     EXPECT_TRUE(
-        log.contains(QStringLiteral("导入单位工程【坏单位】异常： [B2]清单工程量值非法: [12,5]")));
+        log.has(QStringLiteral("导入单位工程【坏单位】异常： [B2]清单工程量值非法: [12,5]")));
     // The unit stays in the tree: a corrected retry finds it.
     EXPECT_THROW(importUnit(QStringLiteral("U"), job), MRWException);
 }
@@ -489,15 +489,15 @@ TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
     table(T::OtherItemTitle)[0].Delete();
     table(T::ProjectProvisionalResDetail)[0].Delete();
     const int bidRowsBefore = bidNodes().recordCount();
-    const LogMark log;
+    const TestLogReader log;
     EXPECT_FALSE(importUnit(QStringLiteral("ZY-01"), job));
     EXPECT_EQ(bidNodes().recordCount(), bidRowsBefore);
     EXPECT_EQ(table(T::FBFXBQItemTitle).recordCount(), 0);
     EXPECT_EQ(table(T::FBFXBQItem).recordCount(), 0);
     EXPECT_EQ(table(T::OtherItem).recordCount(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("分部分项 模板中没有清单标题行，跳过")));
-    EXPECT_TRUE(log.contains(QStringLiteral("技术措施 模板中没有技术措施标题行，跳过")));
-    EXPECT_TRUE(log.contains(QStringLiteral("暂估价表 记录为空 ")));
+    EXPECT_TRUE(log.has(QStringLiteral("分部分项 模板中没有清单标题行，跳过")));
+    EXPECT_TRUE(log.has(QStringLiteral("技术措施 模板中没有技术措施标题行，跳过")));
+    EXPECT_TRUE(log.has(QStringLiteral("暂估价表 记录为空 ")));
     EXPECT_EQ(table(T::ProjectProvisionalResDetail).recordCount(), 0);
     // The other sections still came in.
     EXPECT_EQ(rows(T::DayWorkItem).size(), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../Support/QtPrinters.h"
+
 #include "NUXModel.h"
 #include "NUXTemplate.h"
 
@@ -9,8 +11,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 inline QString sampleTemplatePath()
 {
