@@ -8,8 +8,6 @@
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
-#include <optional>
-
 namespace HangZhou {
 
 namespace F = TKVFieldNames;
@@ -64,53 +62,30 @@ std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
 
 bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
 {
-    switch (nodeType) {
-    case 2:
-        return dynamic_cast<TKVBidNodeJobNode*>(node) != nullptr;
-    case 3:
-        return dynamic_cast<TKVBidNode*>(node) != nullptr;
-    case 4:
-        return dynamic_cast<TKVBuildingNode*>(node) != nullptr;
-    default:
-        return false;
-    }
+    return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
 }
 
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
-    try {
+    buildBidTree([&] {
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
-        const MRWXMLNode project = m_documentElement.isNull()
-            ? MRWXMLNode()
-            : m_documentElement.firstChildElement(Tags::ProjectManagement);
-        m_bidRootNode = createBidNode(project, projectRow);
+        m_bidRootNode = createBidNode(
+            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement),
+            projectRow);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->read();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("初始化标段结构模型发生异常！") + e.message());
-        throw MRWException(e.message(), e.code());
-    }
+    });
     return false;
 }
 
 bool TKVImportData::importProjectInfo(NUXModel)
 {
-    {
-        // The project information lands whole or not at all.
-        std::optional<NUXUpdateBracket> bracket;
-        if (!m_model.isNull())
-            bracket.emplace(m_model);
-        const std::unique_ptr<ITKVEbiddingDataNode> projectInfo
-            = createProjectInfoNode(m_documentElement);
-        projectInfo->read();
-        const std::unique_ptr<ITKVEbiddingDataNode> materials
-            = createMaterialNode(m_documentElement);
-        materials->read();
-        if (bracket)
-            bracket->commit();
-    }
+    readProjectInfo([this] {
+        createProjectInfoNode(m_documentElement)->read();
+        createMaterialNode(m_documentElement)->read();
+    });
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->projectInfoReady();
     else
@@ -120,27 +95,7 @@ bool TKVImportData::importProjectInfo(NUXModel)
 
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) const
 {
-    if (!m_bidRootNode || row.isNull())
-        return nullptr;
-    const int nodeType = row.asInteger(F::NodeType);
-    int key = 0;
-    switch (nodeType) {
-    case 2:
-        key = row.id();
-        break;
-    case 3:
-    case 4: {
-        const NUXRecord parentRow = row.masterRecord(QStringLiteral("~") + F::PID);
-        if (parentRow.isNull())
-            return nullptr;
-        key = parentRow.id();
-        break;
-    }
-    default:
-        return nullptr;
-    }
-    ITKVEbiddingDataNode* node = m_bidRootNode->nodeMap().value(key, nullptr);
-    return node && isNodeOfType(node, nodeType) ? node : nullptr;
+    return m_bidRootNode ? findTreeNode(m_bidRootNode->nodeMap(), row) : nullptr;
 }
 
 void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel) const
@@ -155,22 +110,9 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel) const
 
 void TKVImportData::releaseJobNode(const NUXRecord& row)
 {
-    if (ITKVEbiddingDataNode* node = findNodeByRecord(row)) {
-        if (ITKVEbiddingDataNode* parent = node->parentNode())
-            parent->removeChildNode(node);
-        delete node;
-    }
+    releaseTreeNode(findNodeByRecord(row));
     if (m_bidRootNode)
         m_bidRootNode->nodeMap().remove(row.id());
-}
-
-void TKVImportData::readUnitNode(std::unique_ptr<TKVJobNode> unit, ITKVEbiddingDataNode* treeNode,
-    const NUXModel& jobModel, const NUXRecord& row) const
-{
-    unit->setParentNode(treeNode);
-    unit->setJobModel(jobModel);
-    unit->setBidNodeId(row.id());
-    unit->read();
 }
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
@@ -185,7 +127,7 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
             TKV_LOG_HERE(3, QStringLiteral("标段整体 【%1】对应的节点没找到！").arg(name));
             return true;
         }
-        readUnitNode(createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+        readUnitNode(*createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("导入标段整体【%1】异常： ").arg(name) + e.message());
         throw MRWException(e.message(), e.code());
@@ -202,7 +144,8 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
             TKV_LOG_HERE(3, QStringLiteral("单项整体 【%1】对应的节点没找到！").arg(name));
             return true;
         }
-        readUnitNode(createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+        readUnitNode(
+            *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("导入单项整体【%1】异常： ").arg(name) + e.message());
         throw MRWException(e.message(), e.code());
@@ -222,7 +165,8 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
         // The template options go in with the unit's sections: both or neither.
         unit->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
-        readUnitNode(std::move(unit), found, jobModel, bidNode);
+        readUnitNode(*unit, found, jobModel, bidNode);
+        unit.reset();
         releaseJobNode(bidNode);
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("导入单位工程【%1】异常： ").arg(name) + e.message());

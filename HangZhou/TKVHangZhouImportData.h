@@ -50,15 +50,9 @@ protected:
         const MRWXMLNode& element, const NUXRecord& row) const;
     virtual std::unique_ptr<TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
-    // Whether a tree node is of the class a row of that NodeType needs.
-    virtual bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const;
+    bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
 private:
-    // Makes the unit node over the tree node's element, reads it into the job model and drops
-    // it. The unit node points to the tree node as its parent without being its child.
-    void readUnitNode(std::unique_ptr<TKVJobNode> unit, ITKVEbiddingDataNode* treeNode,
-        const NUXModel& jobModel, const NUXRecord& row) const;
-
     std::unique_ptr<TKVBidNode> m_bidRootNode;
 };
 

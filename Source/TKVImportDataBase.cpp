@@ -1,6 +1,7 @@
 #include "TKVImportDataBase.h"
 
 #include "TKVConfig.h"
+#include "TKVDataNodeBase.h"
 #include "TKVImportException.h"
 #include "TKVLogName.h"
 #include "TKVRunContext.h"
@@ -8,6 +9,11 @@
 #include "GCommon.h"
 #include "GMessageBox.h"
 #include "GTextCodecs.h"
+
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <memory>
+#include <optional>
 
 TKVImportDataBase::TKVImportDataBase(int functionId)
     : m_functionId(functionId)
@@ -49,6 +55,74 @@ bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
     if (view.isNull() || !view.findField(QStringLiteral("XMLDecodeOpiton")).isValid())
         return false;
     return view.asBoolean(QStringLiteral("XMLDecodeOpiton"));
+}
+
+void TKVImportDataBase::buildBidTree(const std::function<void()>& build)
+{
+    try {
+        build();
+    } catch (const MRWException& e) {
+        TKV_LOG_AS(
+            3, QStringLiteral("初始化标段结构模型发生异常！") + e.message(), "initBidNodeTbl");
+        throw MRWException(e.message(), e.code());
+    }
+}
+
+void TKVImportDataBase::readProjectInfo(const std::function<void()>& steps)
+{
+    std::optional<NUXUpdateBracket> bracket;
+    if (!m_model.isNull())
+        bracket.emplace(m_model);
+    steps();
+    if (bracket)
+        bracket->commit();
+}
+
+ITKVEbiddingDataNode* TKVImportDataBase::findTreeNode(
+    const QMap<int, ITKVEbiddingDataNode*>& map, const NUXRecord& bidNode) const
+{
+    if (bidNode.isNull())
+        return nullptr;
+    const int nodeType = bidNode.asInteger(TKVFieldNames::NodeType);
+    int key = 0;
+    switch (nodeType) {
+    case 2:
+        key = bidNode.id();
+        break;
+    case 3:
+    case 4: {
+        const NUXRecord parentRow = bidNode.masterRecord(QStringLiteral("~") + TKVFieldNames::PID);
+        if (parentRow.isNull())
+            return nullptr;
+        key = parentRow.id();
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    ITKVEbiddingDataNode* node = map.value(key, nullptr);
+    return node && isNodeOfType(node, nodeType) ? node : nullptr;
+}
+
+bool TKVImportDataBase::isNodeOfType(ITKVEbiddingDataNode*, int) const { return false; }
+
+void TKVImportDataBase::releaseTreeNode(ITKVEbiddingDataNode* node)
+{
+    if (!node)
+        return;
+    if (ITKVEbiddingDataNode* parent = node->parentNode())
+        parent->removeChildNode(node);
+    // Out of its parent's list, the node is ours to delete.
+    const std::unique_ptr<ITKVEbiddingDataNode> released(node);
+}
+
+void TKVImportDataBase::readUnitNode(TKVDataNodeBase& unit, ITKVEbiddingDataNode* treeNode,
+    const NUXModel& jobModel, const NUXRecord& bidNode)
+{
+    unit.setParentNode(treeNode);
+    unit.setJobModel(jobModel);
+    unit.setBidNodeId(bidNode.id());
+    unit.read();
 }
 
 void TKVPendingImportData::logNotAvailable(const char* operation)

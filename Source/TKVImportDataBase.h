@@ -5,6 +5,13 @@
 #include "MRWXML.h"
 #include "NUXModel.h"
 
+#include <QMap>
+
+#include <functional>
+
+class ITKVEbiddingDataNode;
+class TKVDataNodeBase;
+
 // What every regional importer does alike: its template list from its function id, and the
 // loading of the tender file.
 class TKVImportDataBase : public ITKVImport
@@ -20,6 +27,42 @@ public:
 protected:
     virtual void loadXMLStandardDocument(const QString& path);
     virtual bool isXMLDecodeEnabled(const NUXPropTable& view) const;
+
+    // The steps every kind takes alike over its bid-structure tree.
+    // Builds the tree; a data-model failure is logged as an error of initBidNodeTbl and thrown on
+    // as an MRWException of its message and code.
+    void buildBidTree(const std::function<void()>& build);
+    // Runs the project-information steps inside one update bracket of the project model (when
+    // there is one): they land whole or not at all.
+    void readProjectInfo(const std::function<void()>& steps);
+    // The tree node of a BidNode row in the tree's map (row id -> node): the unit row's own node
+    // (NodeType 2), the node of an editor row's parent row (NodeType 3 and 4); null when the map
+    // holds none or isNodeOfType rejects it.
+    ITKVEbiddingDataNode* findTreeNode(
+        const QMap<int, ITKVEbiddingDataNode*>& map, const NUXRecord& bidNode) const;
+    // Whether a tree node is of the class a row of that NodeType needs; no class by default.
+    virtual bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const;
+    // isNodeOfType of a tree whose rows of NodeType 2, 3 and 4 have these node classes.
+    template<class UnitNode, class BidNode, class BuildingNode>
+    static bool isTreeNodeOfType(ITKVEbiddingDataNode* node, int nodeType)
+    {
+        switch (nodeType) {
+        case 2:
+            return dynamic_cast<UnitNode*>(node) != nullptr;
+        case 3:
+            return dynamic_cast<BidNode*>(node) != nullptr;
+        case 4:
+            return dynamic_cast<BuildingNode*>(node) != nullptr;
+        default:
+            return false;
+        }
+    }
+    // Takes the node out of its parent's children and deletes it; a null node does nothing.
+    static void releaseTreeNode(ITKVEbiddingDataNode* node);
+    // Reads a unit node over the tree node of its row into the job model. The unit node points to
+    // the tree node as its parent without being its child.
+    static void readUnitNode(TKVDataNodeBase& unit, ITKVEbiddingDataNode* treeNode,
+        const NUXModel& jobModel, const NUXRecord& bidNode);
 
     MRWXMLDocument m_document;
     MRWXMLNode m_documentElement;

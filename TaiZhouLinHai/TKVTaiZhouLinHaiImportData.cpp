@@ -11,7 +11,6 @@
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <cmath>
-#include <optional>
 
 namespace TaiZhouLinHai {
 
@@ -21,17 +20,9 @@ namespace T = TKVTableNames;
 
 namespace {
 
-MRWXMLNode firstChild(const MRWXMLNode& parent, const QString& tag)
-{
-    return parent.isNull() ? MRWXMLNode() : parent.firstChildElement(tag);
-}
-
 NUXRecord optionRow(const NUXModel& model)
 {
-    if (model.isNull() || model.databaseCount() == 0)
-        return NUXRecord();
-    const NUXTable option = model[0].findTable(T::Option);
-    return option.isNull() ? NUXRecord() : option[0];
+    return TKVDataNodeBase::firstRow(TKVDataNodeBase::modelTable(model, T::Option));
 }
 
 // The host keeps the rates in single precision.
@@ -63,14 +54,11 @@ void TKVImportData::loadXMLStandardDocument(const QString& path)
 
 void TKVImportData::buildCodeToXmlMap()
 {
-    const MRWXMLNode data = firstChild(m_documentElement, Tags::ProjectData);
-    if (data.isNull())
-        return;
-    for (MRWXMLNode building = data.firstChildElement(Tags::BuildingContent); !building.isNull();
-         building = building.nextSiblingElement(Tags::BuildingContent)) {
+    const MRWXMLNode data
+        = TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectData);
+    for (const MRWXMLNode& building : TKVDataNodeBase::childElements(data, Tags::BuildingContent)) {
         m_codeToXmlNode.insert(building.attribute(Attrs::BuildingCode), building);
-        for (MRWXMLNode unit = building.firstChildElement(Tags::UnitContent); !unit.isNull();
-             unit = unit.nextSiblingElement(Tags::UnitContent))
+        for (const MRWXMLNode& unit : TKVDataNodeBase::childElements(building, Tags::UnitContent))
             m_codeToXmlNode.insert(unit.attribute(Attrs::UnitCode), unit);
     }
 }
@@ -117,40 +105,37 @@ std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
 
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
-    try {
+    buildBidTree([&] {
         if (bidNodeTable.isNull())
             throw MRWException(QStringLiteral("标段表为空"), -1);
         const NUXRecord project = bidNodeTable.locate(F::NodeType, 0);
         if (project.isNull())
             throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
         m_bidRootNode.reset();
-        m_bidRootNode = createBidNode(firstChild(m_documentElement, Tags::Project), project);
+        m_bidRootNode = createBidNode(
+            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::Project), project);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->setRootElement(m_documentElement);
         m_bidRootNode->read();
         if (m_codeToXmlNode.isEmpty())
             buildCodeToXmlMap();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("初始化标段结构模型发生异常！") + e.message());
-        throw MRWException(e.message(), e.code());
-    }
+    });
     return false;
 }
 
 bool TKVImportData::importProjectInfo(NUXModel model)
 {
-    {
-        // The project information lands whole or not at all.
-        std::optional<NUXUpdateBracket> bracket;
-        if (!m_model.isNull())
-            bracket.emplace(m_model);
-        createProjectInfoNode(firstChild(m_documentElement, Tags::Project))->read();
-        createOwnerProjectInfoNode(firstChild(m_documentElement, Tags::Tender))->read();
-        createZBMaterialNode(firstChild(m_documentElement, Tags::ProjectData))->read();
+    readProjectInfo([&] {
+        createProjectInfoNode(TKVDataNodeBase::firstChildElement(m_documentElement, Tags::Project))
+            ->read();
+        createOwnerProjectInfoNode(
+            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::Tender))
+            ->read();
+        createZBMaterialNode(
+            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectData))
+            ->read();
         clearInTJFactor(model);
-        if (bracket)
-            bracket->commit();
-    }
+    });
     notifyProjectInfoReady();
     return false;
 }
@@ -199,21 +184,12 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
 
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& bidNode) const
 {
-    if (!m_bidRootNode || bidNode.isNull())
-        return nullptr;
-    const TKVBidNode::NodeMap& map = m_bidRootNode->nodeMap();
-    const int nodeType = bidNode.asInteger(F::NodeType);
-    if (nodeType == 2)
-        return dynamic_cast<TKVBidNodeJobNode*>(map.value(bidNode.id()));
-    if (nodeType != 3 && nodeType != 4)
-        return nullptr;
-    const NUXRecord parent = bidNode.masterRecord(QStringLiteral("~") + F::PID);
-    if (parent.isNull())
-        return nullptr;
-    ITKVEbiddingDataNode* node = map.value(parent.id());
-    if (nodeType == 3)
-        return dynamic_cast<TKVBidNode*>(node);
-    return dynamic_cast<TKVBuildingNode*>(node);
+    return m_bidRootNode ? findTreeNode(m_bidRootNode->nodeMap(), bidNode) : nullptr;
+}
+
+bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
+{
+    return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
 }
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
@@ -246,10 +222,7 @@ bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidL
         const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
             ? createBidEditorNode(node->xmlNode(), bidNode)
             : createBuildingEditorNode(node->xmlNode(), bidNode);
-        editor->setParentNode(node);
-        editor->setJobModel(jobModel);
-        editor->setBidNodeId(bidNode.id());
-        editor->read();
+        readUnitNode(*editor, node, jobModel, bidNode);
         bracket.commit();
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("导入%1【%2】异常： ").arg(level, name) + e.message());
@@ -268,14 +241,11 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
     }
     try {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
-        job->setParentNode(node);
-        job->setJobModel(jobModel);
-        job->setBidNodeId(bidNode.id());
         job->setXmlNode(m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID)));
         job->setRootElement(m_documentElement);
         // The template options go in with the unit's sections: both or neither.
         job->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
-        job->read();
+        readUnitNode(*job, node, jobModel, bidNode);
         job.reset();
         releaseJobNode(bidNode);
     } catch (const MRWException& e) {
@@ -287,13 +257,7 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
 
 void TKVImportData::releaseJobNode(const NUXRecord& bidNode)
 {
-    ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
-    if (node) {
-        if (node->parentNode())
-            node->parentNode()->removeChildNode(node);
-        // Out of its parent's list, the node is ours to delete.
-        const std::unique_ptr<ITKVEbiddingDataNode> released(node);
-    }
+    releaseTreeNode(findNodeByRecord(bidNode));
     if (m_bidRootNode)
         m_bidRootNode->nodeMap().remove(bidNode.id());
 }

@@ -46,6 +46,7 @@ protected:
     void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
     void releaseJobNode(const NUXRecord& bidNode);
+    bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
     // The nodes a region makes for its own format.
     virtual std::unique_ptr<TKVBidNode> createBidNode(
