@@ -120,59 +120,32 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
     // The bid-level editor always counts as the first trade, found or not.
     bidNode.setAsInteger(F::Trade, 1);
     bidNode.setAsInteger(F::TradeTypeID, 1);
-    const QString name = bidNode.asString(F::NodeName);
-    try {
-        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
-        if (!found) {
-            TKV_LOG_HERE(3, QStringLiteral("标段整体 【%1】对应的节点没找到！").arg(name));
-            return true;
-        }
-        readUnitNode(*createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("导入标段整体【%1】异常： ").arg(name) + e.message());
-        throw MRWException(e.message(), e.code());
-    }
-    return false;
+    return importUnit(__func__, UnitLevel::BidEditor, bidNode, bidNode.asString(F::NodeName),
+        [&](ITKVEbiddingDataNode* found) {
+            readUnitNode(*createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+        });
 }
 
 bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    const QString name = bidNode.asString(F::NodeName);
-    try {
-        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
-        if (!found) {
-            TKV_LOG_HERE(3, QStringLiteral("单项整体 【%1】对应的节点没找到！").arg(name));
-            return true;
-        }
-        readUnitNode(
-            *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("导入单项整体【%1】异常： ").arg(name) + e.message());
-        throw MRWException(e.message(), e.code());
-    }
-    return false;
+    return importUnit(__func__, UnitLevel::BuildingEditor, bidNode, bidNode.asString(F::NodeName),
+        [&](ITKVEbiddingDataNode* found) {
+            readUnitNode(
+                *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+        });
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    const QString name = bidNode.asString(F::NodeName);
-    try {
-        ITKVEbiddingDataNode* found = findNodeByRecord(bidNode);
-        if (!found) {
-            TKV_LOG_HERE(3, QStringLiteral("单位工程【%1】对应的节点没找到！").arg(name));
-            return true;
-        }
-        std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
-        // The template options go in with the unit's sections: both or neither.
-        unit->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
-        readUnitNode(*unit, found, jobModel, bidNode);
-        unit.reset();
-        releaseJobNode(bidNode);
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("导入单位工程【%1】异常： ").arg(name) + e.message());
-        throw MRWException(e.message(), e.code());
-    }
-    return false;
+    return importUnit(__func__, UnitLevel::Job, bidNode, bidNode.asString(F::NodeName),
+        [&](ITKVEbiddingDataNode* found) {
+            std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
+            // The template options go in with the unit's sections: both or neither.
+            unit->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
+            readUnitNode(*unit, found, jobModel, bidNode);
+            unit.reset();
+            releaseJobNode(bidNode);
+        });
 }
 
 } // namespace HangZhou

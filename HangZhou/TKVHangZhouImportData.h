@@ -29,7 +29,7 @@ public:
 
     // The tree node of a unit row (NodeType 2) or of the parent row of an editor row (NodeType 3
     // and 4); null when the tree holds none.
-    ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& row) const;
+    ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& row) const override;
     void copyJobTemplateOption(const NUXModel& jobModel) const;
     // Takes the unit's node out of the tree and the map: a unit is imported once per tree.
     void releaseJobNode(const NUXRecord& row);

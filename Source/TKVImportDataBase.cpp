@@ -104,6 +104,35 @@ ITKVEbiddingDataNode* TKVImportDataBase::findTreeNode(
     return node && isNodeOfType(node, nodeType) ? node : nullptr;
 }
 
+bool TKVImportDataBase::importUnit(const char* operation, UnitLevel level, const NUXRecord& bidNode,
+    const QString& name, const std::function<void(ITKVEbiddingDataNode*)>& read)
+{
+    const QString unit = level == UnitLevel::BidEditor ? QStringLiteral("标段整体")
+        : level == UnitLevel::BuildingEditor           ? QStringLiteral("单项整体")
+                                                       : QStringLiteral("单位工程");
+    try {
+        ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
+        if (!node) {
+            // The editors' texts keep a space before the name.
+            const QString gap = level == UnitLevel::Job ? QString() : QStringLiteral(" ");
+            TKV_LOG_AS(
+                3, QStringLiteral("%1%2【%3】对应的节点没找到！").arg(unit, gap, name), operation);
+            return true;
+        }
+        read(node);
+    } catch (const MRWException& e) {
+        TKV_LOG_AS(
+            3, QStringLiteral("导入%1【%2】异常： ").arg(unit, name) + e.message(), operation);
+        throw MRWException(e.message(), e.code());
+    }
+    return false;
+}
+
+ITKVEbiddingDataNode* TKVImportDataBase::findNodeByRecord(const NUXRecord&) const
+{
+    return nullptr;
+}
+
 bool TKVImportDataBase::isNodeOfType(ITKVEbiddingDataNode*, int) const { return false; }
 
 void TKVImportDataBase::releaseTreeNode(ITKVEbiddingDataNode* node)

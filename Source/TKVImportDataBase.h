@@ -35,6 +35,21 @@ protected:
     // Runs the project-information steps inside one update bracket of the project model (when
     // there is one): they land whole or not at all.
     void readProjectInfo(const std::function<void()>& steps);
+    // The units a BidNode row stands for: the bid-level editor (NodeType 3), a building-level
+    // editor (NodeType 4), a unit project (NodeType 2).
+    enum class UnitLevel
+    {
+        BidEditor,
+        BuildingEditor,
+        Job,
+    };
+    // The frame of a unit import, logged under `operation`: `read` over the tree node of the row
+    // named `name`. A row without a node is logged and answers true; a data-model failure is
+    // logged and thrown on as an MRWException of its message and code.
+    bool importUnit(const char* operation, UnitLevel level, const NUXRecord& bidNode,
+        const QString& name, const std::function<void(ITKVEbiddingDataNode*)>& read);
+    // The tree node of a BidNode row; null when the importer has no tree or the tree no node.
+    virtual ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& bidNode) const;
     // The tree node of a BidNode row in the tree's map (row id -> node): the unit row's own node
     // (NodeType 2), the node of an editor row's parent row (NodeType 3 and 4); null when the map
     // holds none or isNodeOfType rejects it.

@@ -209,37 +209,23 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
-    const QString level = bidLevel ? QStringLiteral("标段整体") : QStringLiteral("单项整体");
-    try {
-        ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
-        if (!node) {
-            TKV_LOG_HERE(3, QStringLiteral("%1 【%2】对应的节点没找到！").arg(level, name));
-            return true;
-        }
-        // The unit lands whole or not at all, its options included.
-        NUXUpdateBracket bracket(jobModel);
-        copyJobTemplateOption(jobModel);
-        const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
-            ? createBidEditorNode(node->xmlNode(), bidNode)
-            : createBuildingEditorNode(node->xmlNode(), bidNode);
-        readUnitNode(*editor, node, jobModel, bidNode);
-        bracket.commit();
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("导入%1【%2】异常： ").arg(level, name) + e.message());
-        throw MRWException(e.message(), e.code());
-    }
-    return false;
+    return importUnit(__func__, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
+        bidNode, name, [&](ITKVEbiddingDataNode* node) {
+            // The unit lands whole or not at all, its options included.
+            NUXUpdateBracket bracket(jobModel);
+            copyJobTemplateOption(jobModel);
+            const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
+                ? createBidEditorNode(node->xmlNode(), bidNode)
+                : createBuildingEditorNode(node->xmlNode(), bidNode);
+            readUnitNode(*editor, node, jobModel, bidNode);
+            bracket.commit();
+        });
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
-    if (!node) {
-        TKV_LOG_HERE(3, QStringLiteral("单位工程【%1】对应的节点没找到！").arg(name));
-        return true;
-    }
-    try {
+    return importUnit(__func__, UnitLevel::Job, bidNode, name, [&](ITKVEbiddingDataNode* node) {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
         job->setXmlNode(m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID)));
         job->setRootElement(m_documentElement);
@@ -248,11 +234,7 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         readUnitNode(*job, node, jobModel, bidNode);
         job.reset();
         releaseJobNode(bidNode);
-    } catch (const MRWException& e) {
-        TKV_LOG_HERE(3, QStringLiteral("导入单位工程【%1】异常： ").arg(name) + e.message());
-        throw MRWException(e.message(), e.code());
-    }
-    return false;
+    });
 }
 
 void TKVImportData::releaseJobNode(const NUXRecord& bidNode)

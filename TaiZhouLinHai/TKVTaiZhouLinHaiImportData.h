@@ -33,7 +33,7 @@ public:
 
     // The bid-structure node of a BidNode row: the unit's node for a unit row, the project's or
     // the building's for an editor row; null when the tree holds none.
-    ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& bidNode) const;
+    ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& bidNode) const override;
     TKVBidNode* bidRootNode() const;
     // Unit and specialty-unit code -> the element holding that unit's content.
     const QMap<QString, MRWXMLNode>& codeToXmlNode() const;
