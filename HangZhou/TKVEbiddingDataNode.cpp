@@ -241,10 +241,8 @@ TKVProjectInfoNode::TKVProjectInfoNode(
 
 void TKVProjectInfoNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
+    if (!startProjectInfoRead())
         return;
-    TKV_LOG_HERE(1, QStringLiteral("填充项目信息"));
     writeOptions();
     const NUXTable projectInfo = hostTable(T::ProjectInfo);
     if (projectInfo.isNull())

@@ -144,6 +144,15 @@ NUXRecord TKVDataNodeBase::prepareRecord()
     return m_xmlNode.isNull() ? NUXRecord() : createRecord();
 }
 
+bool TKVDataNodeBase::startProjectInfoRead()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return false;
+    TKV_LOG_AS(1, QStringLiteral("填充项目信息"), "read");
+    return true;
+}
+
 void TKVDataNodeBase::readContainer()
 {
     prepareRead();

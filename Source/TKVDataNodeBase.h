@@ -46,6 +46,9 @@ public:
     // prepareRead, then the row to fill from createRecord; a null row when the node has no
     // element or no table.
     NUXRecord prepareRecord();
+    // The start of a project-information read: prepareRead and the log line of the fill; false
+    // when the node has no element.
+    bool startProjectInfoRead();
 
     // The read of container nodes: their children only.
     void readContainer();

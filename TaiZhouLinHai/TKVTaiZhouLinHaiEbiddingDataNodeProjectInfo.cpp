@@ -38,10 +38,8 @@ TKVProjectInfoNode::TKVProjectInfoNode(
 
 void TKVProjectInfoNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
+    if (!startProjectInfoRead())
         return;
-    TKV_LOG_HERE(1, QStringLiteral("填充项目信息"));
     writeOptions();
     writeProjectInfo();
     writePreface();
@@ -124,10 +122,8 @@ TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode(
 
 void TKVOwnerProjectInfoNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
+    if (!startProjectInfoRead())
         return;
-    TKV_LOG_HERE(1, QStringLiteral("填充项目信息"));
     writeTenderParties();
     writeFloatingRates();
 }
