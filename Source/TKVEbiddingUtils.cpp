@@ -300,6 +300,8 @@ void TKVEbiddingUtils::processProvisionalBQs(const NUXModel& jobModel, int bidNo
     // Found once for the unit: without a dictionary file, not once per item.
     const TKVBQIndexCache* index = regionBQIndex();
     const NUXTable bills = requiredTable(jobModel, Tables::FBFXBQItem);
+    // All items or none: a host that fails one item leaves no other half-marked.
+    NUXUpdateBracket bracket(jobModel);
     for (int i = 0; i < bills.recordCount(); ++i) {
         const NUXRecord row = bills.record(i);
         if (row.asBoolean(Fields::IsProvisional))
@@ -316,6 +318,7 @@ void TKVEbiddingUtils::processProvisionalBQs(const NUXModel& jobModel, int bidNo
             applyBQIndex(*index, row);
     }
     markProvisionalItem(requiredTable(jobModel, Tables::Resource));
+    bracket.commit();
 }
 
 NUXRecord TKVEbiddingUtils::dealProvisionalBQ(

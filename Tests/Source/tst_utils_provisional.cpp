@@ -262,6 +262,24 @@ TEST_F(ProvisionalTest, NoNormRowFromTheHostEndsThePassWithTheMessage)
     }
 }
 
+TEST_F(ProvisionalTest, AHostFailureOnALaterItemUndoesTheWholePass)
+{
+    const NUXRecord first = bill(QStringLiteral("P1"), {{F::IsProvisional, true}, {F::Rate, 3.0}});
+    bill(QStringLiteral("P2"), {{F::IsProvisional, true}});
+    const QByteArray saved = NUXModelPersistent(job).saveToBytes();
+    int asked = 0;
+    host.provisionalHandler = [&asked](int bidNodeId, NUXRecord item, double price) {
+        return ++asked == 1 ? makeProvisionalNormRow(bidNodeId, item, price) : NUXRecord();
+    };
+    EXPECT_THROW(Utils::processProvisionalBQs(job, 4, true), MRWException);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(first.asBoolean(F::BQRateLocked));
+    const NUXModel expected = nuxEngine(QString()).createModel(false, HWOEngine::defaultEngine());
+    NUXModelPersistent(expected).loadFromBytes(saved);
+    QString difference;
+    EXPECT_TRUE(nuxModelsEqual(expected, job, &difference)) << difference.toStdString();
+}
+
 TEST_F(ProvisionalTest, HostFailuresAreLoggedAndThrownOn)
 {
     const TestLogReader log;
