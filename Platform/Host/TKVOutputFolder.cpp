@@ -28,6 +28,37 @@ QString makeSibling(const QString& path, const QString& kind)
     throw MRWException(QStringLiteral("cannot make a folder beside %1").arg(native(path)));
 }
 
+// The name of the first entry of the folder that is not a model file, or an empty text when it
+// holds nothing else (what an import writes).
+QString firstOtherEntry(const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isFile() || entry.isSymLink()
+            || entry.suffix().compare(QLatin1String(modelSuffix), Qt::CaseInsensitive) != 0)
+            return entry.fileName();
+    }
+    return QString();
+}
+
+// An import killed while it wrote leaves its staging folders beside the output; the next import
+// into the same folder clears them.
+void removeLeftoverSiblings(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QStringList patterns
+        = {prefix + QStringLiteral("partial-*"), prefix + QStringLiteral("old-*")};
+    const QFileInfoList leftovers
+        = QDir(info.absolutePath())
+              .entryInfoList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& leftover : leftovers) {
+        if (!leftover.isSymLink() && firstOtherEntry(leftover.filePath()).isEmpty())
+            QDir(leftover.filePath()).removeRecursively();
+    }
+}
+
 } // namespace
 
 QString TKVOutputFolder::unusableReason(const QString& path)
@@ -39,21 +70,16 @@ QString TKVOutputFolder::unusableReason(const QString& path)
         return QString();
     if (!info.isDir() || info.isSymLink())
         return QStringLiteral("%1 is not a folder").arg(native(info.filePath()));
-    const QFileInfoList entries
-        = QDir(info.filePath())
-              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (!entry.isFile() || entry.isSymLink()
-            || entry.suffix().compare(QLatin1String(modelSuffix), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("%1 holds %2, which is not an earlier import's model file")
-                .arg(native(info.filePath()), entry.fileName());
-    }
+    const QString other = firstOtherEntry(info.filePath());
+    if (!other.isEmpty())
+        return QStringLiteral("%1 holds %2, which is not an earlier import's model file")
+            .arg(native(info.filePath()), other);
     return QString();
 }
 
 TKVOutputFolder::TKVOutputFolder(const QString& path)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
-    , m_staging(makeSibling(m_path, QStringLiteral("partial")))
+    , m_staging((removeLeftoverSiblings(m_path), makeSibling(m_path, QStringLiteral("partial"))))
 { }
 
 TKVOutputFolder::~TKVOutputFolder()

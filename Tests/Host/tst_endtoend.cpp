@@ -522,6 +522,24 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 2);
 }
 
+TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
+{
+    const QString out = sandbox.scratch() + "/out";
+    for (const char* leftover : {"/.out.partial-k1", "/.out.old-k2"}) {
+        ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + leftover));
+        QFile model(sandbox.scratch() + leftover + "/project.NUX");
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    }
+    // A folder that holds anything else is not the import's to remove.
+    ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/.out.old-k3"));
+    QFile note(sandbox.scratch() + "/.out.old-k3/budget.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+
+    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+    EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", "out"}));
+}
+
 TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)
 {
     const QString out = sandbox.scratch() + "/notes";
