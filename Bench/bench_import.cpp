@@ -12,11 +12,11 @@
 // repetitions; the memory is that of the first import and write. Targets, on the 50 MB files:
 // load / scan <= 1.5, import / scan <= 3, peak / file <= 6, time(100 MB) / time(50 MB) <= 2.2.
 
+#include "BenchProcess.h"
 #include "TenderGenerator.h"
 
-#include "ITKVImportHost.h"
 #include "ITKVTenderIntakeFacade.h"
-#include "TKVHostServices.h"
+#include "TKVHostAnswers.h"
 #include "TKVHostTemplates.h"
 #include "TKVUnitOrder.h"
 
@@ -48,22 +48,6 @@ namespace {
 
 constexpr double MB = 1024.0 * 1024.0;
 
-qint64 statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(qstrlen(key)))
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    }
-    return -1;
-}
-
 double seconds(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -74,29 +58,6 @@ void fail(const QString& message)
     std::fprintf(stderr, "bench_import: %s\n", qPrintable(message));
     std::exit(1);
 }
-
-// The host's side of an import: what the command-line host answers, every function switched on
-// so that every path of the importers runs, and no console output.
-class BenchHost : public ITKVImportHost
-{
-public:
-    explicit BenchHost(const TKVHostTemplates& templates)
-        : m_templates(templates)
-    { }
-
-    bool syncBQDBInfo(int, NUXRecord) override { return true; }
-    NUXRecord dealProvisionalBQ(int bidNodeId, NUXRecord item, double unitPrice) override
-    {
-        return makeProvisionalNormRow(bidNodeId, item, unitPrice);
-    }
-    void projectInfoReady() override { }
-    void jobReady(int, NUXModel) override { }
-    QString templateIdsOf(int functionId) override { return m_templates.templateIdsOf(functionId); }
-    bool isFunctionEnabled(int, const QString&) override { return true; }
-
-private:
-    const TKVHostTemplates& m_templates;
-};
 
 double scanSeconds(const QString& path)
 {
@@ -148,7 +109,10 @@ Import importTender(const QString& path, const TKVHostTemplates& templates,
     request.insert(TKVRequestKeys::RegionPath, exePath() + QStringLiteral("../Regions/ZheJiang/"));
     request.insert(TKVRequestKeys::WorkPath, workFolder + QLatin1Char('/'));
 
-    BenchHost host(templates);
+    // What the command-line host answers, every function switched on so that every path of the
+    // importers runs, and no console output.
+    TKVHostAnswers host(templates, {});
+    host.setEveryFunctionEnabled(true);
     std::unique_ptr<ITKVTenderIntakeFacade> facade(getTenderIntakeFacade());
     QElapsedTimer timer;
     timer.start();

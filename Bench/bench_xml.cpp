@@ -3,6 +3,8 @@
 //
 //   bench_xml [size in MB, default 50] [kept file path]
 
+#include "BenchProcess.h"
+
 #include "MRWXML.h"
 
 #include <QDir>
@@ -17,22 +19,6 @@
 #include <random>
 
 namespace {
-
-qint64 statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(qstrlen(key)))
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    }
-    return -1;
-}
 
 void resetPeak()
 {
