@@ -195,32 +195,12 @@ TKVImportRunResult TKVImportRun::run(
 }
 
 TKVTemplateHost::TKVTemplateHost(const TKVHostTemplates& templates, QSet<int> enabledFunctions)
-    : m_templates(templates)
-    , m_enabledFunctions(std::move(enabledFunctions))
+    : TKVHostAnswers(templates, enabledFunctions)
 { }
-
-TKVTemplateHost::~TKVTemplateHost() = default;
-
-bool TKVTemplateHost::syncBQDBInfo(int, NUXRecord) { return true; }
-
-NUXRecord TKVTemplateHost::dealProvisionalBQ(int bidNodeId, NUXRecord item, double unitPrice)
-{
-    return makeProvisionalNormRow(bidNodeId, item, unitPrice);
-}
 
 void TKVTemplateHost::projectInfoReady() { ++readyCalls; }
 
 void TKVTemplateHost::jobReady(int, NUXModel) { ++readyCalls; }
-
-QString TKVTemplateHost::templateIdsOf(int functionId)
-{
-    return m_templates.templateIdsOf(functionId);
-}
-
-bool TKVTemplateHost::isFunctionEnabled(int functionId, const QString&)
-{
-    return m_enabledFunctions.contains(functionId);
-}
 
 NUXModel copyOfModel(const NUXModel& model)
 {

@@ -2,6 +2,7 @@
 
 #include "ITKVImportHost.h"
 #include "ITKVTenderIntakeFacade.h"
+#include "TKVHostAnswers.h"
 #include "TKVHostTemplates.h"
 
 #include "NUXModel.h"
@@ -91,24 +92,15 @@ private:
 // A host callback that answers as the command-line host does: the template ids of the region
 // table, every bill item synchronised, the host's own provisional norm rows, and the functions
 // it was given switched on. The ready calls are counted.
-class TKVTemplateHost : public ITKVImportHost
+class TKVTemplateHost : public TKVHostAnswers
 {
 public:
     explicit TKVTemplateHost(const TKVHostTemplates& templates, QSet<int> enabledFunctions = {});
-    ~TKVTemplateHost() override;
 
-    bool syncBQDBInfo(int bidNodeId, NUXRecord item) override;
-    NUXRecord dealProvisionalBQ(int bidNodeId, NUXRecord item, double unitPrice) override;
     void projectInfoReady() override;
     void jobReady(int bidNodeId, NUXModel jobModel) override;
-    QString templateIdsOf(int functionId) override;
-    bool isFunctionEnabled(int functionId, const QString& templateId) override;
 
     int readyCalls = 0;
-
-private:
-    const TKVHostTemplates& m_templates;
-    QSet<int> m_enabledFunctions;
 };
 
 // A copy of a model (schema, rows, ids), through the host's file format.
