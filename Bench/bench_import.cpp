@@ -123,17 +123,7 @@ Import importTender(const QString& path, const TKVHostTemplates& templates,
     facade->importProjectInfo(import.project);
     for (const NUXRecord& row : unitRowsInTreeOrder(bidNodes)) {
         const NUXModel job = jobTemplate.createModel();
-        switch (row.asInteger(TKVFieldNames::NodeType)) {
-        case 3:
-            facade->importBidEditorModelInfo(job, row);
-            break;
-        case 4:
-            facade->importBuildingEditorModelInfo(job, row);
-            break;
-        default:
-            facade->importJobModelInfo(job, row);
-            break;
-        }
+        (facade.get()->*unitImportOf(row.asInteger(TKVFieldNames::NodeType)).operation)(job, row);
         import.units.append(job);
     }
     import.seconds = seconds(timer);

@@ -12,24 +12,6 @@
 
 namespace {
 
-using UnitOperation = bool (ITKVTenderIntakeFacade::*)(NUXModel, NUXRecord);
-
-// The facade operation the host calls for a BidNode row of the type.
-UnitOperation unitOperation(int nodeType, QString* name)
-{
-    switch (nodeType) {
-    case 3:
-        *name = QStringLiteral("importBidEditorModelInfo");
-        return &ITKVTenderIntakeFacade::importBidEditorModelInfo;
-    case 4:
-        *name = QStringLiteral("importBuildingEditorModelInfo");
-        return &ITKVTenderIntakeFacade::importBuildingEditorModelInfo;
-    default:
-        *name = QStringLiteral("importJobModelInfo");
-        return &ITKVTenderIntakeFacade::importJobModelInfo;
-    }
-}
-
 // Runs one host call; an exception becomes its message. False when the call threw.
 template<typename Call>
 bool guarded(Call call, QString& error, bool& foreign)
@@ -180,11 +162,13 @@ TKVImportRunResult TKVImportRun::run(
         unit.bidNodeId = row.id();
         unit.nodeType = row.asInteger(TKVFieldNames::NodeType);
         unit.name = row.asString(TKVFieldNames::NodeName);
-        const UnitOperation operation = unitOperation(unit.nodeType, &unit.operation);
+        const TKVUnitImport import = unitImportOf(unit.nodeType);
+        unit.operation = QLatin1String(import.name);
         unit.model = createJobModel();
         const NUXModel job = unit.model;
-        const bool returned = guarded([&] { unit.answeredTrue = (facade.*operation)(job, row); },
-            unit.error, unit.foreignException);
+        const bool returned
+            = guarded([&] { unit.answeredTrue = (facade.*import.operation)(job, row); }, unit.error,
+                unit.foreignException);
         if (!returned)
             unit.change = changeFrom(createJobModel(), job);
         result.units.append(unit);

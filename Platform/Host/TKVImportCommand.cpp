@@ -28,26 +28,6 @@ QString withSeparator(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The facade operation that imports a BidNode row of the type.
-struct UnitImport
-{
-    const char* name;
-    bool (ITKVTenderIntakeFacade::*operation)(NUXModel, NUXRecord);
-};
-
-UnitImport unitImportOf(int nodeType)
-{
-    switch (nodeType) {
-    case 3:
-        return {"importBidEditorModelInfo", &ITKVTenderIntakeFacade::importBidEditorModelInfo};
-    case 4:
-        return {"importBuildingEditorModelInfo",
-            &ITKVTenderIntakeFacade::importBuildingEditorModelInfo};
-    default:
-        return {"importJobModelInfo", &ITKVTenderIntakeFacade::importJobModelInfo};
-    }
-}
-
 QString quotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
@@ -169,7 +149,7 @@ bool TKVImportCommand::importAll(
             report.units.append(unit);
             report.failedUnit = i;
 
-            const UnitImport import = unitImportOf(unit.nodeType);
+            const TKVUnitImport import = unitImportOf(unit.nodeType);
             stage = QLatin1String(import.name);
             part = QStringLiteral("the %1 \"%2\" (BidNodeID %3)")
                        .arg(unitKindName(unit.nodeType), unit.name)

@@ -50,3 +50,16 @@ QList<NUXRecord> unitRowsInTreeOrder(const NUXTable& bidNodes)
         walk(i);
     return units;
 }
+
+TKVUnitImport unitImportOf(int nodeType)
+{
+    switch (nodeType) {
+    case 3:
+        return {"importBidEditorModelInfo", &ITKVTenderIntakeFacade::importBidEditorModelInfo};
+    case 4:
+        return {"importBuildingEditorModelInfo",
+            &ITKVTenderIntakeFacade::importBuildingEditorModelInfo};
+    default:
+        return {"importJobModelInfo", &ITKVTenderIntakeFacade::importJobModelInfo};
+    }
+}
