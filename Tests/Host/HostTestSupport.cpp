@@ -21,11 +21,15 @@ bool linkOrCopy(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
+// The region data folder without its log: other processes running the plug-in from the build
+// folder replace the log at any moment.
 bool copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        if (it.fileInfo().suffix() == QLatin1String("log"))
+            continue;
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
             return false;
