@@ -20,21 +20,82 @@ bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
 // Schema -------------------------------------------------------------------------------------
 
+namespace {
+
+// The hash of a name as compared without case: each code point simply case-folded, as
+// QString::compare(..., Qt::CaseInsensitive) compares them.
+uint foldedHash(const QString& name)
+{
+    uint hash = 0;
+    const int n = name.size();
+    const QChar* c = name.constData();
+    for (int i = 0; i < n; ++i) {
+        uint code = c[i].unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < n && c[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c[i].unicode(), c[i + 1].unicode());
+            ++i;
+        }
+        hash = hash * 31 + QChar::toCaseFolded(code);
+    }
+    return hash;
+}
+
+constexpr int maxStaticNames = 512; // static texts are finite; this only bounds a misuse
+
+} // namespace
+
 int TableSchemaData::findField(const QString& name) const
 {
-    const QChar* data = name.constData();
-    for (int i = 0; i < recentCount; ++i)
-        if (recentNames[i].constData() == data && recentNames[i].size() == name.size())
-            return recentFields[i];
-    auto exact = exactNames.constFind(name);
-    const int field
-        = exact != exactNames.constEnd() ? exact.value() : foldedNames.value(folded(name), -1);
-    if (field >= 0 && !name.isEmpty()) {
-        recentNames[recentNext] = name;
-        recentFields[recentNext] = field;
-        recentNext = (recentNext + 1) % recentCount;
+    QArrayData* header = const_cast<QString&>(name).data_ptr();
+    if (!header->ref.isStatic())
+        return findFieldByText(name);
+    if (!staticNames.empty()) {
+        const size_t mask = staticNames.size() - 1;
+        for (size_t i = (quintptr(header) >> 4) & mask;; i = (i + 1) & mask) {
+            const StaticName& entry = staticNames[i];
+            if (entry.data == header)
+                return entry.field;
+            if (!entry.data)
+                break;
+        }
     }
+    const int field = findFieldByText(name);
+    if (staticCount >= maxStaticNames)
+        return field;
+    if (size_t(staticCount + 1) * 2 > staticNames.size()) {
+        std::vector<StaticName> grown(std::max<size_t>(16, staticNames.size() * 2));
+        for (const StaticName& entry : staticNames) {
+            if (!entry.data)
+                continue;
+            size_t i = (quintptr(entry.data) >> 4) & (grown.size() - 1);
+            while (grown[i].data)
+                i = (i + 1) & (grown.size() - 1);
+            grown[i] = entry;
+        }
+        staticNames.swap(grown);
+    }
+    size_t i = (quintptr(header) >> 4) & (staticNames.size() - 1);
+    while (staticNames[i].data)
+        i = (i + 1) & (staticNames.size() - 1);
+    staticNames[i] = StaticName {header, field};
+    ++staticCount;
     return field;
+}
+
+int TableSchemaData::findFieldByText(const QString& name) const
+{
+    if (names.empty())
+        return -1;
+    const uint hash = foldedHash(name);
+    const size_t mask = names.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = names[i];
+        if (slot.field < 0)
+            return -1;
+        if (slot.hash == hash
+            && name.compare(fields[size_t(slot.field)].name, Qt::CaseInsensitive) == 0)
+            return slot.field;
+    }
 }
 
 void TableSchemaData::finish()
@@ -46,10 +107,13 @@ void TableSchemaData::finish()
         || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         fail(QStringLiteral("Table [%1]: names beginning with \"__\" or \"sqlite_\" are reserved")
                  .arg(fullName));
-    exactNames.clear();
-    foldedNames.clear();
-    for (int i = 0; i < recentCount; ++i)
-        recentNames[i] = QString();
+    staticNames.clear();
+    staticCount = 0;
+    size_t slotCount = 8;
+    while (slotCount < fields.size() * 2)
+        slotCount *= 2;
+    names.assign(slotCount, NameSlot());
+    const size_t mask = names.size() - 1;
     for (int i = 0; i < int(fields.size()); ++i) {
         const FieldSchemaData& f = fields[i];
         if (f.name.isEmpty())
@@ -57,10 +121,13 @@ void TableSchemaData::finish()
         if (f.name.startsWith(QLatin1String("__")))
             fail(QStringLiteral("Table [%1], field [%2]: names beginning with \"__\" are reserved")
                      .arg(fullName, f.name));
-        if (foldedNames.contains(folded(f.name)))
+        if (findFieldByText(f.name) >= 0)
             fail(QStringLiteral("Table [%1]: field [%2] is declared twice").arg(fullName, f.name));
-        exactNames.insert(f.name, i);
-        foldedNames.insert(folded(f.name), i);
+        const uint hash = foldedHash(f.name);
+        size_t slot = hash & mask;
+        while (names[slot].field >= 0)
+            slot = (slot + 1) & mask;
+        names[slot] = NameSlot {hash, i};
     }
     keyIndex = findField(primaryKey);
     if (keyIndex < 0)

@@ -61,16 +61,27 @@ struct TableSchemaData
     bool alone = false;
     std::vector<FieldSchemaData> fields;
     std::vector<std::vector<int>> dependents; // field -> derived fields that follow it
-    QHash<QString, int> exactNames;
-    QHash<QString, int> foldedNames;
-    // The names found last, compared by their character data: callers pass the same constant
-    // again and again. The copies keep that data alive, so equal pointers mean equal names.
-    static constexpr int recentCount = 8;
-    mutable QString recentNames[recentCount];
-    mutable int recentFields[recentCount] = {};
-    mutable int recentNext = 0;
+    // Name to field, without regard to case: open addressing over the folded hash of each name
+    // (folded character by character, so a lookup allocates nothing).
+    struct NameSlot
+    {
+        uint hash = 0;
+        int field = -1; // -1 empty
+    };
+    std::vector<NameSlot> names;
+    // The callers pass the vocabulary's constants again and again: static texts, whose data
+    // never moves nor changes, so its address stands for the name. Filled as they come, found
+    // by address; a name of no field is kept too (-1).
+    struct StaticName
+    {
+        const void* data = nullptr;
+        int field = -1;
+    };
+    mutable std::vector<StaticName> staticNames;
+    mutable int staticCount = 0;
 
     int findField(const QString& name) const;
+    int findFieldByText(const QString& name) const;
     // Fills keyIndex, the name maps and the dependents; throws on a faulty declaration.
     void finish();
 };

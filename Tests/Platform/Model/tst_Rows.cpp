@@ -32,6 +32,42 @@ TEST_F(Rows, TablesAreFoundByPlainOrFullNameWithoutCase)
         QStringLiteral("BidNodeID"));
 }
 
+// Names come as static constants (found by their address), as texts made at run time (found by
+// their content) and in any case; a run-time text freed and made again at the same address must
+// not be taken for the name that address held before.
+TEST_F(Rows, FieldNamesAreFoundWhateverTheirTextIsMadeOf)
+{
+    const NUXRecord row = items.newRecord();
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("1.1"));
+    row.setAsString(QStringLiteral("Unit"), QStringLiteral("m3"));
+    for (int round = 0; round < 3; ++round) { // the second and third rounds hit the caches
+        EXPECT_EQ(row.asString(QStringLiteral("CODE")), QStringLiteral("1.1"));
+        EXPECT_EQ(row.asString(QStringLiteral("unit")), QStringLiteral("m3"));
+        EXPECT_FALSE(row.findField(QStringLiteral("Nope")).isValid());
+        EXPECT_EQ(
+            row.findField(QStringLiteral("precision")).fieldName(), QStringLiteral("Precision"));
+        // The same constant on another table is that table's field or none.
+        EXPECT_EQ(norms.newRecord().findField(QStringLiteral("Code")).fieldSchema().fieldIndex(),
+            norms.tableSchema().findField(QStringLiteral("code")).fieldIndex());
+        EXPECT_FALSE(norms.newRecord().findField(QStringLiteral("Unit")).isValid());
+    }
+    const char* const names[] = {"Code", "Unit", "code", "UNIT", "Nope", "Code"};
+    const char* const values[] = {"1.1", "m3", "1.1", "m3", nullptr, "1.1"};
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QString::fromLatin1(names[i % 6]);
+        if (values[i % 6])
+            EXPECT_EQ(row.asString(name), QString::fromLatin1(values[i % 6])) << names[i % 6];
+        else
+            EXPECT_FALSE(row.findField(name).isValid());
+    }
+    EXPECT_EQ(row.findField(QString::fromUtf8("QUANTITYexpr")).fieldName(),
+        QStringLiteral("QuantityExpr"));
+    EXPECT_FALSE(row.findField(QString()).isValid());
+    EXPECT_FALSE(row.findField(QStringLiteral("")).isValid());
+    EXPECT_EQ(mrwMessage([&] { row.asString(QString::fromLatin1("Codes")); }),
+        QStringLiteral("NUXRecord::asString: table [CSXM:MeasureItem] has no field [Codes]"));
+}
+
 TEST_F(Rows, DetachedRowJoinsItsTableOnAppend)
 {
     const NUXRecord row = items.newRecord();
