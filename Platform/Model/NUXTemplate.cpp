@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 using namespace NUXPrivate;
@@ -397,26 +398,28 @@ NUXModel buildModel(const TemplateData& data)
         for (const TemplateRow& row : data.tables[t].rows) {
             const QString where
                 = QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(row.index);
-            for (auto it = row.values.begin(); it != row.values.end(); ++it)
-                if (schema.findField(it.key()) < 0)
+            // Each name looked up once: the passes below go over the fields, not the names.
+            std::vector<std::pair<int, QJsonObject::const_iterator>> given;
+            for (auto it = row.values.constBegin(); it != row.values.constEnd(); ++it) {
+                const int field = schema.findField(it.key());
+                if (field < 0)
                     fail(row.file,
                         QStringLiteral("%1: the table has no field [%2]").arg(where, it.key()));
+                given.emplace_back(field, it);
+            }
+            std::stable_sort(given.begin(), given.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
             try {
                 RowPtr record = newRow(table);
                 // Declared order, derived fields last, so that a value given for a derived field
                 // is the one that stays.
                 for (int pass = 0; pass < 2; ++pass) {
-                    for (int f = 0; f < int(schema.fields.size()); ++f) {
-                        if (schema.fields[f].isDerived() != (pass == 1))
+                    for (const auto& [f, it] : given) {
+                        if (schema.fields[size_t(f)].isDerived() != (pass == 1))
                             continue;
-                        for (auto it = row.values.begin(); it != row.values.end(); ++it) {
-                            if (schema.findField(it.key()) != f)
-                                continue;
-                            FieldValue value;
-                            value.value
-                                = toStored(schema, f, jsonScalar(row.file, where, it.value()));
-                            storeValue(record, f, value, WriteMode::User);
-                        }
+                        FieldValue value;
+                        value.value = toStored(schema, f, jsonScalar(row.file, where, it.value()));
+                        storeValue(record, f, value, WriteMode::User);
                     }
                 }
                 appendRow(table, record);
