@@ -276,34 +276,34 @@ double toNumber(const Value& v)
 Value fieldValue(const RowData& row, int field, int depth)
 {
     const FieldSchemaData& f = row.schema->fields[field];
-    const QVariant& stored = row.values[field];
     Value v;
-    if (!stored.isValid())
+    switch (row.type(field)) {
+    case FieldValue::Null:
         return v;
+    case FieldValue::Integer:
+        v.number = double(row.integer(field));
+        return v;
+    case FieldValue::Float:
+        v.number = row.number(field);
+        return v;
+    case FieldValue::Boolean:
+        v.number = row.boolean(field) ? 1 : 0;
+        return v;
+    case FieldValue::Text:
+    case FieldValue::Bytes:
+        break;
+    }
     if (f.kind == nfkExpression) {
         if (depth >= maxFieldDepth)
             throw Failure();
-        const HWOData inner = evaluateOn(&row, stored.toString(), depth + 1);
+        const HWOData inner = evaluateOn(&row, row.text(field), depth + 1);
         if (!inner.hasValue())
             throw Failure();
         v.number = inner.asFloat();
         return v;
     }
-    switch (stored.userType()) {
-    case QMetaType::LongLong:
-        v.number = double(stored.toLongLong());
-        break;
-    case QMetaType::Double:
-        v.number = stored.toDouble();
-        break;
-    case QMetaType::Bool:
-        v.number = stored.toBool() ? 1 : 0;
-        break;
-    default:
-        v.isText = true;
-        v.text = storedToString(f, stored);
-        break;
-    }
+    v.isText = true;
+    v.text = storedToString(row.get(field));
     return v;
 }
 

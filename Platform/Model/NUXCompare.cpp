@@ -13,10 +13,11 @@ bool differs(QString* difference, const QString& where)
 
 QString shownValue(const FieldValue& value)
 {
-    if (!value.value.isValid())
+    if (value.isNull())
         return QStringLiteral("NULL");
+    const QVariant variant = value.toVariant();
     return QStringLiteral("%1 (%2)%3")
-        .arg(value.value.toString(), QLatin1String(value.value.typeName()),
+        .arg(variant.toString(), QLatin1String(variant.typeName()),
             value.dataNull ? QStringLiteral(", data-null") : QString());
 }
 
@@ -46,8 +47,7 @@ bool sameSchema(const TableSchemaData& a, const TableSchemaData& b, QString* dif
 
 bool sameValue(const FieldValue& a, const FieldValue& b)
 {
-    return a.dataNull == b.dataNull && a.value.isValid() == b.value.isValid()
-        && (!a.value.isValid() || (a.value.userType() == b.value.userType() && a.value == b.value));
+    return a.dataNull == b.dataNull && a.sameAs(b);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ bool nuxModelsEqual(const NUXModel& a, const NUXModel& b, QString* difference)
             for (size_t r = 0; r < ta.rows.size(); ++r) {
                 const RowData& ra = *ta.rows[r];
                 const RowData& rb = *tb.rows[r];
-                for (size_t f = 0; f < ra.values.size(); ++f) {
+                for (int f = 0; f < ra.fieldCount(); ++f) {
                     if (sameValue(ra.get(int(f)), rb.get(int(f))))
                         continue;
                     return differs(difference,

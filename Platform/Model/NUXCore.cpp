@@ -175,6 +175,64 @@ void TableSchemaData::finish()
             dependents[source].push_back(i);
         }
     }
+    layOut();
+}
+
+void TableSchemaData::layOut()
+{
+    const auto storageOf = [](const FieldSchemaData& f) {
+        if (f.kind == nfkExpression)
+            return Storage::Text;
+        switch (f.type) {
+        case nbtInteger:
+            return Storage::Integer;
+        case nbtFloat:
+        case nbtCurrency:
+            return Storage::Float;
+        case nbtBoolean:
+            return Storage::Boolean;
+        case nbtVariant:
+            return Storage::Variant;
+        case nbtText:
+            break;
+        }
+        return Storage::Text;
+    };
+    const auto sizeOf = [](Storage storage) {
+        switch (storage) {
+        case Storage::Integer:
+            return 4u;
+        case Storage::Boolean:
+            return 1u;
+        default:
+            return 8u;
+        }
+    };
+    static_assert(sizeof(QString) <= 8 && sizeof(QByteArray) <= 8 && alignof(QString) <= 8,
+        "a text cell is 8 bytes");
+    for (FieldSchemaData& f : fields)
+        f.storage = storageOf(f);
+    // Widest first, so that every cell is aligned to its size.
+    quint32 offset = 0;
+    for (const quint32 width : {8u, 4u, 1u}) {
+        for (FieldSchemaData& f : fields) {
+            if (sizeOf(f.storage) != width)
+                continue;
+            f.offset = offset;
+            offset += width;
+        }
+    }
+    typeOffset = offset;
+    cellBytes = offset + quint32(fields.size());
+    ownedFields.clear();
+    defaults.clear();
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const FieldSchemaData& f = fields[size_t(i)];
+        if (f.storage == Storage::Text || f.storage == Storage::Variant)
+            ownedFields.push_back(i);
+        if (i != keyIndex && f.defaultValue.isValid())
+            defaults.emplace_back(i, FieldValue::fromStored(f.defaultValue));
+    }
 }
 
 // Rows and tables ------------------------------------------------------------------------------
@@ -183,6 +241,107 @@ ModelData* RowData::model() const
 {
     TableData* t = table();
     return t ? t->model() : nullptr;
+}
+
+RowData::~RowData()
+{
+    if (!cells)
+        return;
+    for (int field : schema->ownedFields)
+        clearCell(field);
+}
+
+void RowData::allocate(const TableSchemaData& layout)
+{
+    schema = &layout;
+    cells.reset(new quint64[(layout.cellBytes + 7) / 8]()); // zero: every field NULL
+}
+
+void RowData::clearCell(int field)
+{
+    switch (type(field)) {
+    case FieldValue::Text:
+        cell<QString>(field)->~QString();
+        break;
+    case FieldValue::Bytes:
+        cell<QByteArray>(field)->~QByteArray();
+        break;
+    default:
+        break;
+    }
+    bytes()[schema->typeOffset + quint32(field)] = 0;
+}
+
+qint64 RowData::integer(int field) const
+{
+    if (schema->fields[size_t(field)].storage == Storage::Integer)
+        return *cell<qint32>(field);
+    return *cell<qint64>(field);
+}
+
+FieldValue RowData::get(int field) const
+{
+    FieldValue v;
+    v.type = type(field);
+    v.dataNull = dataNull(field);
+    switch (v.type) {
+    case FieldValue::Null:
+        break;
+    case FieldValue::Integer:
+        v.integer = integer(field);
+        break;
+    case FieldValue::Float:
+        v.number = number(field);
+        break;
+    case FieldValue::Boolean:
+        v.boolean = boolean(field);
+        break;
+    case FieldValue::Text:
+        v.text = text(field);
+        break;
+    case FieldValue::Bytes:
+        v.bytes = *cell<QByteArray>(field);
+        break;
+    }
+    return v;
+}
+
+void RowData::set(int field, FieldValue value)
+{
+    const FieldSchemaData& f = schema->fields[size_t(field)];
+    const Storage storage = f.storage;
+    const bool fits = value.type == FieldValue::Null || storage == Storage::Variant
+        || (storage == Storage::Text && value.type == FieldValue::Text)
+        || (storage == Storage::Float && value.type == FieldValue::Float)
+        || (storage == Storage::Integer && value.type == FieldValue::Integer)
+        || (storage == Storage::Boolean && value.type == FieldValue::Boolean);
+    if (!fits) // the conversions never let this happen
+        fail(
+            QStringLiteral("%1: a value of the wrong stored type").arg(fieldPlace(*schema, field)));
+    clearCell(field);
+    switch (value.type) {
+    case FieldValue::Null:
+        break;
+    case FieldValue::Integer:
+        if (storage == Storage::Integer)
+            *cell<qint32>(field) = qint32(value.integer);
+        else
+            *cell<qint64>(field) = value.integer;
+        break;
+    case FieldValue::Float:
+        *cell<double>(field) = value.number;
+        break;
+    case FieldValue::Boolean:
+        *cell<bool>(field) = value.boolean;
+        break;
+    case FieldValue::Text:
+        new (bytes() + f.offset) QString(std::move(value.text));
+        break;
+    case FieldValue::Bytes:
+        new (bytes() + f.offset) QByteArray(std::move(value.bytes));
+        break;
+    }
+    bytes()[schema->typeOffset + quint32(field)] = char(value.type | (value.dataNull ? 8 : 0));
 }
 
 TableData::TableData(std::shared_ptr<const TableSchemaData> tableSchema)
@@ -268,20 +427,18 @@ int TableData::positionOf(const RowData* row) const
 void TableData::indexInsertField(RowData* row, int field)
 {
     const int slot = indexOfField[field];
-    const QVariant& value = row->values[field];
-    if (slot < 0 || !value.isValid())
+    if (slot < 0 || row->isNull(field))
         return;
-    indexes[slot].map.findOrAdd(indexKeyOf(value)).insertSorted(row);
+    indexes[slot].map.findOrAdd(indexKeyOf(row->get(field))).insertSorted(row);
 }
 
 void TableData::indexRemoveField(RowData* row, int field)
 {
     const int slot = indexOfField[field];
-    const QVariant& value = row->values[field];
-    if (slot < 0 || !value.isValid())
+    if (slot < 0 || row->isNull(field))
         return;
     auto& map = indexes[slot].map;
-    const IndexKey key = indexKeyOf(value);
+    const IndexKey key = indexKeyOf(row->get(field));
     RowSet* rows = map.find(key);
     if (!rows)
         return;
@@ -302,10 +459,10 @@ void TableData::indexRemove(RowData* row)
         indexRemoveField(row, index.field);
 }
 
-const RowSet* TableData::indexed(int field, const QVariant& storedValue) const
+const RowSet* TableData::indexed(int field, const FieldValue& storedValue) const
 {
     const int slot = indexOfField[field];
-    if (slot < 0 || !storedValue.isValid())
+    if (slot < 0 || storedValue.isNull())
         return nullptr;
     return indexes[slot].map.find(indexKeyOf(storedValue));
 }
@@ -514,8 +671,7 @@ namespace {
 double numberOf(const RowData& row, int field)
 {
     try {
-        const QVariant value = effectiveValue(row, field);
-        return value.isValid() ? storedToFloat(*row.schema, field, value) : 0;
+        return storedToFloat(*row.schema, field, effectiveValue(row, field));
     } catch (const MRWException&) {
         return 0;
     }
@@ -525,20 +681,19 @@ void recomputeDerived(const RowPtr& row, int field)
 {
     const DerivedRule& rule = row->schema->fields[field].derived;
     const double v = numberOf(*row, rule.expressionField);
-    const QVariant unitValue = effectiveValue(*row, rule.unitField);
-    double f = extractNumeric(storedToString(row->schema->fields[rule.unitField], unitValue));
+    double f = extractNumeric(storedToString(effectiveValue(*row, rule.unitField)));
     if (f == 0)
         f = 1;
     const double digits = numberOf(*row, rule.precisionField);
     const double quantity = v / f;
-    FieldValue result;
-    result.value = QVariant(std::fabs(digits) <= 15 ? fRound(quantity, int(digits)) : quantity);
-    storeValue(row, field, result, WriteMode::Derived);
+    storeValue(row, field,
+        FieldValue::ofFloat(std::fabs(digits) <= 15 ? fRound(quantity, int(digits)) : quantity),
+        WriteMode::Derived);
 }
 
-void checkNotNull(const TableSchemaData& schema, int field, const FieldValue& value)
+void checkNotNull(const TableSchemaData& schema, int field, bool isNull)
 {
-    if (!value.value.isValid() && !schema.fields[field].nullable && field != schema.keyIndex)
+    if (isNull && !schema.fields[field].nullable && field != schema.keyIndex)
         fail(QStringLiteral("%1: the field cannot be NULL").arg(fieldPlace(schema, field)));
 }
 
@@ -552,8 +707,8 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
     TableData* attachedTo = r.attached ? table : nullptr;
     int newId = r.id;
     if (field == schema.keyIndex) {
-        newId = value.value.isValid() ? int(value.value.toLongLong()) : 0;
-        if (mode != WriteMode::Undo && value.value.isValid() && newId <= 0)
+        newId = value.isNull() ? 0 : int(value.integer);
+        if (mode != WriteMode::Undo && !value.isNull() && newId <= 0)
             fail(QStringLiteral("%1: [%2] is not a valid id (ids are positive)")
                      .arg(fieldPlace(schema, field))
                      .arg(newId));
@@ -568,7 +723,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
         }
     }
     if (attachedTo && mode != WriteMode::Undo)
-        checkNotNull(schema, field, value);
+        checkNotNull(schema, field, value.isNull());
     ModelData* model = table ? table->model() : nullptr;
     if (model && mode != WriteMode::Undo && model->mustLogWrite(r)) {
         UndoEntry entry;
@@ -603,27 +758,23 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
         model->notify(NUXChange::FieldWritten, row, field);
 }
 
-QVariant effectiveValue(const RowData& row, int field, int depth)
+FieldValue effectiveValue(const RowData& row, int field, int depth)
 {
-    const FieldSchemaData& f = row.schema->fields[field];
-    const QVariant& stored = row.values[field];
-    if (f.kind != nfkExpression)
-        return stored;
-    if (!stored.isValid())
-        return QVariant();
-    const HWOData data = evaluateOn(&row, stored.toString(), depth + 1);
-    return data.hasValue() ? QVariant(data.asFloat()) : QVariant();
+    if (row.schema->fields[field].kind != nfkExpression)
+        return row.get(field);
+    if (row.isNull(field))
+        return FieldValue();
+    const HWOData data = evaluateOn(&row, row.text(field), depth + 1);
+    return data.hasValue() ? FieldValue::ofFloat(data.asFloat()) : FieldValue();
 }
 
 RowPtr newRow(TableData& table)
 {
     auto row = std::make_shared<RowData>();
-    row->schema = table.schema.get();
     row->anchor = table.anchor;
-    row->values.resize(table.schema->fields.size());
-    for (size_t i = 0; i < row->values.size(); ++i)
-        row->values[i] = table.schema->fields[i].defaultValue;
-    row->values[table.schema->keyIndex] = QVariant();
+    row->allocate(*table.schema);
+    for (const auto& [field, value] : table.schema->defaults)
+        row->set(field, value);
     return row;
 }
 
@@ -643,8 +794,8 @@ void checkInsertable(const TableData& table, const RowData& row, const char* ope
         fail(QStringLiteral("%1: table [%2] already has a row with the id %3")
                  .arg(QLatin1String(operation), table.fullName())
                  .arg(row.id));
-    for (int i = 0; i < int(row.values.size()); ++i)
-        checkNotNull(*row.schema, i, row.get(i));
+    for (int i = 0; i < row.fieldCount(); ++i)
+        checkNotNull(*row.schema, i, row.isNull(i));
 }
 
 void attach(TableData& table, const RowPtr& row, ModelData& model)
@@ -661,7 +812,9 @@ void attach(TableData& table, const RowPtr& row, ModelData& model)
     }
     if (row->id == 0) {
         row->id = table.nextId;
-        row->values[keyIndex] = QVariant(qlonglong(row->id));
+        FieldValue key = FieldValue::ofInteger(row->id);
+        key.dataNull = row->dataNull(keyIndex);
+        row->set(keyIndex, std::move(key));
     }
     table.nextId = std::max(table.nextId, row->id + 1);
     row->seq = table.nextSeq++;
@@ -739,7 +892,8 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
         for (const CascadeLink& link : master->table()->details) {
             if (!link.cascade)
                 continue;
-            const auto* children = link.table->indexed(link.field, QVariant(qlonglong(master->id)));
+            const auto* children
+                = link.table->indexed(link.field, FieldValue::ofInteger(master->id));
             if (!children)
                 continue;
             for (RowData* child : *children) {
@@ -766,9 +920,8 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
         for (FieldIndex& index : table->indexes) {
             std::unordered_set<IndexKey, IndexKeyHash> keys;
             for (const RowPtr& row : entry.removed) {
-                const QVariant& value = row->values[index.field];
-                if (value.isValid())
-                    keys.insert(indexKeyOf(value));
+                if (!row->isNull(index.field))
+                    keys.insert(indexKeyOf(row->get(index.field)));
             }
             for (const IndexKey& key : keys) {
                 RowSet* list = index.map.find(key);

@@ -440,31 +440,31 @@ struct BoundPath
     int field = -1;
 };
 
-FValue valueOf(const QVariant& value)
+FValue valueOf(const FieldValue& value)
 {
     FValue v;
-    switch (value.userType()) {
-    case QMetaType::LongLong:
+    switch (value.type) {
+    case FieldValue::Integer:
         v.type = FValue::Number;
-        v.number = double(value.toLongLong());
+        v.number = double(value.integer);
         break;
-    case QMetaType::Double:
+    case FieldValue::Float:
         v.type = FValue::Number;
-        v.number = value.toDouble();
+        v.number = value.number;
         break;
-    case QMetaType::Bool:
+    case FieldValue::Boolean:
         v.type = FValue::Bool;
-        v.boolean = value.toBool();
+        v.boolean = value.boolean;
         break;
-    case QMetaType::QString:
+    case FieldValue::Text:
         v.type = FValue::Text;
-        v.text = value.toString();
+        v.text = value.text;
         break;
-    case QMetaType::QByteArray:
+    case FieldValue::Bytes:
         v.type = FValue::Text;
-        v.text = QString::fromUtf8(value.toByteArray());
+        v.text = QString::fromUtf8(value.bytes);
         break;
-    default:
+    case FieldValue::Null:
         break;
     }
     return v;
@@ -594,10 +594,9 @@ struct BoundFilter
         const BoundPath& path = paths[index];
         const RowData* row = &start;
         for (const BoundPath::Link& link : path.links) {
-            const QVariant& key = row->values[link.field];
-            if (!key.isValid())
+            if (row->isNull(link.field))
                 return FValue();
-            row = link.master->findById(int(key.toLongLong()));
+            row = link.master->findById(int(row->integer(link.field)));
             if (!row)
                 return FValue();
         }

@@ -71,20 +71,36 @@ namespace {
 
 QString readString(const RowData& row, int field)
 {
-    return storedToString(row.schema->fields[field], row.values[field]);
+    if (row.type(field) == FieldValue::Text)
+        return row.text(field);
+    return storedToString(row.get(field));
 }
 
+// The value as a number, without copying it out of the row where it is one.
 double readFloat(const RowData& row, int field)
 {
+    if (row.schema->fields[field].kind != nfkExpression) {
+        switch (row.type(field)) {
+        case FieldValue::Null:
+            return 0;
+        case FieldValue::Float:
+            return row.number(field);
+        case FieldValue::Integer:
+            return double(row.integer(field));
+        case FieldValue::Boolean:
+            return row.boolean(field) ? 1 : 0;
+        default:
+            break;
+        }
+    }
     return storedToFloat(*row.schema, field, effectiveValue(row, field));
 }
 
 int readInteger(const RowData& row, int field)
 {
-    const QVariant value = effectiveValue(row, field);
-    if (value.userType() == QMetaType::LongLong)
-        return int(value.toLongLong());
-    const double d = storedToFloat(*row.schema, field, value);
+    if (row.type(field) == FieldValue::Integer && row.schema->fields[field].kind != nfkExpression)
+        return int(row.integer(field));
+    const double d = readFloat(row, field);
     if (std::fabs(d) > double(std::numeric_limits<int>::max()))
         throw MRWException(QStringLiteral("%1: [%2] is out of the integer range")
                                .arg(fieldPlace(*row.schema, field), floatToStr(d)));
@@ -93,17 +109,53 @@ int readInteger(const RowData& row, int field)
 
 bool readBoolean(const RowData& row, int field)
 {
-    const QVariant value = effectiveValue(row, field);
-    if (value.userType() == QMetaType::Bool)
-        return value.toBool();
-    return storedToFloat(*row.schema, field, value) != 0;
+    if (row.type(field) == FieldValue::Boolean)
+        return row.boolean(field);
+    return readFloat(row, field) != 0;
 }
 
 void write(const RowPtr& row, int field, const QVariant& value)
 {
-    FieldValue stored;
-    stored.value = toStored(*row->schema, field, value);
-    storeValue(row, field, std::move(stored), WriteMode::User);
+    storeValue(
+        row, field, FieldValue::fromStored(toStored(*row->schema, field, value)), WriteMode::User);
+}
+
+// The writes of one type take the value as it is where the field keeps that type, as the
+// conversion would; any other goes through the conversion (and its messages).
+void writeText(const RowPtr& row, int field, const QString& value)
+{
+    const Storage storage = row->schema->fields[field].storage;
+    if (storage == Storage::Text || storage == Storage::Variant)
+        storeValue(row, field, FieldValue::ofText(value), WriteMode::User);
+    else
+        write(row, field, QVariant(value));
+}
+
+void writeFloat(const RowPtr& row, int field, double value)
+{
+    if (row->schema->fields[field].storage == Storage::Float && std::isfinite(value))
+        storeValue(row, field, FieldValue::ofFloat(value), WriteMode::User);
+    else
+        write(row, field, QVariant(value));
+}
+
+void writeInteger(const RowPtr& row, int field, int value)
+{
+    const Storage storage = row->schema->fields[field].storage;
+    if (storage == Storage::Integer || storage == Storage::Variant)
+        storeValue(row, field, FieldValue::ofInteger(value), WriteMode::User);
+    else if (storage == Storage::Float)
+        storeValue(row, field, FieldValue::ofFloat(value), WriteMode::User);
+    else
+        write(row, field, QVariant(qlonglong(value)));
+}
+
+void writeBoolean(const RowPtr& row, int field, bool value)
+{
+    if (row->schema->fields[field].storage == Storage::Boolean)
+        storeValue(row, field, FieldValue::ofBoolean(value), WriteMode::User);
+    else
+        write(row, field, QVariant(value));
 }
 
 QVariant zeroOf(const FieldSchemaData& field)
@@ -127,13 +179,12 @@ QVariant zeroOf(const FieldSchemaData& field)
 
 void writeNull(const RowPtr& row, int field, bool isNull)
 {
-    const bool nowNull = !row->values[field].isValid();
-    if (isNull == nowNull)
+    if (isNull == row->isNull(field))
         return;
     FieldValue value;
     if (!isNull) {
         const FieldSchemaData& f = row->schema->fields[field];
-        value.value = f.defaultValue.isValid() ? f.defaultValue : zeroOf(f);
+        value = FieldValue::fromStored(f.defaultValue.isValid() ? f.defaultValue : zeroOf(f));
     }
     storeValue(row, field, std::move(value), WriteMode::User);
 }
@@ -142,7 +193,7 @@ bool readDataNull(const RowData& row, int field)
 {
     if (row.schema->fields[field].kind == nfkDataNull)
         return row.dataNull(field);
-    return !row.values[field].isValid();
+    return row.isNull(field);
 }
 
 void writeDataNull(const RowPtr& row, int field, bool isNull)
@@ -160,7 +211,7 @@ void writeDataNull(const RowPtr& row, int field, bool isNull)
 
 void writeExpression(const RowPtr& row, int field, const QString& text)
 {
-    write(row, field, QVariant(text));
+    writeText(row, field, text);
 }
 
 } // namespace
@@ -341,7 +392,7 @@ NUXField::NUXField(std::shared_ptr<RowData> row, int index)
 
 bool NUXField::isValid() const { return bool(d); }
 
-bool NUXField::isNull() const { return !d || !d->values[m_index].isValid(); }
+bool NUXField::isNull() const { return !d || d->isNull(m_index); }
 
 QString NUXField::fieldName() const
 {
@@ -398,7 +449,7 @@ bool NUXField::asBoolean() const { return readBoolean(need(d, "NUXField::asBoole
 
 QVariant NUXField::asVariant() const
 {
-    return effectiveValue(need(d, "NUXField::asVariant"), m_index);
+    return effectiveValue(need(d, "NUXField::asVariant"), m_index).toVariant();
 }
 
 QString NUXField::expression() const
@@ -409,31 +460,31 @@ QString NUXField::expression() const
 void NUXField::setAsString(const QString& value) const
 {
     need(d, "NUXField::setAsString");
-    write(d, m_index, QVariant(value));
+    writeText(d, m_index, value);
 }
 
 void NUXField::setAsWideString(const QString& value) const
 {
     need(d, "NUXField::setAsWideString");
-    write(d, m_index, QVariant(value));
+    writeText(d, m_index, value);
 }
 
 void NUXField::setAsInteger(int value) const
 {
     need(d, "NUXField::setAsInteger");
-    write(d, m_index, QVariant(qlonglong(value)));
+    writeInteger(d, m_index, value);
 }
 
 void NUXField::setAsFloat(double value) const
 {
     need(d, "NUXField::setAsFloat");
-    write(d, m_index, QVariant(value));
+    writeFloat(d, m_index, value);
 }
 
 void NUXField::setAsBoolean(bool value) const
 {
     need(d, "NUXField::setAsBoolean");
-    write(d, m_index, QVariant(value));
+    writeBoolean(d, m_index, value);
 }
 
 void NUXField::setAsVariant(const QVariant& value) const
@@ -474,12 +525,12 @@ NUXTable NUXRecord::table() const
     return table ? NUXTable(table->shared_from_this()) : NUXTable();
 }
 
-int NUXRecord::fieldCount() const { return int(need(d, "NUXRecord::fieldCount").values.size()); }
+int NUXRecord::fieldCount() const { return need(d, "NUXRecord::fieldCount").fieldCount(); }
 
 NUXField NUXRecord::field(int index) const
 {
     const RowData& row = need(d, "NUXRecord::field");
-    if (index < 0 || index >= int(row.values.size()))
+    if (index < 0 || index >= row.fieldCount())
         return NUXField();
     return NUXField(d, index);
 }
@@ -492,10 +543,7 @@ NUXField NUXRecord::findField(const QString& name) const
 
 #define RECORD_FIELD(op) fieldOf(need(d, "NUXRecord::" op), field, "NUXRecord::" op)
 
-bool NUXRecord::isNull(const QString& field) const
-{
-    return !d->values[RECORD_FIELD("isNull")].isValid();
-}
+bool NUXRecord::isNull(const QString& field) const { return d->isNull(RECORD_FIELD("isNull")); }
 
 void NUXRecord::setIsNull(const QString& field, bool isNull) const
 {
@@ -539,7 +587,7 @@ bool NUXRecord::asBoolean(const QString& field) const
 
 QVariant NUXRecord::asVariant(const QString& field) const
 {
-    return effectiveValue(*d, RECORD_FIELD("asVariant"));
+    return effectiveValue(*d, RECORD_FIELD("asVariant")).toVariant();
 }
 
 QString NUXRecord::expression(const QString& field) const
@@ -549,27 +597,27 @@ QString NUXRecord::expression(const QString& field) const
 
 void NUXRecord::setAsString(const QString& field, const QString& value) const
 {
-    write(d, RECORD_FIELD("setAsString"), QVariant(value));
+    writeText(d, RECORD_FIELD("setAsString"), value);
 }
 
 void NUXRecord::setAsWideString(const QString& field, const QString& value) const
 {
-    write(d, RECORD_FIELD("setAsWideString"), QVariant(value));
+    writeText(d, RECORD_FIELD("setAsWideString"), value);
 }
 
 void NUXRecord::setAsInteger(const QString& field, int value) const
 {
-    write(d, RECORD_FIELD("setAsInteger"), QVariant(qlonglong(value)));
+    writeInteger(d, RECORD_FIELD("setAsInteger"), value);
 }
 
 void NUXRecord::setAsFloat(const QString& field, double value) const
 {
-    write(d, RECORD_FIELD("setAsFloat"), QVariant(value));
+    writeFloat(d, RECORD_FIELD("setAsFloat"), value);
 }
 
 void NUXRecord::setAsBoolean(const QString& field, bool value) const
 {
-    write(d, RECORD_FIELD("setAsBoolean"), QVariant(value));
+    writeBoolean(d, RECORD_FIELD("setAsBoolean"), value);
 }
 
 void NUXRecord::setAsVariant(const QString& field, const QVariant& value) const
@@ -606,10 +654,9 @@ NUXRecord NUXRecord::masterRecord(const QString& link) const
     TableData* master = nullptr;
     const int field
         = linkOf(need(d, "NUXRecord::masterRecord"), link, "NUXRecord::masterRecord", &master);
-    const QVariant& key = d->values[field];
-    if (!master || !key.isValid())
+    if (!master || d->isNull(field))
         return NUXRecord();
-    RowData* row = master->findById(int(key.toLongLong()));
+    RowData* row = master->findById(int(d->integer(field)));
     if (!row)
         return NUXRecord();
     return NUXRecord(row->shared_from_this());
@@ -641,14 +688,14 @@ NUXRecordList NUXRecord::detailRecords(
                                .arg(detail.fullName(), linkField(link)));
     std::vector<RowPtr> rows;
     if (row.attached && row.id != 0) {
-        const QVariant key(qlonglong(row.id));
         if (detail.indexOfField[field] >= 0) {
-            if (const auto* found = detail.indexed(field, key))
+            if (const auto* found = detail.indexed(field, FieldValue::ofInteger(row.id)))
                 for (RowData* r : *found)
                     rows.push_back(r->shared_from_this());
         } else {
+            const QVariant key(qlonglong(row.id)); // compared as QVariants compare
             for (const RowPtr& r : detail.rows)
-                if (r->values[field] == key)
+                if (r->value(field) == key)
                     rows.push_back(r);
         }
     }
@@ -699,7 +746,7 @@ NUXRecordList NUXIndexFile::records(const QVariant& key) const
     } catch (const MRWException&) {
         return Access::makeList({}); // no row can hold a value the field cannot take
     }
-    if (const auto* found = table.indexed(m_field, stored)) {
+    if (const auto* found = table.indexed(m_field, FieldValue::fromStored(stored))) {
         rows.reserve(found->size());
         for (RowData* r : *found)
             rows.push_back(r->shared_from_this());
@@ -844,12 +891,12 @@ NUXRecord NUXTable::locate(const QString& field, const QVariant& value) const
         return NUXRecord(); // no row can hold a value the field cannot take
     }
     if (stored.isValid() && table.indexOfField[index] >= 0) {
-        const auto* found = table.indexed(index, stored);
+        const auto* found = table.indexed(index, FieldValue::fromStored(stored));
         return found && !found->empty() ? NUXRecord(found->front()->shared_from_this())
                                         : NUXRecord();
     }
     for (const RowPtr& row : table.rows)
-        if (row->values[index] == stored)
+        if (row->value(index) == stored)
             return NUXRecord(row);
     return NUXRecord();
 }

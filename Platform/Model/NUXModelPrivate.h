@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QVariant>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,54 @@ struct DerivedRule
     int precisionField = -1;
 };
 
+// A value in its stored form, outside a row (what the undo log keeps and what a write carries):
+// NULL or one of the stored types, with the data-null state. `toVariant` and `fromStored` map it
+// to and from the QVariant stored forms below.
+struct FieldValue
+{
+    enum Type : quint8
+    {
+        Null = 0,
+        Integer, // qlonglong
+        Float, // double
+        Boolean,
+        Text, // QString
+        Bytes // QByteArray
+    };
+    Type type = Null;
+    bool dataNull = false;
+    union {
+        qint64 integer;
+        double number;
+        bool boolean;
+    };
+    QString text; // Text
+    QByteArray bytes; // Bytes
+
+    FieldValue()
+        : integer(0)
+    { }
+    static FieldValue ofText(const QString& value);
+    static FieldValue ofFloat(double value);
+    static FieldValue ofInteger(qint64 value);
+    static FieldValue ofBoolean(bool value);
+    static FieldValue fromStored(const QVariant& stored, bool dataNull = false);
+    bool isNull() const { return type == Null; }
+    QVariant toVariant() const;
+    // Same type and value (not the data-null state).
+    bool sameAs(const FieldValue& other) const;
+};
+
+// How a row keeps a field's value: by its kind and type.
+enum class Storage : quint8
+{
+    Text, // text fields and expressions: a QString
+    Float, // float and currency: a double
+    Integer, // integer fields, keys among them: 32 bits (conversions keep them in that range)
+    Boolean, // one byte
+    Variant // 8 bytes whose meaning the value's type says
+};
+
 struct FieldSchemaData
 {
     QString name;
@@ -43,6 +92,9 @@ struct FieldSchemaData
     bool cascade = false;
     DerivedRule derived; // empty rule unless derived
     std::weak_ptr<const TableSchemaData> master;
+    // Filled by TableSchemaData::finish: where a row keeps the value.
+    Storage storage = Storage::Text;
+    quint32 offset = 0;
 
     bool isForeignKey() const { return !masterTable.isEmpty(); }
     bool isDerived() const { return !derived.rule.isEmpty(); }
@@ -79,21 +131,23 @@ struct TableSchemaData
     };
     mutable std::vector<StaticName> staticNames;
     mutable int staticCount = 0;
+    // The row layout: the cells (8-byte ones first, then the integers, then the booleans), then
+    // one type byte per field. Fields whose cells need a destructor, and those with a default.
+    quint32 cellBytes = 0;
+    quint32 typeOffset = 0;
+    std::vector<int> ownedFields;
+    std::vector<std::pair<int, FieldValue>> defaults;
 
     int findField(const QString& name) const;
     int findFieldByText(const QString& name) const;
-    // Fills keyIndex, the name maps and the dependents; throws on a faulty declaration.
+    // Fills keyIndex, the name maps, the dependents and the row layout; throws on a faulty
+    // declaration.
     void finish();
+    void layOut();
 };
 
 QString folded(const QString& name);
 QString makeFullName(const QString& nameSpace, const QString& name);
-
-struct FieldValue
-{
-    QVariant value;
-    bool dataNull = false;
-};
 
 // Lets rows reach their table while it exists; the table clears it when it goes.
 struct TableAnchor
@@ -102,30 +156,53 @@ struct TableAnchor
     std::shared_ptr<const TableSchemaData> schema;
 };
 
+// A row keeps its values in one block laid out by its schema: no QVariant per field.
 struct RowData : std::enable_shared_from_this<RowData>
 {
     const TableSchemaData* schema = nullptr; // kept alive by the anchor
     std::shared_ptr<TableAnchor> anchor;
-    std::vector<QVariant> values;
-    std::unique_ptr<std::vector<bool>> dataNulls; // made when a data-null state is first set
+    std::unique_ptr<quint64[]> cells;
     qint64 seq = 0; // order in the table; rows of a table are kept sorted by it
     int id = 0; // mirrors the key field; 0 when it is NULL
     bool attached = false;
     bool marked = false; // scratch flag of a batch removal
     size_t insertEntry = size_t(-1); // the undo entry of its last append inside a bracket
 
+    RowData() = default;
+    RowData(const RowData&) = delete;
+    RowData& operator=(const RowData&) = delete;
+    ~RowData();
+
     TableData* table() const { return anchor ? anchor->table : nullptr; }
-    bool dataNull(int field) const { return dataNulls && (*dataNulls)[size_t(field)]; }
-    FieldValue get(int field) const { return FieldValue {values[size_t(field)], dataNull(field)}; }
-    void set(int field, FieldValue value)
-    {
-        values[size_t(field)] = std::move(value.value);
-        if (value.dataNull && !dataNulls)
-            dataNulls = std::make_unique<std::vector<bool>>(values.size());
-        if (dataNulls)
-            (*dataNulls)[size_t(field)] = value.dataNull;
-    }
+    int fieldCount() const { return int(schema->fields.size()); }
+    FieldValue::Type type(int field) const { return FieldValue::Type(typeByte(field) & 7); }
+    bool isNull(int field) const { return type(field) == FieldValue::Null; }
+    bool dataNull(int field) const { return typeByte(field) & 8; }
+    // The value as stored; the accessors of one type need the field to hold that type.
+    FieldValue get(int field) const;
+    QVariant value(int field) const { return get(field).toVariant(); }
+    const QString& text(int field) const { return *cell<QString>(field); }
+    double number(int field) const { return *cell<double>(field); }
+    qint64 integer(int field) const;
+    bool boolean(int field) const { return *cell<bool>(field); }
+    void set(int field, FieldValue value);
     ModelData* model() const;
+
+    // The empty block of a schema's layout (every field NULL).
+    void allocate(const TableSchemaData& layout);
+
+private:
+    char* bytes() const { return reinterpret_cast<char*>(cells.get()); }
+    quint8 typeByte(int field) const
+    {
+        return quint8(bytes()[schema->typeOffset + quint32(field)]);
+    }
+    template<class T>
+    T* cell(int field) const
+    {
+        return std::launder(reinterpret_cast<T*>(bytes() + schema->fields[size_t(field)].offset));
+    }
+    void clearCell(int field);
 };
 using RowPtr = std::shared_ptr<RowData>;
 
@@ -243,7 +320,7 @@ struct TableData : std::enable_shared_from_this<TableData>
     void indexRemove(RowData* row);
     void indexInsertField(RowData* row, int field);
     void indexRemoveField(RowData* row, int field);
-    const RowSet* indexed(int field, const QVariant& storedValue) const;
+    const RowSet* indexed(int field, const FieldValue& storedValue) const;
     std::shared_ptr<const BoundFilter> filter(const QString& text);
 };
 
@@ -301,9 +378,9 @@ struct ModelData : std::enable_shared_from_this<ModelData>
 // fields qlonglong, float and currency double, text QString, boolean bool, variant one of
 // qlonglong, double, QString, QByteArray; expression fields QString; NULL an invalid QVariant.
 QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value);
-QString storedToString(const FieldSchemaData& field, const QVariant& value);
-double storedToFloat(const TableSchemaData& schema, int field, const QVariant& value);
-IndexKey indexKeyOf(const QVariant& storedValue);
+QString storedToString(const FieldValue& value);
+double storedToFloat(const TableSchemaData& schema, int field, const FieldValue& value);
+IndexKey indexKeyOf(const FieldValue& storedValue);
 // A trimmed decimal number in the C locale (the common library's reading), or false.
 bool parseNumber(const QString& text, double* value);
 double extractNumeric(const QString& text);
@@ -313,7 +390,7 @@ QString fieldPlace(const TableSchemaData& schema, int field);
 RowPtr newRow(TableData& table);
 // The value of a field as the expression engine and the filters see it: expression fields give
 // their computed value (a double, or NULL without one).
-QVariant effectiveValue(const RowData& row, int field, int depth = 0);
+FieldValue effectiveValue(const RowData& row, int field, int depth = 0);
 void appendRow(TableData& table, const RowPtr& row);
 enum class WriteMode
 {

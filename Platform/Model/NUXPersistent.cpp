@@ -300,10 +300,10 @@ QByteArray serializeModel(const ModelData& model)
             for (const RowPtr& row : table->rows) {
                 insert.bind(1, qlonglong(row->seq));
                 QStringList dataNull;
-                for (size_t f = 0; f < row->values.size(); ++f) {
-                    if (row->dataNull(int(f)))
+                for (int f = 0; f < row->fieldCount(); ++f) {
+                    if (row->dataNull(f))
                         dataNull << QString::number(f);
-                    insert.bind(int(f) + 3, row->values[f]);
+                    insert.bind(f + 3, row->value(f));
                 }
                 insert.bind(2, textOrNull(dataNull.join(QLatin1Char(','))));
                 insert.run();
@@ -460,7 +460,8 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             if (!table.rows.empty() && table.rows.back()->seq >= row->seq)
                 badFile(source, place + QStringLiteral(": rows out of order"));
             for (size_t f = 0; f < schema.fields.size(); ++f)
-                row->values[f] = toStored(schema, int(f), rows.column(int(f) + 2));
+                row->set(int(f),
+                    FieldValue::fromStored(toStored(schema, int(f), rows.column(int(f) + 2))));
             const QString dataNull = rows.text(1);
             if (!dataNull.isEmpty()) {
                 for (const QString& part : dataNull.split(QLatin1Char(','))) {
@@ -469,11 +470,12 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
                     if (!ok || f < 0 || f >= int(schema.fields.size()))
                         badFile(source,
                             place + QStringLiteral(": bad data-null list [%1]").arg(dataNull));
-                    row->set(f, FieldValue {row->values[size_t(f)], true});
+                    FieldValue value = row->get(f);
+                    value.dataNull = true;
+                    row->set(f, std::move(value));
                 }
             }
-            const QVariant key = row->values[schema.keyIndex];
-            row->id = key.isValid() ? int(key.toLongLong()) : 0;
+            row->id = row->isNull(schema.keyIndex) ? 0 : int(row->integer(schema.keyIndex));
             if (row->id <= 0 || table.findById(row->id))
                 badFile(source, place + QStringLiteral(": missing or repeated id"));
             row->attached = true;

@@ -417,9 +417,10 @@ NUXModel buildModel(const TemplateData& data)
                     for (const auto& [f, it] : given) {
                         if (schema.fields[size_t(f)].isDerived() != (pass == 1))
                             continue;
-                        FieldValue value;
-                        value.value = toStored(schema, f, jsonScalar(row.file, where, it.value()));
-                        storeValue(record, f, value, WriteMode::User);
+                        storeValue(record, f,
+                            FieldValue::fromStored(
+                                toStored(schema, f, jsonScalar(row.file, where, it.value()))),
+                            WriteMode::User);
                     }
                 }
                 appendRow(table, record);

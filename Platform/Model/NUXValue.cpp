@@ -221,73 +221,181 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
         QStringLiteral("a value of type %1 does not fit this field").arg(value.typeName()));
 }
 
-QString storedToString(const FieldSchemaData& field, const QVariant& value)
+FieldValue FieldValue::ofText(const QString& value)
 {
-    if (!value.isValid())
-        return QString();
-    switch (value.userType()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    FieldValue v;
+    if (!value.isNull()) { // a null text is a NULL value, as QVariant(QString()) is
+        v.type = Text;
+        v.text = value;
+    }
+    return v;
+}
+
+FieldValue FieldValue::ofFloat(double value)
+{
+    FieldValue v;
+    v.type = Float;
+    v.number = value;
+    return v;
+}
+
+FieldValue FieldValue::ofInteger(qint64 value)
+{
+    FieldValue v;
+    v.type = Integer;
+    v.integer = value;
+    return v;
+}
+
+FieldValue FieldValue::ofBoolean(bool value)
+{
+    FieldValue v;
+    v.type = Boolean;
+    v.boolean = value;
+    return v;
+}
+
+FieldValue FieldValue::fromStored(const QVariant& stored, bool dataNull)
+{
+    FieldValue v;
+    v.dataNull = dataNull;
+    if (!stored.isValid())
+        return v;
+    switch (stored.userType()) {
     case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
+        v.type = Integer;
+        v.integer = stored.toLongLong();
+        break;
     case QMetaType::Double:
-        return floatToStr(value.toDouble());
+        v.type = Float;
+        v.number = stored.toDouble();
+        break;
+    case QMetaType::Bool:
+        v.type = Boolean;
+        v.boolean = stored.toBool();
+        break;
     case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
+        v.type = Bytes;
+        v.bytes = stored.toByteArray();
+        break;
     default:
-        Q_UNUSED(field);
-        return value.toString();
+        v.type = Text;
+        v.text = stored.toString();
+        break;
     }
+    return v;
 }
 
-double storedToFloat(const TableSchemaData& schema, int field, const QVariant& value)
+QVariant FieldValue::toVariant() const
 {
-    if (!value.isValid())
-        return 0;
-    switch (value.userType()) {
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    case QMetaType::LongLong:
-        return static_cast<double>(value.toLongLong());
-    case QMetaType::Double:
-        return value.toDouble();
-    default: {
-        const QString text = storedToString(schema.fields[field], value);
-        if (text.trimmed().isEmpty())
-            return 0;
-        double d = 0;
-        if (!parseNumber(text, &d)) {
-            bool b = false;
-            if (parseBoolean(text, &b))
-                return b ? 1 : 0;
-            conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
-        }
-        return d;
+    switch (type) {
+    case Null:
+        break;
+    case Integer:
+        return QVariant(qlonglong(integer));
+    case Float:
+        return QVariant(number);
+    case Boolean:
+        return QVariant(boolean);
+    case Text:
+        return QVariant(text);
+    case Bytes:
+        return QVariant(bytes);
     }
-    }
+    return QVariant();
 }
 
-IndexKey indexKeyOf(const QVariant& value)
+bool FieldValue::sameAs(const FieldValue& other) const
+{
+    if (type != other.type)
+        return false;
+    switch (type) {
+    case Null:
+        return true;
+    case Integer:
+        return integer == other.integer;
+    case Boolean:
+        return boolean == other.boolean;
+    case Text:
+        return text == other.text;
+    case Float: // QVariant's comparison of doubles, which is fuzzy
+    case Bytes:
+        break;
+    }
+    return toVariant() == other.toVariant();
+}
+
+QString storedToString(const FieldValue& value)
+{
+    switch (value.type) {
+    case FieldValue::Null:
+        break;
+    case FieldValue::Text:
+        return value.text;
+    case FieldValue::Boolean:
+        return value.boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case FieldValue::Integer:
+        return QString::number(value.integer);
+    case FieldValue::Float:
+        return floatToStr(value.number);
+    case FieldValue::Bytes:
+        return QString::fromUtf8(value.bytes);
+    }
+    return QString();
+}
+
+double storedToFloat(const TableSchemaData& schema, int field, const FieldValue& value)
+{
+    switch (value.type) {
+    case FieldValue::Null:
+        return 0;
+    case FieldValue::Boolean:
+        return value.boolean ? 1 : 0;
+    case FieldValue::Integer:
+        return static_cast<double>(value.integer);
+    case FieldValue::Float:
+        return value.number;
+    case FieldValue::Text:
+    case FieldValue::Bytes:
+        break;
+    }
+    const QString text = storedToString(value);
+    if (text.trimmed().isEmpty())
+        return 0;
+    double d = 0;
+    if (!parseNumber(text, &d)) {
+        bool b = false;
+        if (parseBoolean(text, &b))
+            return b ? 1 : 0;
+        conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
+    }
+    return d;
+}
+
+IndexKey indexKeyOf(const FieldValue& value)
 {
     IndexKey key;
-    switch (value.userType()) {
-    case QMetaType::LongLong:
+    switch (value.type) {
+    case FieldValue::Integer:
         key.type = 1;
-        key.number = static_cast<double>(value.toLongLong());
+        key.number = static_cast<double>(value.integer);
         break;
-    case QMetaType::Double:
+    case FieldValue::Float:
         key.type = 1;
-        key.number = value.toDouble() == 0 ? 0.0 : value.toDouble(); // -0 is 0
+        key.number = value.number == 0 ? 0.0 : value.number; // -0 is 0
         break;
-    case QMetaType::Bool:
+    case FieldValue::Boolean:
         key.type = 3;
-        key.number = value.toBool() ? 1 : 0;
+        key.number = value.boolean ? 1 : 0;
         break;
-    default:
+    case FieldValue::Text:
         key.type = 2;
-        key.text = value.toString();
+        key.text = value.text;
+        break;
+    case FieldValue::Null:
+    case FieldValue::Bytes:
+        key.type = 2;
+        key.text = value.toVariant().toString();
         break;
     }
     return key;

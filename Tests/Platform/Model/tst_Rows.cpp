@@ -1,5 +1,8 @@
 #include "ModelTestSupport.h"
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 class Rows : public ::testing::Test
@@ -272,6 +275,79 @@ TEST_F(Rows, NullAndDataNullAreSeparateStates)
     EXPECT_TRUE(row.findField(QStringLiteral("MeasureItemTypeID")).isNull());
     row.setIsNull(QStringLiteral("MeasureItemTypeID"), false);
     EXPECT_EQ(row.asInteger(QStringLiteral("MeasureItemTypeID")), 0);
+}
+
+// Rows keep each type in a cell of its own width; a variant field changes type from write to
+// write. Each write of a type reads back as the stored form of the host's QVariant.
+TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
+{
+    const NUXRecord row = items.findByID(1);
+    const QString note = QStringLiteral("Note");
+    const struct
+    {
+        const char* field;
+        std::function<void()> write;
+        QVariant stored; // invalid: NULL
+    } cases[] = {
+        {"MeasureItemTypeID",
+            [&] { row.setAsInteger(QStringLiteral("MeasureItemTypeID"), INT_MAX); },
+            QVariant(qlonglong(INT_MAX))},
+        {"MeasureItemTypeID",
+            [&] { row.setAsInteger(QStringLiteral("MeasureItemTypeID"), INT_MIN); },
+            QVariant(qlonglong(INT_MIN))},
+        {"MeasureItemTypeID", [&] { row.setAsFloat(QStringLiteral("MeasureItemTypeID"), -4); },
+            QVariant(qlonglong(-4))},
+        {"CostRatio", [&] { row.setAsInteger(QStringLiteral("CostRatio"), 7); }, QVariant(7.0)},
+        {"CostRatio", [&] { row.setAsFloat(QStringLiteral("CostRatio"), -0.0); }, QVariant(-0.0)},
+        {"IsProvisional", [&] { row.setAsInteger(QStringLiteral("IsProvisional"), 2); },
+            QVariant(true)},
+        {"IsProvisional", [&] { row.setAsBoolean(QStringLiteral("IsProvisional"), false); },
+            QVariant(false)},
+        {"Code", [&] { row.setAsString(QStringLiteral("Code"), QString()); }, QVariant()},
+        {"Code", [&] { row.setAsString(QStringLiteral("Code"), QStringLiteral("")); },
+            QVariant(QStringLiteral(""))},
+        {"Code", [&] { row.setAsBoolean(QStringLiteral("Code"), true); },
+            QVariant(QStringLiteral("true"))},
+        {"QuantityExpr", [&] { row.setAsFloat(QStringLiteral("QuantityExpr"), 2.5); },
+            QVariant(2.5)}, // an expression reads as its value
+        {"Note", [&] { row.setAsString(note, QStringLiteral("长文本")); },
+            QVariant(QStringLiteral("长文本"))},
+        {"Note", [&] { row.setAsVariant(note, qlonglong(1) << 40); }, QVariant(qlonglong(1) << 40)},
+        {"Note", [&] { row.setAsVariant(note, QByteArray("\0b", 2)); },
+            QVariant(QByteArray("\0b", 2))},
+        {"Note", [&] { row.setAsBoolean(note, true); }, QVariant(qlonglong(1))},
+        {"Note", [&] { row.setAsFloat(note, 0.25); }, QVariant(0.25)},
+        {"Note", [&] { row.setIsNull(note); }, QVariant()},
+        {"Note", [&] { row.setAsInteger(note, -3); }, QVariant(qlonglong(-3))},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        const QVariant read = row.asVariant(QLatin1String(c.field));
+        EXPECT_EQ(read.userType(), c.stored.userType()) << c.field << " " << c.stored.typeName();
+        EXPECT_EQ(read, c.stored) << c.field;
+    }
+    EXPECT_EQ(row.expression(QStringLiteral("QuantityExpr")), QStringLiteral("2.5"));
+    EXPECT_EQ(row.asString(QStringLiteral("MeasureItemTypeID")), QStringLiteral("-4"));
+    // A number that is none is refused with the conversion's own message, the value kept.
+    EXPECT_EQ(mrwMessage([&] {
+        row.setAsFloat(QStringLiteral("CostRatio"), std::numeric_limits<double>::infinity());
+    }),
+        QStringLiteral(
+            "table [CSXM:MeasureItem], field [CostRatio]: [inf] is not a finite number"));
+    EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 0.0);
+    EXPECT_EQ(mrwMessage([&] { row.setAsFloat(QStringLiteral("MeasureItemTypeID"), 0.5); }),
+        QStringLiteral(
+            "table [CSXM:MeasureItem], field [MeasureItemTypeID]: [0.5] is not an integer"));
+    // Copies made through the file and compared keep every type.
+    const NUXModel copy = snapshot(model);
+    QString difference;
+    EXPECT_TRUE(nuxModelsEqual(model, copy, &difference)) << difference.toStdString();
+    table(copy, QStringLiteral("CSXM:MeasureItem"))
+        .findByID(1)
+        .setAsVariant(note, QStringLiteral("-3"));
+    EXPECT_FALSE(nuxModelsEqual(model, copy, &difference));
+    EXPECT_TRUE(difference.contains(QStringLiteral("-3 (qlonglong) against -3 (QString)")))
+        << difference.toStdString();
 }
 
 TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
