@@ -21,9 +21,11 @@ QString fieldPlace(const TableSchemaData& schema, int field)
 
 bool parseNumber(const QString& text, double* value)
 {
-    if (!isNumeric(text))
+    // Read once: the reading gives no NaN for a text that is a number.
+    const double d = strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(d))
         return false;
-    *value = strToFloat(text);
+    *value = d;
     return true;
 }
 
