@@ -46,44 +46,6 @@ constexpr int maxStaticNames = 512; // static texts are finite; this only bounds
 
 int TableSchemaData::findField(const QString& name) const
 {
-    QArrayData* header = const_cast<QString&>(name).data_ptr();
-    if (!header->ref.isStatic())
-        return findFieldByText(name);
-    if (!staticNames.empty()) {
-        const size_t mask = staticNames.size() - 1;
-        for (size_t i = (quintptr(header) >> 4) & mask;; i = (i + 1) & mask) {
-            const StaticName& entry = staticNames[i];
-            if (entry.data == header)
-                return entry.field;
-            if (!entry.data)
-                break;
-        }
-    }
-    const int field = findFieldByText(name);
-    if (staticCount >= maxStaticNames)
-        return field;
-    if (size_t(staticCount + 1) * 2 > staticNames.size()) {
-        std::vector<StaticName> grown(std::max<size_t>(16, staticNames.size() * 2));
-        for (const StaticName& entry : staticNames) {
-            if (!entry.data)
-                continue;
-            size_t i = (quintptr(entry.data) >> 4) & (grown.size() - 1);
-            while (grown[i].data)
-                i = (i + 1) & (grown.size() - 1);
-            grown[i] = entry;
-        }
-        staticNames.swap(grown);
-    }
-    size_t i = (quintptr(header) >> 4) & (staticNames.size() - 1);
-    while (staticNames[i].data)
-        i = (i + 1) & (staticNames.size() - 1);
-    staticNames[i] = StaticName {header, field};
-    ++staticCount;
-    return field;
-}
-
-int TableSchemaData::findFieldByText(const QString& name) const
-{
     if (names.empty())
         return -1;
     const uint hash = foldedHash(name);
@@ -107,8 +69,6 @@ void TableSchemaData::finish()
         || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         fail(QStringLiteral("Table [%1]: names beginning with \"__\" or \"sqlite_\" are reserved")
                  .arg(fullName));
-    staticNames.clear();
-    staticCount = 0;
     size_t slotCount = 8;
     while (slotCount < fields.size() * 2)
         slotCount *= 2;
@@ -121,7 +81,7 @@ void TableSchemaData::finish()
         if (f.name.startsWith(QLatin1String("__")))
             fail(QStringLiteral("Table [%1], field [%2]: names beginning with \"__\" are reserved")
                      .arg(fullName, f.name));
-        if (findFieldByText(f.name) >= 0)
+        if (findField(f.name) >= 0)
             fail(QStringLiteral("Table [%1]: field [%2] is declared twice").arg(fullName, f.name));
         const uint hash = foldedHash(f.name);
         size_t slot = hash & mask;
@@ -176,6 +136,7 @@ void TableSchemaData::finish()
         }
     }
     layOut();
+    finished = true;
 }
 
 void TableSchemaData::layOut()
@@ -233,6 +194,44 @@ void TableSchemaData::layOut()
         if (i != keyIndex && f.defaultValue.isValid())
             defaults.emplace_back(i, FieldValue::fromStored(f.defaultValue));
     }
+}
+
+int TableAnchor::findField(const QString& name) const
+{
+    QArrayData* header = const_cast<QString&>(name).data_ptr();
+    if (!header->ref.isStatic())
+        return schema->findField(name);
+    if (!m_staticNames.empty()) {
+        const size_t mask = m_staticNames.size() - 1;
+        for (size_t i = (quintptr(header) >> 4) & mask;; i = (i + 1) & mask) {
+            const StaticName& entry = m_staticNames[i];
+            if (entry.data == header)
+                return entry.field;
+            if (!entry.data)
+                break;
+        }
+    }
+    const int field = schema->findField(name);
+    if (m_staticCount >= maxStaticNames)
+        return field;
+    if (size_t(m_staticCount + 1) * 2 > m_staticNames.size()) {
+        std::vector<StaticName> grown(std::max<size_t>(16, m_staticNames.size() * 2));
+        for (const StaticName& entry : m_staticNames) {
+            if (!entry.data)
+                continue;
+            size_t i = (quintptr(entry.data) >> 4) & (grown.size() - 1);
+            while (grown[i].data)
+                i = (i + 1) & (grown.size() - 1);
+            grown[i] = entry;
+        }
+        m_staticNames.swap(grown);
+    }
+    size_t i = (quintptr(header) >> 4) & (m_staticNames.size() - 1);
+    while (m_staticNames[i].data)
+        i = (i + 1) & (m_staticNames.size() - 1);
+    m_staticNames[i] = StaticName {header, field};
+    ++m_staticCount;
+    return field;
 }
 
 // Rows and tables ------------------------------------------------------------------------------
@@ -992,7 +991,8 @@ std::shared_ptr<DatabaseData> buildDatabase(
     auto database = std::make_shared<DatabaseData>();
     database->name = name;
     for (const auto& schema : schemas) {
-        schema->finish();
+        if (!schema->finished)
+            schema->finish();
         if (database->byFullName.contains(folded(schema->fullName)))
             fail(QStringLiteral("Database [%1]: table [%2] is declared twice")
                      .arg(name, schema->fullName));
@@ -1012,7 +1012,8 @@ std::shared_ptr<DatabaseData> buildDatabase(
             if (!master)
                 fail(QStringLiteral("%1: the master table [%2] does not exist")
                          .arg(fieldPlace(schema, i), f.masterTable));
-            f.master = master->schema;
+            if (f.master.lock() != master->schema) // a shared schema is linked once
+                f.master = master->schema;
             master->details.push_back(CascadeLink {database->tables[t].get(), i, f.cascade});
         }
     }

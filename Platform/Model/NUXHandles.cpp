@@ -24,7 +24,7 @@ T& need(const std::shared_ptr<T>& data, const char* operation)
 
 int fieldOf(const RowData& row, const QString& name, const char* operation)
 {
-    const int field = row.schema->findField(name);
+    const int field = row.anchor->findField(name);
     if (field < 0)
         throw MRWException(QStringLiteral("%1: table [%2] has no field [%3]")
                                .arg(QLatin1String(operation), row.schema->fullName, name));
@@ -537,7 +537,7 @@ NUXField NUXRecord::field(int index) const
 
 NUXField NUXRecord::findField(const QString& name) const
 {
-    const int index = need(d, "NUXRecord::findField").schema->findField(name);
+    const int index = need(d, "NUXRecord::findField").anchor->findField(name);
     return index < 0 ? NUXField() : NUXField(d, index);
 }
 
@@ -682,7 +682,7 @@ NUXRecordList NUXRecord::detailRecords(
     Q_UNUSED(noEvent);
     const RowData& row = need(d, "NUXRecord::detailRecords");
     TableData& detail = need(table.d, "NUXRecord::detailRecords");
-    const int field = linkField(link).isEmpty() ? -1 : detail.schema->findField(linkField(link));
+    const int field = linkField(link).isEmpty() ? -1 : detail.anchor->findField(linkField(link));
     if (field < 0)
         throw MRWException(QStringLiteral("NUXRecord::detailRecords: table [%1] has no field [%2]")
                                .arg(detail.fullName(), linkField(link)));
@@ -788,7 +788,7 @@ NUXIndexFile NUXIndexFiles::operator[](int index) const
 NUXIndexFile NUXIndexFiles::find(const QString& field) const
 {
     const TableData& table = need(d, "NUXIndexFiles::find");
-    const int index = table.schema->findField(field);
+    const int index = table.anchor->findField(field);
     if (index < 0 || table.indexOfField[index] < 0
         || !table.indexes[table.indexOfField[index]].visible)
         return NUXIndexFile();
@@ -880,7 +880,7 @@ NUXRecord NUXTable::findByID(int id) const
 NUXRecord NUXTable::locate(const QString& field, const QVariant& value) const
 {
     const TableData& table = need(d, "NUXTable::locate");
-    const int index = table.schema->findField(field);
+    const int index = table.anchor->findField(field);
     if (index < 0)
         throw MRWException(QStringLiteral("NUXTable::locate: table [%1] has no field [%2]")
                                .arg(table.fullName(), field));

@@ -121,16 +121,6 @@ struct TableSchemaData
         int field = -1; // -1 empty
     };
     std::vector<NameSlot> names;
-    // The callers pass the vocabulary's constants again and again: static texts, whose data
-    // never moves nor changes, so its address stands for the name. Filled as they come, found
-    // by address; a name of no field is kept too (-1).
-    struct StaticName
-    {
-        const void* data = nullptr;
-        int field = -1;
-    };
-    mutable std::vector<StaticName> staticNames;
-    mutable int staticCount = 0;
     // The row layout: the cells (8-byte ones first, then the integers, then the booleans), then
     // one type byte per field. Fields whose cells need a destructor, and those with a default.
     quint32 cellBytes = 0;
@@ -138,8 +128,9 @@ struct TableSchemaData
     std::vector<int> ownedFields;
     std::vector<std::pair<int, FieldValue>> defaults;
 
-    int findField(const QString& name) const;
-    int findFieldByText(const QString& name) const;
+    int findField(const QString& name) const; // -1 when there is no such field
+    bool finished = false; // finish ran; a schema shared by the models of a template is not
+                           // changed again
     // Fills keyIndex, the name maps, the dependents and the row layout; throws on a faulty
     // declaration.
     void finish();
@@ -149,11 +140,26 @@ struct TableSchemaData
 QString folded(const QString& name);
 QString makeFullName(const QString& nameSpace, const QString& name);
 
-// Lets rows reach their table while it exists; the table clears it when it goes.
+// Lets rows reach their table while it exists; the table clears it when it goes. It belongs to
+// one table of one model, so it also holds the lookups that model makes by name.
 struct TableAnchor
 {
     TableData* table = nullptr;
     std::shared_ptr<const TableSchemaData> schema;
+
+    // The field of a name, as TableSchemaData::findField finds it. The callers pass the
+    // vocabulary's constants again and again: static texts, whose data never moves nor changes,
+    // so its address stands for the name. They are kept as they come, a name of no field too.
+    int findField(const QString& name) const;
+
+private:
+    struct StaticName
+    {
+        const void* data = nullptr;
+        int field = -1;
+    };
+    mutable std::vector<StaticName> m_staticNames;
+    mutable int m_staticCount = 0;
 };
 
 // A row keeps its values in one block laid out by its schema: no QVariant per field.

@@ -43,6 +43,9 @@ struct TemplateData
 {
     QStringList files;
     std::vector<TemplateTable> tables;
+    // Made once at load and shared by every model of the template (never changed after that):
+    // each job model would otherwise hold a copy of the whole schema.
+    std::vector<std::shared_ptr<TableSchemaData>> schemas;
 };
 
 } // namespace NUXPrivate
@@ -381,12 +384,9 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
 
 NUXModel buildModel(const TemplateData& data)
 {
-    std::vector<std::shared_ptr<TableSchemaData>> schemas;
-    for (const TemplateTable& table : data.tables)
-        schemas.push_back(schemaOf(table));
     std::shared_ptr<DatabaseData> database;
     try {
-        database = buildDatabase(QStringLiteral("BusinessDB"), schemas);
+        database = buildDatabase(QStringLiteral("BusinessDB"), data.schemas);
     } catch (const MRWException& e) {
         fail(data.files.value(0), e.message());
     }
@@ -448,6 +448,8 @@ NUXTemplate NUXTemplate::load(const QString& path)
 {
     auto data = std::make_shared<TemplateData>();
     Loader(*data).load(path);
+    for (const TemplateTable& table : data->tables)
+        data->schemas.push_back(schemaOf(table));
     buildModel(*data); // every fault shows now, not at the first use
     return NUXTemplate(data);
 }

@@ -31,6 +31,35 @@ TEST(Templates, IncludedFilesAndMergedTablesMakeOneModel)
     EXPECT_MODELS_EQUAL(NUXTemplate::createModel(sampleTemplatePath()), model);
 }
 
+// The models of one template share its schema: each still stands alone, outlives the template
+// and the other models, and finds its fields and foreign keys as a model of its own would.
+TEST(Templates, ModelsOfOneTemplateStandAlone)
+{
+    NUXModel first;
+    NUXModel second;
+    {
+        const NUXTemplate sample = NUXTemplate::load(sampleTemplatePath());
+        first = sample.createModel();
+        second = sample.createModel();
+    }
+    const NUXTable items = table(first, QStringLiteral("CSXM:MeasureItem"));
+    const NUXRecord row = items.findByID(2);
+    row.setAsString(QStringLiteral("code"), QStringLiteral("A"));
+    first = NUXModel(); // the table handle keeps its model
+    const NUXTable others = table(second, QStringLiteral("CSXM:MeasureItem"));
+    EXPECT_EQ(others.findByID(2).asString(QStringLiteral("CODE")), QStringLiteral("1.1"));
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), QStringLiteral("A"));
+    EXPECT_EQ(others.findByID(2).masterRecord(QStringLiteral("~PID")), others.findByID(1));
+    EXPECT_EQ(NUXForeignKeyFieldSchema(others.tableSchema().findField(QStringLiteral("PID")))
+                  .masterTableSchema()
+                  .fullName(),
+        QStringLiteral("CSXM:MeasureItem"));
+    second = NUXModel();
+    items.findByID(1).Delete(); // the cascade of the first model only
+    EXPECT_TRUE(items.findByID(2).isNull());
+    EXPECT_EQ(others.findByID(2).asString(QStringLiteral("Code")), QStringLiteral("1.1"));
+}
+
 class TemplateFaults : public ::testing::Test
 {
 protected:
