@@ -181,13 +181,13 @@ struct RowData : std::enable_shared_from_this<RowData>
 
     TableData* table() const { return anchor ? anchor->table : nullptr; }
     int fieldCount() const { return int(schema->fields.size()); }
-    FieldValue::Type type(int field) const { return FieldValue::Type(typeByte(field) & 7); }
+    FieldValue::Type type(int field) const { return FieldValue::Type(typeByte(field) & typeMask); }
     bool isNull(int field) const { return type(field) == FieldValue::Null; }
-    bool dataNull(int field) const { return typeByte(field) & 8; }
+    bool dataNull(int field) const { return typeByte(field) & dataNullBit; }
     // The value as stored; the accessors of one type need the field to hold that type.
     FieldValue get(int field) const;
     QVariant value(int field) const { return get(field).toVariant(); }
-    const QString& text(int field) const { return *cell<QString>(field); }
+    QString text(int field) const;
     double number(int field) const { return *cell<double>(field); }
     qint64 integer(int field) const;
     bool boolean(int field) const { return *cell<bool>(field); }
@@ -198,6 +198,15 @@ struct RowData : std::enable_shared_from_this<RowData>
     void allocate(const TableSchemaData& layout);
 
 private:
+    // The type byte: the FieldValue type, the data-null state, and whether a text is kept as
+    // Latin-1 (one byte per character) in a block of its own.
+    static constexpr quint8 typeMask = 7;
+    static constexpr quint8 dataNullBit = 8;
+    static constexpr quint8 latin1Bit = 16;
+    // Long texts of Latin-1 characters (GUIDs, codes) take half the space that way; shorter ones
+    // stay QStrings, which read without a copy.
+    // The block of such a text: its size (an int), then its characters.
+    static constexpr int latin1MinLength = 16;
     char* bytes() const { return reinterpret_cast<char*>(cells.get()); }
     quint8 typeByte(int field) const
     {

@@ -283,6 +283,10 @@ TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
 {
     const NUXRecord row = items.findByID(1);
     const QString note = QStringLiteral("Note");
+    const QString guid = QStringLiteral("6F9619FF8B86D011B42D00C04FC964FF");
+    const QString latin1 = QString::fromUtf8("Ångström ÿ 0123456");
+    const QString wide = QString::fromUtf8("Ångström ÿ 01234€");
+    const QString shortText = QStringLiteral("fifteen chars..");
     const struct
     {
         const char* field;
@@ -319,6 +323,12 @@ TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
         {"Note", [&] { row.setAsFloat(note, 0.25); }, QVariant(0.25)},
         {"Note", [&] { row.setIsNull(note); }, QVariant()},
         {"Note", [&] { row.setAsInteger(note, -3); }, QVariant(qlonglong(-3))},
+        // Long texts of Latin-1 characters are kept one byte a character; any other as it is.
+        {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), guid); }, QVariant(guid)},
+        {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), latin1); }, QVariant(latin1)},
+        {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), wide); }, QVariant(wide)},
+        {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), shortText); }, QVariant(shortText)},
+        {"Code", [&] { row.setAsString(QStringLiteral("Code"), guid); }, QVariant(guid)},
     };
     for (const auto& c : cases) {
         c.write();
@@ -338,6 +348,9 @@ TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
     EXPECT_EQ(mrwMessage([&] { row.setAsFloat(QStringLiteral("MeasureItemTypeID"), 0.5); }),
         QStringLiteral(
             "table [CSXM:MeasureItem], field [MeasureItemTypeID]: [0.5] is not an integer"));
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), guid);
+    EXPECT_EQ(idsOf(items.createRecordList(QStringLiteral("Code = %1").arg(nuxQuote(guid)))),
+        QList<int>({1}));
     // Copies made through the file and compared keep every type.
     const NUXModel copy = snapshot(model);
     QString difference;
