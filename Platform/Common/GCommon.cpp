@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,11 +59,41 @@ bool readDouble(const QString& text, double* value)
     return true;
 }
 
+// The digits of a decimal: at most 17 significant ones and one carried in by rounding, kept
+// in place (fRound runs for every price and quantity, and a std::string of 17 would allocate).
+class Digits
+{
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    char operator[](std::size_t i) const { return m_data[i]; }
+    char& operator[](std::size_t i) { return m_data[i]; }
+    char back() const { return m_data[m_size - 1]; }
+    const char* data() const { return m_data; }
+    void push_back(char c) { m_data[m_size++] = c; }
+    void pop_back() { --m_size; }
+    void shrink(std::size_t size) { m_size = std::min(size, m_size); }
+    void prependOne()
+    {
+        std::memmove(m_data + 1, m_data, m_size);
+        m_data[0] = '1';
+        ++m_size;
+    }
+    std::string substr(std::size_t position, std::size_t count = std::string::npos) const
+    {
+        return std::string(m_data + position, std::min(count, m_size - position));
+    }
+
+private:
+    char m_data[24];
+    std::size_t m_size = 0;
+};
+
 // A finite, non-negative double as its shortest decimal digits and the exponent of the first of
 // them: 1234.5 gives "12345" and 3.
 struct Decimal
 {
-    std::string digits;
+    Digits digits;
     int exponent = 0;
 };
 
@@ -71,14 +102,18 @@ Decimal shortestDecimal(double magnitude)
     char buffer[64];
     const auto result
         = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    const std::string text(buffer, result.ptr);
-    const auto e = text.find('e');
+    const char* c = buffer;
     Decimal decimal;
-    for (std::size_t i = 0; i < e; ++i) {
-        if (text[i] != '.')
-            decimal.digits += text[i];
+    for (; c < result.ptr && *c != 'e'; ++c) {
+        if (*c != '.')
+            decimal.digits.push_back(*c);
     }
-    decimal.exponent = std::stoi(text.substr(e + 1));
+    ++c; // 'e', then the sign and at least two digits
+    const bool negative = *c == '-';
+    int exponent = 0;
+    for (++c; c < result.ptr; ++c)
+        exponent = exponent * 10 + (*c - '0');
+    decimal.exponent = negative ? -exponent : exponent;
     return decimal;
 }
 
@@ -93,7 +128,7 @@ Decimal roundDecimal(Decimal decimal, int decimals)
     if (keep >= static_cast<long>(decimal.digits.size()))
         return decimal;
     const bool up = decimal.digits[static_cast<std::size_t>(keep)] >= '5';
-    decimal.digits.resize(static_cast<std::size_t>(keep));
+    decimal.digits.shrink(static_cast<std::size_t>(keep));
     if (up) {
         int i = static_cast<int>(keep) - 1;
         while (i >= 0 && decimal.digits[static_cast<std::size_t>(i)] == '9') {
@@ -103,7 +138,7 @@ Decimal roundDecimal(Decimal decimal, int decimals)
         if (i >= 0) {
             ++decimal.digits[static_cast<std::size_t>(i)];
         } else {
-            decimal.digits.insert(decimal.digits.begin(), '1');
+            decimal.digits.prependOne();
             ++decimal.exponent;
         }
     }
@@ -116,10 +151,15 @@ double decimalToDouble(const Decimal& decimal)
 {
     if (decimal.digits.empty())
         return 0.0;
-    const std::string text = decimal.digits + "e"
-        + std::to_string(decimal.exponent - static_cast<int>(decimal.digits.size()) + 1);
+    char text[64];
+    char* end
+        = std::copy(decimal.digits.data(), decimal.digits.data() + decimal.digits.size(), text);
+    *end++ = 'e';
+    end = std::to_chars(
+        end, text + sizeof text, decimal.exponent - static_cast<int>(decimal.digits.size()) + 1)
+              .ptr;
     double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    std::from_chars(text, end, value);
     return value;
 }
 
