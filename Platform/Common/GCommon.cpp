@@ -48,9 +48,54 @@ QString realExePath()
     return withTrailingSeparator(QDir::currentPath());
 }
 
+// A plain decimal ("-12.5", "3666", the way tenders write their numbers) read directly: the
+// reading below is exact for it, as Qt's is, without Qt's copies and locale checks. False for
+// any other text, which Qt reads.
+bool readPlainDecimal(const QString& text, double* value)
+{
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    while (begin < end && begin->isSpace())
+        ++begin;
+    while (end > begin && (end - 1)->isSpace())
+        --end;
+    char buffer[40];
+    const std::ptrdiff_t length = end - begin;
+    if (length == 0 || length > std::ptrdiff_t(sizeof buffer))
+        return false;
+    const auto isDigit = [](ushort c) { return c >= '0' && c <= '9'; };
+    std::ptrdiff_t i = 0;
+    if (begin[0].unicode() == '-')
+        ++i;
+    const std::ptrdiff_t integerStart = i;
+    while (i < length && isDigit(begin[i].unicode()))
+        ++i;
+    if (i == integerStart)
+        return false;
+    if (i < length && begin[i].unicode() == '.') {
+        const std::ptrdiff_t fractionStart = ++i;
+        while (i < length && isDigit(begin[i].unicode()))
+            ++i;
+        if (i == fractionStart)
+            return false;
+    }
+    if (i != length)
+        return false;
+    for (i = 0; i < length; ++i)
+        buffer[i] = char(begin[i].unicode());
+    double v = 0;
+    const auto result = std::from_chars(buffer, buffer + length, v);
+    if (result.ec != std::errc() || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
 // A finite double read from the whole text (blanks around allowed) in the C locale.
 bool readDouble(const QString& text, double* value)
 {
+    if (readPlainDecimal(text, value))
+        return true;
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))

@@ -138,6 +138,19 @@ TEST(StrToFloat, ReadsCLocaleNumbersAndFallsBackOnJunk)
         {"", false, 0},
         {"12m", false, 0},
         {"1.5.2", false, 0},
+        // Plain decimals, read directly, and their neighbours, read by Qt.
+        {"007", true, 7},
+        {"-007.50", true, -7.5},
+        {"\t3666.7 ", true, 3666.7},
+        {"123456789012345678901234567890", true, 1.2345678901234568e+29},
+        {"0.1234567890123456789012345", true, 0.12345678901234568},
+        {"0.000000000000000000000000000000000000000001", true, 1e-42},
+        {"1.", true, 1},
+        {"+5", true, 5},
+        {"-", false, 0},
+        {"--1", false, 0},
+        {"1-", false, 0},
+        {"3 5", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -146,6 +159,7 @@ TEST(StrToFloat, ReadsCLocaleNumbersAndFallsBackOnJunk)
         EXPECT_EQ(strToFloat(text), c.value);
         EXPECT_EQ(isNumeric(text), c.valid);
     }
+    EXPECT_TRUE(std::signbit(strToFloat(QStringLiteral("-0"))));
 }
 
 TEST(FormatFloat, FollowsThePattern)
