@@ -21,10 +21,6 @@ bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
 // Schema -------------------------------------------------------------------------------------
 
-namespace {
-
-// The hash of a name as compared without case: each code point simply case-folded, as
-// QString::compare(..., Qt::CaseInsensitive) compares them.
 uint foldedHash(const QString& name)
 {
     uint hash = 0;
@@ -40,10 +36,6 @@ uint foldedHash(const QString& name)
     }
     return hash;
 }
-
-constexpr int maxStaticNames = 512; // static texts are finite; this only bounds a misuse
-
-} // namespace
 
 int TableSchemaData::findField(const QString& name) const
 {
@@ -199,39 +191,12 @@ void TableSchemaData::layOut()
 
 int TableAnchor::findField(const QString& name) const
 {
-    QArrayData* header = const_cast<QString&>(name).data_ptr();
-    if (!header->ref.isStatic())
+    if (!StaticNames<int>::isStatic(name))
         return schema->findField(name);
-    if (!m_staticNames.empty()) {
-        const size_t mask = m_staticNames.size() - 1;
-        for (size_t i = (quintptr(header) >> 4) & mask;; i = (i + 1) & mask) {
-            const StaticName& entry = m_staticNames[i];
-            if (entry.data == header)
-                return entry.field;
-            if (!entry.data)
-                break;
-        }
-    }
+    if (const int* known = staticNames.find(name))
+        return *known;
     const int field = schema->findField(name);
-    if (m_staticCount >= maxStaticNames)
-        return field;
-    if (size_t(m_staticCount + 1) * 2 > m_staticNames.size()) {
-        std::vector<StaticName> grown(std::max<size_t>(16, m_staticNames.size() * 2));
-        for (const StaticName& entry : m_staticNames) {
-            if (!entry.data)
-                continue;
-            size_t i = (quintptr(entry.data) >> 4) & (grown.size() - 1);
-            while (grown[i].data)
-                i = (i + 1) & (grown.size() - 1);
-            grown[i] = entry;
-        }
-        m_staticNames.swap(grown);
-    }
-    size_t i = (quintptr(header) >> 4) & (m_staticNames.size() - 1);
-    while (m_staticNames[i].data)
-        i = (i + 1) & (m_staticNames.size() - 1);
-    m_staticNames[i] = StaticName {header, field};
-    ++m_staticCount;
+    staticNames.insert(name, field);
     return field;
 }
 
@@ -654,15 +619,76 @@ DatabaseData::~DatabaseData()
         table->database = nullptr;
 }
 
+namespace {
+
+void addSlot(std::vector<DatabaseData::NameSlot>& nameSlots, uint hash, TableData* table)
+{
+    size_t used = 1;
+    for (const auto& slot : nameSlots)
+        used += slot.table ? 1 : 0;
+    if (used * 2 > nameSlots.size()) {
+        std::vector<DatabaseData::NameSlot> grown(std::max<size_t>(16, nameSlots.size() * 2));
+        for (const auto& slot : nameSlots)
+            if (slot.table)
+                addSlot(grown, slot.hash, slot.table);
+        nameSlots.swap(grown);
+    }
+    size_t i = hash & (nameSlots.size() - 1);
+    while (nameSlots[i].table)
+        i = (i + 1) & (nameSlots.size() - 1);
+    nameSlots[i] = DatabaseData::NameSlot {hash, table};
+}
+
+} // namespace
+
+void DatabaseData::addName(TableData* table)
+{
+    addSlot(fullNames, foldedHash(table->schema->fullName), table);
+    addSlot(plainNames, foldedHash(table->schema->name), table);
+}
+
+TableData* DatabaseData::findByFullName(const QString& name) const
+{
+    if (fullNames.empty())
+        return nullptr;
+    const uint hash = foldedHash(name);
+    const size_t mask = fullNames.size() - 1;
+    for (size_t i = hash & mask; fullNames[i].table; i = (i + 1) & mask) {
+        const NameSlot& slot = fullNames[i];
+        if (slot.hash == hash
+            && name.compare(slot.table->schema->fullName, Qt::CaseInsensitive) == 0)
+            return slot.table;
+    }
+    return nullptr;
+}
+
 TableData* DatabaseData::findTable(const QString& name) const
 {
-    const QString key = folded(name);
-    if (TableData* t = byFullName.value(key))
-        return t;
-    if (key.contains(QLatin1Char(':')))
-        return nullptr;
-    const QList<TableData*> candidates = byName.value(key);
-    return candidates.size() == 1 ? candidates.first() : nullptr;
+    const bool isStatic = StaticNames<TableData*>::isStatic(name);
+    if (isStatic) {
+        if (TableData* const* known = staticNames.find(name))
+            return *known;
+    }
+    TableData* found = findByFullName(name);
+    // A plain name finds a namespaced table when it is the only table of that name.
+    if (!found && !name.contains(QLatin1Char(':')) && !plainNames.empty()) {
+        const uint hash = foldedHash(name);
+        const size_t mask = plainNames.size() - 1;
+        int matches = 0;
+        for (size_t i = hash & mask; plainNames[i].table; i = (i + 1) & mask) {
+            const NameSlot& slot = plainNames[i];
+            if (slot.hash == hash
+                && name.compare(slot.table->schema->name, Qt::CaseInsensitive) == 0) {
+                found = slot.table;
+                ++matches;
+            }
+        }
+        if (matches != 1)
+            found = nullptr;
+    }
+    if (isStatic)
+        staticNames.insert(name, found);
+    return found;
 }
 
 ModelData::~ModelData() { detachContent(); }
@@ -1025,13 +1051,12 @@ std::shared_ptr<DatabaseData> buildDatabase(
     for (const auto& schema : schemas) {
         if (!schema->finished)
             schema->finish();
-        if (database->byFullName.contains(folded(schema->fullName)))
+        if (database->findByFullName(schema->fullName))
             fail(QStringLiteral("Database [%1]: table [%2] is declared twice")
                      .arg(name, schema->fullName));
         auto table = std::make_shared<TableData>(schema);
         table->database = database.get();
-        database->byFullName.insert(folded(schema->fullName), table.get());
-        database->byName[folded(schema->name)].append(table.get());
+        database->addName(table.get());
         database->tables.push_back(table);
     }
     for (size_t t = 0; t < schemas.size(); ++t) {
@@ -1040,7 +1065,7 @@ std::shared_ptr<DatabaseData> buildDatabase(
             FieldSchemaData& f = schema.fields[i];
             if (!f.isForeignKey())
                 continue;
-            TableData* master = database->byFullName.value(folded(f.masterTable));
+            TableData* master = database->findByFullName(f.masterTable);
             if (!master)
                 fail(QStringLiteral("%1: the master table [%2] does not exist")
                          .arg(fieldPlace(schema, i), f.masterTable));

@@ -140,26 +140,81 @@ struct TableSchemaData
 QString folded(const QString& name);
 QString makeFullName(const QString& nameSpace, const QString& name);
 
+// The hash of a name as compared without case: each code point simply case-folded, as
+// QString::compare(..., Qt::CaseInsensitive) compares them.
+uint foldedHash(const QString& name);
+
+// What names were found to be, for names that are static texts. Callers pass the vocabulary's
+// constants again and again; their data never moves nor changes, so its address stands for the
+// name. Kept as they come, a name that finds nothing too. Belongs to one model, as its caches.
+template<class T>
+class StaticNames
+{
+public:
+    static bool isStatic(const QString& name)
+    {
+        return const_cast<QString&>(name).data_ptr()->ref.isStatic();
+    }
+    // Null for a name not seen yet; the name must be static.
+    const T* find(const QString& name) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const void* key = const_cast<QString&>(name).data_ptr();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+            if (m_slots[i].key == key)
+                return &m_slots[i].value;
+            if (!m_slots[i].key)
+                return nullptr;
+        }
+    }
+    void insert(const QString& name, T value) const
+    {
+        if (m_count >= maxCount) // static texts are finite; this only bounds a misuse
+            return;
+        if (size_t(m_count + 1) * 2 > m_slots.size()) {
+            std::vector<Slot> grown(std::max<size_t>(16, m_slots.size() * 2));
+            for (const Slot& slot : m_slots) {
+                if (!slot.key)
+                    continue;
+                size_t i = slotOf(slot.key, grown.size() - 1);
+                while (grown[i].key)
+                    i = (i + 1) & (grown.size() - 1);
+                grown[i] = slot;
+            }
+            m_slots.swap(grown);
+        }
+        const void* key = const_cast<QString&>(name).data_ptr();
+        size_t i = slotOf(key, m_slots.size() - 1);
+        while (m_slots[i].key)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot {key, value};
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        const void* key = nullptr;
+        T value {};
+    };
+    static constexpr int maxCount = 512;
+    static size_t slotOf(const void* key, size_t mask) { return (quintptr(key) >> 4) & mask; }
+    mutable std::vector<Slot> m_slots;
+    mutable int m_count = 0;
+};
+
 // Lets rows reach their table while it exists; the table clears it when it goes. It belongs to
 // one table of one model, so it also holds the lookups that model makes by name.
 struct TableAnchor
 {
     TableData* table = nullptr;
     std::shared_ptr<const TableSchemaData> schema;
+    StaticNames<int> staticNames;
 
-    // The field of a name, as TableSchemaData::findField finds it. The callers pass the
-    // vocabulary's constants again and again: static texts, whose data never moves nor changes,
-    // so its address stands for the name. They are kept as they come, a name of no field too.
+    // The field of a name, as TableSchemaData::findField finds it.
     int findField(const QString& name) const;
-
-private:
-    struct StaticName
-    {
-        const void* data = nullptr;
-        int field = -1;
-    };
-    mutable std::vector<StaticName> m_staticNames;
-    mutable int m_staticCount = 0;
 };
 
 // A row keeps its values in one block laid out by its schema: no QVariant per field.
@@ -344,11 +399,21 @@ struct DatabaseData : std::enable_shared_from_this<DatabaseData>
     QString name;
     ModelData* model = nullptr;
     std::vector<std::shared_ptr<TableData>> tables;
-    QHash<QString, TableData*> byFullName; // folded
-    QHash<QString, QList<TableData*>> byName; // folded plain names
+    // Tables by full and by plain name, without regard to case: open addressing over the
+    // folded hash of the name.
+    struct NameSlot
+    {
+        uint hash = 0;
+        TableData* table = nullptr;
+    };
+    std::vector<NameSlot> fullNames;
+    std::vector<NameSlot> plainNames;
+    StaticNames<TableData*> staticNames;
 
     ~DatabaseData();
     TableData* findTable(const QString& name) const;
+    TableData* findByFullName(const QString& name) const;
+    void addName(TableData* table); // before any lookup
 };
 
 struct UndoEntry

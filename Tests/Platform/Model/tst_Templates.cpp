@@ -143,4 +143,26 @@ TEST_F(TemplateFaults, EveryFaultNamesTheFileAndWhatIsWrong)
     }
 }
 
+// Table names are found without case, whether static or made at run time, again and again
+// (the static ones are cached per model); a plain name of two tables finds neither.
+TEST_F(TemplateFaults, PlainNamesOfTwoTablesFindNeither)
+{
+    const QString path = write(QStringLiteral("two.json"),
+        R"({"tables": [{"name": "T", "namespace": "A", "fields": [{"name": "F", "type": "text"}]},
+                       {"name": "T", "namespace": "B", "fields": [{"name": "F", "type": "text"}]},
+                       {"name": "U", "namespace": "A", "fields": [{"name": "F", "type": "text"}]}]})");
+    const NUXModel model = NUXTemplate::createModel(path);
+    const NUXDatabase db = model[0];
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(db.findTable(QStringLiteral("T")).isNull());
+        EXPECT_TRUE(db.findTable(QString::fromLatin1("t")).isNull());
+        EXPECT_EQ(db.findTable(QStringLiteral("b:t")).fullName(), QStringLiteral("B:T"));
+        EXPECT_EQ(db.findTable(QString::fromLatin1("A:T")).fullName(), QStringLiteral("A:T"));
+        EXPECT_EQ(db.findTable(QStringLiteral("u")).fullName(), QStringLiteral("A:U"));
+        EXPECT_EQ(db.findTable(QString::fromLatin1("U")).fullName(), QStringLiteral("A:U"));
+        EXPECT_TRUE(db.findTable(QStringLiteral("C:U")).isNull());
+        EXPECT_TRUE(db.findTable(QString()).isNull());
+    }
+}
+
 } // namespace
