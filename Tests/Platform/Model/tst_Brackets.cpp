@@ -104,6 +104,36 @@ TEST_F(Brackets, OuterCancelRestoresTheModelAsItWas)
     EXPECT_EQ(appendItem(QStringLiteral("c")).id(), 6);
 }
 
+// The undo log keeps each value in its stored type: a cancel gives back long Latin-1 texts,
+// variants of another type, data-null states and NULLs, and the index finds the rows again.
+TEST_F(Brackets, CancelRestoresEveryStoredType)
+{
+    const NUXRecord row = items.findByID(2);
+    const QString guid = QStringLiteral("6F9619FF8B86D011B42D00C04FC964FF");
+    row.setAsString(QStringLiteral("Code"), guid);
+    row.setAsVariant(QStringLiteral("Note"), QByteArray("\0\x01zz", 4));
+    row.setAsFloat(QStringLiteral("CostRatio"), 1.5);
+    row.setDataIsNull(QStringLiteral("CostRatio"), true);
+    const NUXModel before = snapshot(model);
+    {
+        NUXUpdateBracket bracket(model);
+        row.setAsString(QStringLiteral("Code"), QStringLiteral("short"));
+        row.setAsVariant(QStringLiteral("Note"), 42);
+        row.setAsFloat(QStringLiteral("CostRatio"), 2); // data again
+        row.setAsInteger(QStringLiteral("MeasureItemTypeID"), 7);
+        row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 20);
+        row.setIsNull(QStringLiteral("Unit"));
+        row.setAsString(QStringLiteral("Unit"), guid);
+    }
+    EXPECT_MODELS_EQUAL(model, before);
+    EXPECT_EQ(row.asString(QStringLiteral("Code")), guid);
+    EXPECT_TRUE(row.dataIsNull(QStringLiteral("CostRatio")));
+    EXPECT_EQ(row.asVariant(QStringLiteral("Note")), QVariant(QByteArray("\0\x01zz", 4)));
+    const NUXIndexFile titles = items.indexFiles().find(QStringLiteral("MeasureItemTitleID"));
+    EXPECT_TRUE(idsOf(titles.records(10)).contains(2));
+    EXPECT_FALSE(idsOf(titles.records(20)).contains(2));
+}
+
 TEST_F(Brackets, WritesOutsideABracketAreImmediateAndUnbalancedEndsThrow)
 {
     items.findByID(1).setAsString(QStringLiteral("Code"), QStringLiteral("x"));
