@@ -70,7 +70,8 @@ bool TKVEbiddingDataNode::hasTemplateRow(const QString& section) const
 {
     if (!m_record.isNull())
         return true;
-    TKV_LOG_HERE(2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(section));
+    // The section roots call it from their read.
+    TKV_LOG_AS(2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(section), "read");
     return false;
 }
 

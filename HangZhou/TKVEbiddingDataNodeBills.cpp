@@ -40,7 +40,7 @@ bool TKVBillSectionRootNode::canRead(const QString& section)
 {
     prepareRead();
     if (m_xmlNode.isNull()) {
-        TKV_LOG_HERE(2, section + QStringLiteral(" 节点为空"));
+        TKV_LOG_AS(2, section + QStringLiteral(" 节点为空"), "read");
         return false;
     }
     return hasTemplateRow(section);

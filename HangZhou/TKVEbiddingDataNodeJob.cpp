@@ -217,8 +217,8 @@ void TKVJobNode::notifyJobReady()
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->jobReady(bidNodeId(), jobModel());
     else
-        TKV_LOG_HERE(
-            3, QStringLiteral("没有宿主回调，未通知单位工程 %1 导入完成").arg(bidNodeId()));
+        TKV_LOG_AS(3, QStringLiteral("没有宿主回调，未通知单位工程 %1 导入完成").arg(bidNodeId()),
+            "afterJobImport");
 }
 
 void TKVJobNode::afterJobImport()

@@ -92,7 +92,8 @@ NUXRecord TKVDataNodeBase::createRecord()
 {
     const NUXTable own = table();
     if (own.isNull()) {
-        TKV_LOG_HERE(3, QStringLiteral("类型为：【%1】 获取表为空").arg(m_nodeKind));
+        TKV_LOG_AS_CLASS(3, QStringLiteral("类型为：【%1】 获取表为空").arg(m_nodeKind),
+            "TKVEbiddingDataNode", "createRecord");
         return NUXRecord();
     }
     return m_record.isNull() ? own.newRecord() : m_record;
@@ -104,7 +105,8 @@ void TKVDataNodeBase::appendRecord(NUXRecord record, bool linkToParent)
         return;
     NUXTable own = table();
     if (own.isNull()) {
-        TKV_LOG_HERE(3, QStringLiteral("类型为：【%1】 获取表为空").arg(m_nodeKind));
+        TKV_LOG_AS_CLASS(3, QStringLiteral("类型为：【%1】 获取表为空").arg(m_nodeKind),
+            "TKVEbiddingDataNode", "addRecord");
         return;
     }
     const QString keyField = parentKeyField();
@@ -118,8 +120,9 @@ void TKVDataNodeBase::appendRecord(NUXRecord record, bool linkToParent)
     try {
         own.append(record);
     } catch (const MRWException& e) {
-        TKV_LOG_HERE(
-            3, QStringLiteral("添加记录异常：") + own.fullName() + QLatin1Char(' ') + e.message());
+        TKV_LOG_AS_CLASS(3,
+            QStringLiteral("添加记录异常：") + own.fullName() + QLatin1Char(' ') + e.message(),
+            "TKVEbiddingDataNode", "addRecord");
         throw;
     }
     m_record = record;

@@ -28,6 +28,7 @@ QString TKVImportDataBase::templateIdList()
 
 void TKVImportDataBase::init()
 {
+    const TKVRegionLogScope scope(typeid(*this), "init");
     if (TKVConfig::instance().needDebug())
         gMessageBox(QStringLiteral("是否调试 TenderIntake 模块"));
     m_model = TKVRunContext::instance().model();
@@ -59,6 +60,7 @@ bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
 
 void TKVImportDataBase::buildBidTree(const std::function<void()>& build)
 {
+    const TKVRegionLogScope scope(typeid(*this), "initBidNodeTbl");
     try {
         build();
     } catch (const MRWException& e) {
@@ -70,6 +72,7 @@ void TKVImportDataBase::buildBidTree(const std::function<void()>& build)
 
 void TKVImportDataBase::readProjectInfo(const std::function<void()>& steps)
 {
+    const TKVRegionLogScope scope(typeid(*this), "importProjectInfo");
     std::optional<NUXUpdateBracket> bracket;
     if (!m_model.isNull())
         bracket.emplace(m_model);
@@ -110,6 +113,7 @@ bool TKVImportDataBase::importUnit(const char* operation, UnitLevel level, const
     const QString unit = level == UnitLevel::BidEditor ? QStringLiteral("标段整体")
         : level == UnitLevel::BuildingEditor           ? QStringLiteral("单项整体")
                                                        : QStringLiteral("单位工程");
+    const TKVRegionLogScope scope(typeid(*this), operation);
     try {
         ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
         if (!node) {

@@ -103,9 +103,11 @@ void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QSt
             = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd hh:mm:ss:zzz]"));
         const int scope = function.indexOf(QLatin1String("::"));
         const QString operation = scope < 0 ? function : function.mid(scope + 2);
-        const QString place
-            = QStringLiteral("[ %1:%2 %3 ]")
-                  .arg(QFileInfo(file).fileName(), QString::number(line), operation);
+        // A place without an honest line number shows none.
+        const QString where = line < 0
+            ? QFileInfo(file).fileName()
+            : QFileInfo(file).fileName() + QLatin1Char(':') + QString::number(line);
+        const QString place = QStringLiteral("[ %1 %2 ]").arg(where, operation);
         const QString header = QStringLiteral("%1 %3").arg(time, place);
         const QString text = QStringLiteral("%1 [ %2 ]\r\n").arg(header, singleLine(message));
         QTextStream stream(&out);

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The process-wide log. Level 1 information, 2 warning, 3 error; anything else is dropped.
+// The process-wide log. Level 1 information, 2 warning, 3 error; anything else is dropped. A
+// negative line is no line: the place then names the file alone.
 class ITKVLog
 {
 public:

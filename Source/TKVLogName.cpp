@@ -1,11 +1,46 @@
 #include "TKVLogName.h"
 
+#include <QFileInfo>
+
 #include <unordered_map>
 
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeindex>
+#include <utility>
+
+namespace {
+struct RunningImport
+{
+    QString region;
+    QString operation;
+};
+
+RunningImport& runningImport()
+{
+    static RunningImport running;
+    return running;
+}
+
+QString withoutNamespace(const QString& className)
+{
+    const int scope = className.lastIndexOf(QLatin1String("::"));
+    return scope < 0 ? className : className.mid(scope + 2);
+}
+
+QString sourceFileOf(const QString& region, const QString& className)
+{
+    if (region.isEmpty())
+        return className + QLatin1String(".cpp");
+    if (className == QLatin1String("TKVImportData"))
+        return QStringLiteral("TKV%1ImportData.cpp").arg(region);
+    // HangZhou, the first region, keeps the plain name of the node file.
+    if (region == QLatin1String("HangZhou"))
+        return QStringLiteral("TKVEbiddingDataNode.cpp");
+    return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(region);
+}
+} // namespace
 
 QString tkvClassName(const std::type_info& type)
 {
@@ -21,22 +56,66 @@ QString tkvClassName(const std::type_info& type)
     return name;
 }
 
-QString tkvSourceFileOf(const std::type_info& type)
+QString tkvRegionOf(const QString& className)
 {
-    const QString name = tkvClassName(type);
-    const int scope = name.indexOf(QLatin1String("::"));
-    if (scope < 0)
-        return name + QLatin1String(".cpp");
-    const QString region = name.left(scope);
-    if (name.endsWith(QLatin1String("::TKVImportData")))
-        return QStringLiteral("TKV%1ImportData.cpp").arg(region);
-    // HangZhou, the first region, keeps the plain name of the node file.
-    if (region == QLatin1String("HangZhou"))
-        return QStringLiteral("TKVEbiddingDataNode.cpp");
-    return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(region);
+    const int scope = className.indexOf(QLatin1String("::"));
+    // "(anonymous namespace)" is no region.
+    if (scope < 0 || className.startsWith(QLatin1Char('(')))
+        return QString();
+    return className.left(scope);
 }
 
-QString tkvQualifiedName(const std::type_info& type, const char* operation)
+TKVRegionLogScope::TKVRegionLogScope(const std::type_info& importer, const char* operation)
 {
-    return tkvClassName(type) + QLatin1String("::") + QLatin1String(operation);
+    RunningImport& running = runningImport();
+    m_previousRegion = std::exchange(running.region, tkvRegionOf(tkvClassName(importer)));
+    m_previousOperation = std::exchange(running.operation, QString::fromLatin1(operation));
+}
+
+TKVRegionLogScope::~TKVRegionLogScope()
+{
+    RunningImport& running = runningImport();
+    running.region = std::move(m_previousRegion);
+    running.operation = std::move(m_previousOperation);
+}
+
+QString TKVRegionLogScope::region() { return runningImport().region; }
+
+QString TKVRegionLogScope::operation() { return runningImport().operation; }
+
+TKVLogPlace tkvLogPlace(const std::type_info& type, const char* className, const char* operation,
+    const char* sourceFile, int line)
+{
+    const QString running = tkvClassName(type);
+    QString region = TKVRegionLogScope::region();
+    if (region.isEmpty())
+        region = tkvRegionOf(running);
+    const QString name = className ? QString::fromLatin1(className) : withoutNamespace(running);
+    TKVLogPlace place;
+    place.file = sourceFileOf(region, name);
+    place.function = (region.isEmpty() ? name : region + QLatin1String("::") + name)
+        + QLatin1String("::") + QLatin1String(operation);
+    if (QFileInfo(QString::fromLocal8Bit(sourceFile)).fileName() == place.file)
+        place.line = line;
+    return place;
+}
+
+void tkvLogAt(int level, const QString& message, const TKVLogPlace& place)
+{
+    logger()->log(level, message, place.file, place.function, place.line);
+}
+
+void tkvLogInRunningImport(
+    int level, const QString& message, const QString& fallbackFile, const QString& fallbackFunction)
+{
+    const QString region = TKVRegionLogScope::region();
+    if (region.isEmpty()) {
+        logger()->log(level, message, fallbackFile, fallbackFunction, -1);
+        return;
+    }
+    const QString importer = QStringLiteral("TKVImportData");
+    logger()->log(level, message, sourceFileOf(region, importer),
+        region + QLatin1String("::") + importer + QLatin1String("::")
+            + TKVRegionLogScope::operation(),
+        -1);
 }

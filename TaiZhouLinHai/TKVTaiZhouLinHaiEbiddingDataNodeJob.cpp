@@ -151,7 +151,7 @@ void TKVJobNode::notifyJobReady()
 {
     ITKVImportHost* host = TKVRunContext::instance().callback();
     if (!host) {
-        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，跳过单位工程导入完成通知"));
+        TKV_LOG_AS(3, QStringLiteral("没有宿主回调，跳过单位工程导入完成通知"), "afterJobImport");
         return;
     }
     host->jobReady(bidNodeId(), jobModel());

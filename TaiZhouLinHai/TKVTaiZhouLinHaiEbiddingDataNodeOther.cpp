@@ -56,7 +56,7 @@ void TKVDetailRootNode::removeChildRows()
 
 void TKVDetailRootNode::logMissingRow()
 {
-    TKV_LOG_HERE(2, QStringLiteral("%1 模板中没有记录，跳过").arg(m_xmlNode.tagName()));
+    TKV_LOG_AS(2, QStringLiteral("%1 模板中没有记录，跳过").arg(m_xmlNode.tagName()), "read");
 }
 
 void TKVDetailRootNode::beforeImport() { }
@@ -273,7 +273,10 @@ TKVZGJRootNode::TKVZGJRootNode(
     : TKVDetailRootNode(element, record, parent, QString(), T::ProjectProvisionalResDetail, F::PID)
 { }
 
-void TKVZGJRootNode::logMissingRow() { TKV_LOG_HERE(3, QStringLiteral("暂估价表 记录为空 ")); }
+void TKVZGJRootNode::logMissingRow()
+{
+    TKV_LOG_AS(3, QStringLiteral("暂估价表 记录为空 "), "read");
+}
 
 void TKVZGJRootNode::addChildNodes()
 {

@@ -144,7 +144,8 @@ void TKVImportData::notifyProjectInfoReady()
 {
     ITKVImportHost* host = TKVRunContext::instance().callback();
     if (!host) {
-        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，跳过项目信息导入完成通知"));
+        TKV_LOG_AS(
+            3, QStringLiteral("没有宿主回调，跳过项目信息导入完成通知"), "importProjectInfo");
         return;
     }
     host->projectInfoReady();
@@ -209,7 +210,9 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
-    return importUnit(__func__, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
+    // Logged under the host's operation, not this helper's.
+    const char* operation = bidLevel ? "importBidEditorModelInfo" : "importBuildingEditorModelInfo";
+    return importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
         bidNode, name, [&](ITKVEbiddingDataNode* node) {
             // The unit lands whole or not at all, its options included.
             NUXUpdateBracket bracket(jobModel);

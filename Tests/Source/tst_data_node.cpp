@@ -229,17 +229,6 @@ TEST_F(DataNodeTest, childAddedWhileReadingIsRead)
     EXPECT_EQ(added->reads, 1);
 }
 
-TEST_F(DataNodeTest, logNamesTheRunningClass)
-{
-    TestNode node(NUXRecord(), nullptr);
-    node.createRecord();
-    const QStringList lines = log.linesSinceMark();
-    ASSERT_FALSE(lines.isEmpty());
-    // The anonymous namespace of the test keeps its class and operation in the place part.
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("TestNode::createRecord ]")))
-        << lines.last().toStdString();
-}
-
 TEST(MeasureItemType, mapsTheTenderCodes)
 {
     const QList<QPair<int, int>> cases = {

@@ -70,5 +70,8 @@ TEST_F(EditorUnits, WithoutTheTreeTheyAnswerNotFound)
     EXPECT_EQ(bidEditor.asInteger(F::Trade), 1); // set whatever follows
     EXPECT_TRUE(log.has(QStringLiteral("标段整体 【")));
     EXPECT_TRUE(log.has(QStringLiteral("】对应的节点没找到！")));
+    // Under the host's operation, not the importer's helper.
+    EXPECT_TRUE(log.has(QStringLiteral(
+        "[ TKVTaiZhouLinHaiImportData.cpp TKVImportData::importBidEditorModelInfo ]")));
     EXPECT_NE(jobOption(job).asString(O::JobTplName), QStringLiteral("临海房建模板"));
 }
