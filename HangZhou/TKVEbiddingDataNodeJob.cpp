@@ -202,7 +202,8 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::readChildNodes()
 {
     {
-        NUXUpdateBracket bracket(jobModel());
+        // What the unit writes into the project model lands with its sections, or not at all.
+        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();
