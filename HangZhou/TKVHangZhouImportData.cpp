@@ -114,14 +114,28 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not.
-    bidNode.setAsInteger(F::Trade, 1);
-    bidNode.setAsInteger(F::TradeTypeID, 1);
-    return importUnit(__func__, UnitLevel::BidEditor, bidNode, bidNode.asString(F::NodeName),
-        [&](ITKVEbiddingDataNode* found) {
+    // The bid-level editor always counts as the first trade, found or not; an editor that reads
+    // sections writes it with them, so that a failed editor leaves the row as it was.
+    bool counted = false;
+    const auto countAsFirstTrade = [&] {
+        bidNode.setAsInteger(F::Trade, 1);
+        bidNode.setAsInteger(F::TradeTypeID, 1);
+        counted = true;
+    };
+    const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
+        bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
+            const std::unique_ptr<TKVEbiddingDataNode> editor
+                = createBidEditorNode(found->xmlNode(), bidNode);
+            if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get()))
+                unit->setBeforeSections(countAsFirstTrade);
+            else
+                countAsFirstTrade();
             prepareEditorImport(jobModel);
-            readUnitNode(*createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+            readUnitNode(*editor, found, jobModel, bidNode);
         });
+    if (!counted)
+        countAsFirstTrade();
+    return notFound;
 }
 
 bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
