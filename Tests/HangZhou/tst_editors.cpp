@@ -90,10 +90,11 @@ TEST_F(EditorTest, BidEditorImportsItsMeasuresOtherItemsAndSummary)
     // Without 单价 the tender gives no amount: the template's amount of the kind fills it.
     EXPECT_EQ(rowWith(others, F::OwnerGUID, QStringLiteral("OT-2")).expression(F::BaseAmount),
         QStringLiteral("0"));
-    // With 单价 but an empty 合价 the amount is empty, which the host model holds as NULL: the
-    // template's amount of the kind fills it too.
-    EXPECT_EQ(rowWith(others, F::OwnerGUID, QStringLiteral("OT-3")).expression(F::BaseAmount),
-        QStringLiteral("0"));
+    // With 单价 but an empty 合价 the amount is the empty expression, which is no NULL: the
+    // template's amount of the kind does not replace it.
+    const NUXRecord serviceFees = rowWith(others, F::OwnerGUID, QStringLiteral("OT-3"));
+    EXPECT_FALSE(serviceFees.isNull(F::BaseAmount));
+    EXPECT_EQ(serviceFees.expression(F::BaseAmount), QStringLiteral(""));
 
     // Provisional sums nest below the first row of their table.
     const NUXTable sums = jobTable(job, T::ProvisionalAmountDetail);

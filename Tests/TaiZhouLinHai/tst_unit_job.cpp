@@ -269,7 +269,9 @@ TEST_F(UnitJob, OtherItemsSumsEstimatesDayWorkAndServiceFees)
     EXPECT_EQ(others[0].asString(F::Remark), QString());
     EXPECT_EQ(others[2].asString(F::Remark), QStringLiteral("不计入合价"));
     EXPECT_TRUE(others[3].asBoolean(F::NotSumToAmount));
-    EXPECT_TRUE(others[1].isNull(F::Remark));
+    // No template row of its type: the tender's missing remark is the empty text, not NULL.
+    EXPECT_FALSE(others[1].isNull(F::Remark));
+    EXPECT_TRUE(others[1].asString(F::Remark).isEmpty());
 
     // Provisional sums placed by code: 2.1 comes before 2 and so stays under the root.
     const QList<NUXRecord> sums = rows(T::ProvisionalAmountDetail);
