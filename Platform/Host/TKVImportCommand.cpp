@@ -95,19 +95,14 @@ void TKVImportCommand::run(TKVImportReport& report)
 
 void TKVImportCommand::checkRegionData(TKVImportReport& report) const
 {
-    const QString dictionary = withSeparator(m_settings.regionData) + TKVFileNames::BQIndexDict;
-    QString why;
-    if (!QFileInfo(dictionary).isFile())
-        why = QStringLiteral("has no bill-index dictionary %1");
-    else if (nuxFileKind(dictionary) != NUXFileKind::Model)
-        why = QStringLiteral("holds a bill-index dictionary %1 that is no model file");
-    if (why.isEmpty())
+    // A dictionary that is there but cannot be read fails the import in the plug-in.
+    if (QFileInfo::exists(withSeparator(m_settings.regionData) + TKVFileNames::BQIndexDict))
         return;
     report.addProblem(TKVProblem::Warning, QStringLiteral("indexDictionaryMissing"),
-        QStringLiteral("the region data folder %1 ").arg(QDir::toNativeSeparators(m_settings.regionData))
-            + why.arg(QDir::toNativeSeparators(TKVFileNames::BQIndexDict))
-            + QStringLiteral(": every bill item's index fields (BQIndexTypeID, BQIndexTypeFactor) "
-                             "stay empty"));
+        QStringLiteral("the region data folder %1 has no bill-index dictionary %2: every bill "
+                       "item's index fields (BQIndexTypeID, BQIndexTypeFactor) stay empty")
+            .arg(QDir::toNativeSeparators(m_settings.regionData),
+                QDir::toNativeSeparators(TKVFileNames::BQIndexDict)));
 }
 
 QString TKVImportCommand::failureOfTender(const QString& cause) const

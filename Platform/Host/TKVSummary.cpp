@@ -106,16 +106,27 @@ public:
             title += QStringLiteral("  %1").arg(r.projectCode);
         add(title);
         blank();
-        const QString field = QStringLiteral("         ");
-        add(QStringLiteral("tender   ") + native(r.tender), QString(), field);
-        add(QStringLiteral("region   %1 (function %2, template %3)")
+        labelled(QStringLiteral("tender"), native(r.tender));
+        labelled(QStringLiteral("region"),
+            QStringLiteral("%1 (function %2, template %3)")
                 .arg(r.region.name)
                 .arg(r.region.functionId)
-                .arg(r.templateId),
-            QString(), field);
-        add(QStringLiteral("output   ")
-                + (r.output.isEmpty() ? QStringLiteral("nothing written") : native(r.output)),
-            QString(), field);
+                .arg(r.templateId));
+        labelled(QStringLiteral("output"),
+            r.output.isEmpty() ? QStringLiteral("nothing written") : native(r.output));
+    }
+
+    // "label    value", or the label and, on the next line, the value when it does not fit (a
+    // long path).
+    void labelled(const QString& label, const QString& value)
+    {
+        const QString start = label.leftJustified(9, QLatin1Char(' '));
+        if (displayWidth(start + value) <= summaryWidth) {
+            m_lines.append(start + value);
+            return;
+        }
+        m_lines.append(label);
+        add(value, countsIndent, countsIndent);
     }
 
     void tree()
@@ -157,11 +168,7 @@ public:
             QString(), QStringLiteral("         "));
     }
 
-    void log()
-    {
-        add(QStringLiteral("log      ") + native(m_report.logFile), QString(),
-            QStringLiteral("         "));
-    }
+    void log() { labelled(QStringLiteral("log"), native(m_report.logFile)); }
 
     void problems(TKVProblem::Level level)
     {

@@ -83,24 +83,13 @@ QStringList wrapText(
                 pendingSpace = piece.text;
             continue;
         }
-        const int spaceWidth = displayWidth(pendingSpace);
-        if (!empty && used + spaceWidth + piece.width > width)
+        if (!empty && used + displayWidth(pendingSpace) + piece.width > width)
             newLine();
-        if (used + displayWidth(pendingSpace) + piece.width <= width) {
-            line += pendingSpace + piece.text;
-            used += displayWidth(pendingSpace) + piece.width;
-            pendingSpace.clear();
-            empty = false;
-            continue;
-        }
-        // Longer than a whole line: cut it.
-        for (const uint c : piece.text.toUcs4()) {
-            if (!empty && used + widthOf(c) > width)
-                newLine();
-            line += QString::fromUcs4(&c, 1);
-            used += widthOf(c);
-            empty = false;
-        }
+        // A word longer than a line (a long path) stands alone on its line, whole.
+        line += pendingSpace + piece.text;
+        used += displayWidth(pendingSpace) + piece.width;
+        pendingSpace.clear();
+        empty = false;
     }
     if (!empty || lines.isEmpty())
         lines.append(line);
@@ -115,6 +104,7 @@ QStringList wrapItems(
     bool empty = true;
     for (int i = 0; i < items.size(); ++i) {
         const QString item = items.at(i) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
+        // An item longer than a line is broken as a text.
         const QString candidate = empty ? line + item : line + QLatin1Char(' ') + item;
         if (displayWidth(candidate) <= width) {
             line = candidate;

@@ -9,12 +9,12 @@ int displayWidth(const QString& text);
 
 // The text broken into lines of at most `width` columns, the first one after `firstIndent`, the
 // others after `restIndent`. Lines break at spaces and beside wide characters; a word longer than
-// a line is cut.
+// a line (a long path) stands alone on its line, whole, so that it can still be copied.
 QStringList wrapText(
     const QString& text, int width, const QString& firstIndent, const QString& restIndent);
 
-// The items joined by ", " and broken into lines as `wrapText` does, but only between items
-// (an item longer than a line is broken as a text).
+// The items joined by ", " and broken into lines only between items, as `wrapText` breaks a
+// text; an item longer than a line is broken as a text.
 QStringList wrapItems(
     const QStringList& items, int width, const QString& firstIndent, const QString& restIndent);
 
