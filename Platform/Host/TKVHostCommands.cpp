@@ -294,7 +294,8 @@ int runHostCommand(const QStringList& arguments)
             consoleOut() << helpText(QString());
             status = ExitSuccess;
         } else if (command == QLatin1String("--version")) {
-            consoleOut() << QStringLiteral("tender-intake %1\n").arg(QLatin1String(TENDERINTAKE_VERSION));
+            consoleOut()
+                << QStringLiteral("tender-intake %1\n").arg(QLatin1String(TENDERINTAKE_VERSION));
             status = ExitSuccess;
         } else if (command.isEmpty())
             throw TKVUsageError(QString(), QStringLiteral("no command given"));

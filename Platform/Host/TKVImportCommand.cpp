@@ -193,8 +193,8 @@ bool TKVImportCommand::importAll(
             facade->init(project, QJsonDocument(request));
         } catch (const MRWException& e) {
             const QString message = failureOfTender(e.message());
-            report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + message,
-                e.message());
+            report.fail(
+                stage, failurePrefix + part + QStringLiteral(" failed: ") + message, e.message());
             return false;
         }
 

@@ -49,7 +49,9 @@ extern "C" void onSignal(int number)
     for (const std::function<void()>* action : cleanups())
         (*action)();
     std::fprintf(stderr, "tender-intake: interrupted (%s); its temporary files are removed\n",
-        number == SIGINT ? "Ctrl-C" : number == SIGTERM ? "SIGTERM" : "SIGHUP");
+        number == SIGINT        ? "Ctrl-C"
+            : number == SIGTERM ? "SIGTERM"
+                                : "SIGHUP");
     std::fflush(stderr);
     std::signal(number, SIG_DFL);
     std::raise(number);

@@ -46,8 +46,8 @@ QString TKVPluginLog::path() const { return m_path; }
 void TKVPluginLog::begin()
 {
     const QString lockPath = m_folder + QLatin1Char('/') + QLatin1String(lockFileName);
-    m_lockFile = ::open(QFile::encodeName(lockPath).constData(),
-        O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    m_lockFile = ::open(
+        QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (m_lockFile < 0 || ::access(QFile::encodeName(m_folder).constData(), W_OK | X_OK) != 0)
         throw MRWException(QStringLiteral("cannot write into the plug-in's data folder %1, where "
                                           "its log lies: %2")
@@ -55,8 +55,8 @@ void TKVPluginLog::begin()
     bool waiting = false;
     while (::flock(m_lockFile, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
-            throw MRWException(QStringLiteral("cannot lock %1: %2")
-                                   .arg(native(lockPath), systemReason()));
+            throw MRWException(
+                QStringLiteral("cannot lock %1: %2").arg(native(lockPath), systemReason()));
         if (!waiting)
             reportProgress(QStringLiteral("waiting for another import to finish: it writes "
                                           "the plug-in's log %1")
@@ -70,8 +70,8 @@ void TKVPluginLog::begin()
     if (::lstat(log.constData(), &status) != 0) {
         if (errno == ENOENT)
             return;
-        throw MRWException(
-            QStringLiteral("cannot use the plug-in's log %1: %2").arg(native(m_path), systemReason()));
+        throw MRWException(QStringLiteral("cannot use the plug-in's log %1: %2")
+                               .arg(native(m_path), systemReason()));
     }
     if (!S_ISREG(status.st_mode))
         throw MRWException(

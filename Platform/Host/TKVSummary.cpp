@@ -233,10 +233,10 @@ private:
 QString outcomeLine(const TKVImportReport& report)
 {
     const QString tally = QStringLiteral("%1, %2").arg(
-        counted(int(report.errors.size()) + report.problemCount(TKVProblem::Error), "error",
-            "errors"),
-        counted(int(report.warnings.size()) + report.problemCount(TKVProblem::Warning),
-            "warning", "warnings"));
+        counted(
+            int(report.errors.size()) + report.problemCount(TKVProblem::Error), "error", "errors"),
+        counted(int(report.warnings.size()) + report.problemCount(TKVProblem::Warning), "warning",
+            "warnings"));
     QString written = QStringLiteral("nothing written");
     if (!report.output.isEmpty())
         written = QStringLiteral("%1 in %2")

@@ -70,20 +70,25 @@ Position firstFailure(QTextCodec* codec, const QByteArray& bytes)
 QString tenderEncodingMismatch(const QByteArray& bytes)
 {
     QString declared;
+    QString declaration; // how the file says it
     QByteArray body = bytes;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         declared = QStringLiteral("UTF-8");
+        declaration = QStringLiteral("the tender's byte-order mark says UTF-8");
         body = bytes.mid(3);
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
         || bytes.startsWith(QByteArray("\0<", 2)) || bytes.startsWith(QByteArray("<\0", 2))) {
         return QString();
     }
     if (declared.isEmpty()) {
-        static const QRegularExpression declaration(
+        static const QRegularExpression encoding(
             QStringLiteral("^<\\?xml[^>]*?\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
         const QRegularExpressionMatch match
-            = declaration.match(QString::fromLatin1(bytes.left(bytes.indexOf('>') + 1)));
+            = encoding.match(QString::fromLatin1(bytes.left(bytes.indexOf('>') + 1)));
         declared = match.hasMatch() ? match.captured(2) : QStringLiteral("UTF-8");
+        declaration = match.hasMatch()
+            ? QStringLiteral("the tender declares the encoding \"%1\"").arg(declared)
+            : QStringLiteral("the tender declares no encoding, which makes it UTF-8");
     }
     QTextCodec* codec = isGbFamily(declared) ? QTextCodec::codecForName("GB18030")
                                              : QTextCodec::codecForName(declared.toLatin1());
@@ -103,17 +108,17 @@ QString tenderEncodingMismatch(const QByteArray& bytes)
             break;
         }
     }
-    QString text = QStringLiteral("the tender declares the encoding \"%1\", but its bytes are not "
-                                  "%1: line %2, column %3 is the first place that does not read "
-                                  "as %1")
-                       .arg(declared)
-                       .arg(at.line)
-                       .arg(at.column);
-    if (!suggestion.isEmpty())
+    const QString text = QStringLiteral("%1, but its bytes are not %2: line %3, column %4 is the "
+                                        "first place that does not read as %2")
+                             .arg(declaration, declared)
+                             .arg(at.line)
+                             .arg(at.column);
+    if (suggestion.isEmpty())
         return text
-            + QStringLiteral("; the file reads as %1: correct its declaration to "
-                             "encoding=\"%1\" and import it again")
-                  .arg(suggestion);
-    return text + QStringLiteral("; correct the declaration to the file's own encoding and "
-                                 "import it again");
+            + QStringLiteral("; correct the declaration to the file's own encoding and "
+                             "import it again");
+    return text
+        + QStringLiteral("; the file reads as %1: declare it in its first line "
+                         "(<?xml version=\"1.0\" encoding=\"%1\"?>) and import it again")
+              .arg(suggestion);
 }

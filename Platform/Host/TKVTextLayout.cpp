@@ -124,8 +124,8 @@ QStringList wrapItems(
     return lines;
 }
 
-QStringList alignedPair(const QString& left, const QString& right, int width,
-    const QString& indent, const QString& restIndent)
+QStringList alignedPair(const QString& left, const QString& right, int width, const QString& indent,
+    const QString& restIndent)
 {
     const int gap = width - displayWidth(indent) - displayWidth(left) - displayWidth(right);
     if (right.isEmpty())

@@ -19,5 +19,5 @@ QStringList wrapItems(
     const QStringList& items, int width, const QString& firstIndent, const QString& restIndent);
 
 // `left`, then `right` flush with column `width` when both fit on one line, else both wrapped.
-QStringList alignedPair(const QString& left, const QString& right, int width,
-    const QString& indent, const QString& restIndent);
+QStringList alignedPair(const QString& left, const QString& right, int width, const QString& indent,
+    const QString& restIndent);

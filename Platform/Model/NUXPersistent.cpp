@@ -593,8 +593,8 @@ NUXFileKind nuxFileKind(const QString& path, QString* reason)
     }
     sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM __nux_meta WHERE key = 'format'", -1, &statement,
-            nullptr)
+    if (sqlite3_prepare_v2(
+            db, "SELECT value FROM __nux_meta WHERE key = 'format'", -1, &statement, nullptr)
         != SQLITE_OK)
         return NUXFileKind::OtherSQLite;
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(

@@ -84,7 +84,10 @@ QString HostSandbox::dataFolder() const
 
 QString HostSandbox::logFile() const { return dataFolder() + QStringLiteral("/tenderIntake.log"); }
 
-QString HostSandbox::regionData() const { return m_root->path() + QStringLiteral("/Regions/ZheJiang"); }
+QString HostSandbox::regionData() const
+{
+    return m_root->path() + QStringLiteral("/Regions/ZheJiang");
+}
 
 QString HostSandbox::scratch() const { return m_root->path() + QStringLiteral("/scratch"); }
 

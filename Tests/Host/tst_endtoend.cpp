@@ -349,7 +349,13 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
         FailureCase {"EncodingMismatch", "gb18030-declared-utf8.xml", {"--region", "HangZhou"},
             "init",
             {"the tender declares the encoding \"UTF-8\", but its bytes are not UTF-8",
-                "line 2, column 2", "correct its declaration to encoding=\"GB18030\""}}),
+                "line 2, column 2", "encoding=\"GB18030\"?>) and import it again"}},
+        FailureCase {"EncodingMixed", "mixed-encoding.xml", {"--region", "HangZhou"}, "init",
+            {"line 3, column 15 is the first place that does not read as UTF-8"}},
+        FailureCase {"EncodingUndeclared", "gb18030-undeclared.xml", {"--region", "HangZhou"},
+            "init",
+            {"the tender declares no encoding, which makes it UTF-8, but its bytes are not UTF-8",
+                "line 1, column 2", "the file reads as GB18030"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Command lines that cannot run: exit status 2, a message that says why, nothing written.
@@ -415,8 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
         UsageCase {"FolderAsTender", {"import", "{scratch}", "--region", "HangZhou"},
             "is a folder; give the tender's XML file"},
         UsageCase {"ShowFolder", {"show", "{scratch}"}, "is a folder; give a model file"},
-        UsageCase {"ShowTextFile", {"show", "{tender}"},
-            "is not a model file (it is no SQLite database)"},
+        UsageCase {
+            "ShowTextFile", {"show", "{tender}"}, "is not a model file (it is no SQLite database)"},
         // Commands that take no --json print no JSON report either.
         UsageCase {"RegionsTakesNoJson", {"regions", "--json"}, "Unknown option 'json'"},
         UsageCase {"ShowTakesNoJson", {"show", "{tender}", "--json"}, "Unknown option 'json'"}),
@@ -494,8 +500,8 @@ TEST_F(HostCommands, progressGoesToStandardError)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // A line before each long silent phase, then one per unit.
     const QStringList expected {"reading the tender " + smallTender(),
-        "[1/3] the bid editor \"指标工程\" (BidNodeID 2)",
-        "[3/3] the unit \"单位\" (BidNodeID 5)", "writing 4 model files into " + out};
+        "[1/3] the bid editor \"指标工程\" (BidNodeID 2)", "[3/3] the unit \"单位\" (BidNodeID 5)",
+        "writing 4 model files into " + out};
     int at = 0;
     for (const QString& line : expected) {
         const int found = run.err.indexOf(line, at);

@@ -75,8 +75,8 @@ TEST_P(NoUnitProject, isImportedWithErrorsAndLeavesTheEarlierOutput)
     ASSERT_TRUE(sandbox.isValid());
     const QString out = sandbox.scratch() + "/out";
     // A clean import exits 0; its output must survive what follows.
-    const HostSandbox::Run clean = sandbox.run({"import",
-        fixturePath("hangzhou-index.xml"), "--region", "HangZhou", "--out", out});
+    const HostSandbox::Run clean = sandbox.run(
+        {"import", fixturePath("hangzhou-index.xml"), "--region", "HangZhou", "--out", out});
     ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
     const QMap<QString, QByteArray> earlier = folderContent(out);
 
@@ -98,14 +98,16 @@ TEST_P(NoUnitProject, isImportedWithErrorsAndLeavesTheEarlierOutput)
     EXPECT_TRUE(
         texts(log.value("warnings")).join('\n').contains(QString::fromUtf8(c.logWarningPart)));
     // Said where a person sees it too.
-    EXPECT_TRUE(json.err.contains("imported with errors: nothing written")) << json.err.toStdString();
+    EXPECT_TRUE(json.err.contains("imported with errors: nothing written"))
+        << json.err.toStdString();
 
     const HostSandbox::Run summary = sandbox.run(import);
     EXPECT_EQ(summary.exitCode, 3);
     EXPECT_TRUE(flat(summary.out).contains(message)) << summary.out.toStdString();
-    EXPECT_TRUE(flat(summary.out).contains("imported with errors: nothing written, the earlier "
-                                           "output in "
-        + out + " is left as it was"))
+    EXPECT_TRUE(flat(summary.out)
+                    .contains("imported with errors: nothing written, the earlier "
+                              "output in "
+                        + out + " is left as it was"))
         << summary.out.toStdString();
     EXPECT_FALSE(summary.out.contains("\nimported:"));
 
@@ -116,8 +118,8 @@ TEST_P(NoUnitProject, isImportedWithErrorsAndLeavesTheEarlierOutput)
 INSTANTIATE_TEST_SUITE_P(Imports, NoUnitProject,
     testing::Values(NoUnitCase {"HangZhouTenderAsTaiZhouLinHai", "examples/HangZhou/dormitory.xml",
                         "TaiZhouLinHai", "对应的节点没找到", ""},
-        NoUnitCase {"TaiZhouLinHaiTenderAsHangZhou",
-            "examples/TaiZhouLinHai/teaching-building.xml", "HangZhou", "对应的节点没找到", ""},
+        NoUnitCase {"TaiZhouLinHaiTenderAsHangZhou", "examples/TaiZhouLinHai/teaching-building.xml",
+            "HangZhou", "对应的节点没找到", ""},
         NoUnitCase {"RegionThatCannotImportYet", "Tests/Host/fixtures/tender.xml",
             "NingBoXiangShan", "", "暂不支持该地区的导入：NingBoXiangShan::TKVImportData"}),
     [](const testing::TestParamInfo<NoUnitCase>& info) { return std::string(info.param.name); });
@@ -137,8 +139,8 @@ TEST(ImportsAtOnce, eachReportsOnlyItsOwnWarnings)
     const Kind kinds[] = {
         {{"import", fixturePath("hangzhou-index.xml"), "--region", "HangZhou"}, "技术措施 节点为空",
             2},
-        {{"import", fixturePath("tender.xml"), "--region", "NingBoXiangShan"}, "暂不支持该地区的导入",
-            3},
+        {{"import", fixturePath("tender.xml"), "--region", "NingBoXiangShan"},
+            "暂不支持该地区的导入", 3},
     };
     std::vector<QStringList> runs;
     for (int i = 0; i < 6; ++i)
@@ -186,7 +188,8 @@ TEST_P(UnusableLog, failsTheImportBeforeItRuns)
     const HostSandbox::Run run = sandbox.run({"import", fixturePath("hangzhou-index.xml"),
                                                  "--region", "HangZhou", "--out", out, "--json"},
         options);
-    QFile::setPermissions(sandbox.dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        sandbox.dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QJsonObject failure = run.report().value("failure").toObject();
     EXPECT_EQ(failure.value("stage").toString(), "log");
@@ -197,8 +200,7 @@ TEST_P(UnusableLog, failsTheImportBeforeItRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Log, UnusableLog,
-    testing::Values(LogCase {"ReadOnlyDataFolder",
-                        "cannot write into the plug-in's data folder"},
+    testing::Values(LogCase {"ReadOnlyDataFolder", "cannot write into the plug-in's data folder"},
         LogCase {"LogIsAFolder", "tenderIntake.log is not a file"}),
     [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 

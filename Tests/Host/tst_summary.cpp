@@ -40,8 +40,8 @@ class Summary : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(sandbox.isValid()); }
 
-    HostSandbox::Run importExample(const char* tender, const char* region,
-        const QStringList& more = QStringList()) const
+    HostSandbox::Run importExample(
+        const char* tender, const char* region, const QStringList& more = QStringList()) const
     {
         return sandbox.run(QStringList {"import", sourcePath(tender), "--region", region, "--out",
                                sandbox.scratch() + "/" + region}
@@ -77,8 +77,8 @@ TEST_F(Summary, showsTheProjectAndItsBidTree)
     EXPECT_TRUE(rows.contains("CSXM:MeasureItem (措施项目) 7,")) << rows.toStdString();
     EXPECT_TRUE(lines.value(at[3] + 1).startsWith("        Option (工程选项) 1,"));
 
-    EXPECT_TRUE(run.out.contains(
-        "\ntotal    2 单项工程, 2 单位工程, 3 editor units; 6 model files of "))
+    EXPECT_TRUE(
+        run.out.contains("\ntotal    2 单项工程, 2 单位工程, 3 editor units; 6 model files of "))
         << run.out.toStdString();
     EXPECT_TRUE(flat(run.out).endsWith(
         "imported: 6 model files in " + sandbox.scratch() + "/HangZhou (0 errors, 0 warnings)"))
@@ -113,11 +113,13 @@ TEST_F(Summary, linesFitOneHundredColumns)
 // The plug-in's log lines read as messages, with the place they come from after them.
 TEST_F(Summary, listsTheLogsWarnings)
 {
-    const HostSandbox::Run run = importExample("Tests/Host/fixtures/hangzhou-index.xml", "HangZhou");
+    const HostSandbox::Run run
+        = importExample("Tests/Host/fixtures/hangzhou-index.xml", "HangZhou");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(flat(run.out).contains(" log " + sandbox.logFile() + " warnings (2)"))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("\nwarnings (2)\n  - 技术措施 节点为空  (")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\nwarnings (2)\n  - 技术措施 节点为空  ("))
+        << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("warn - ["));
     EXPECT_TRUE(flat(run.out).endsWith("(0 errors, 2 warnings)")) << run.out.toStdString();
 }
@@ -152,7 +154,8 @@ TEST(HostVersion, versionAndShortHelp)
     ASSERT_TRUE(sandbox.isValid());
     const HostSandbox::Run version = sandbox.run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression("^tender-intake \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^tender-intake \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
         << version.out.toStdString();
     for (const QString& command : {QString(), QStringLiteral("import"), QStringLiteral("show")}) {
         QStringList arguments {"-h"};

@@ -226,7 +226,8 @@ TEST_P(InterruptedImport, leavesNothingBehind)
     int interrupted = 0;
     for (const qint64 delay : {0, 2000, 10000}) {
         interrupted += interrupt([this] { return !entriesOf(temporary()).isEmpty(); }, delay);
-        expectNothingLeft(complete, QStringLiteral("after a signal %1 us into the import").arg(delay));
+        expectNothingLeft(
+            complete, QStringLiteral("after a signal %1 us into the import").arg(delay));
     }
     EXPECT_GT(interrupted, 0);
 
@@ -242,7 +243,8 @@ TEST_P(InterruptedImport, leavesNothingBehind)
     for (int i = 0; i < tries; ++i) {
         const qint64 delay = wholeRun * i / tries / 4;
         interrupted += interrupt([this] { return !stagingFolders(output()).isEmpty(); }, delay);
-        expectNothingLeft(complete, QStringLiteral("after a signal %1 us into the write").arg(delay));
+        expectNothingLeft(
+            complete, QStringLiteral("after a signal %1 us into the write").arg(delay));
     }
     EXPECT_GT(interrupted, 0);
 }

@@ -65,8 +65,10 @@ TKVTableTitles TKVTableTitles::read(const QStringList& templateFiles)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QJsonArray tables
-            = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("tables")).toArray();
+        const QJsonArray tables = QJsonDocument::fromJson(file.readAll())
+                                      .object()
+                                      .value(QLatin1String("tables"))
+                                      .toArray();
         for (const QJsonValue& value : tables) {
             const QJsonObject table = value.toObject();
             const QString title = table.value(QLatin1String("title")).toString();
@@ -83,7 +85,10 @@ TKVTableTitles TKVTableTitles::read(const QStringList& templateFiles)
     return titles;
 }
 
-QString TKVTableTitles::of(const QString& fullName) const { return m_titles.value(fullName.toLower()); }
+QString TKVTableTitles::of(const QString& fullName) const
+{
+    return m_titles.value(fullName.toLower());
+}
 
 QString TKVHostTemplates::defaultFolder() { return QStringLiteral(TENDERINTAKE_TEMPLATES_DIR); }
 
