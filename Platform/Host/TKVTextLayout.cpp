@@ -104,7 +104,6 @@ QStringList wrapItems(
     bool empty = true;
     for (int i = 0; i < items.size(); ++i) {
         const QString item = items.at(i) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
-        // An item longer than a line is broken as a text.
         const QString candidate = empty ? line + item : line + QLatin1Char(' ') + item;
         if (displayWidth(candidate) <= width) {
             line = candidate;
@@ -115,6 +114,7 @@ QStringList wrapItems(
             lines.append(line);
             line = restIndent;
         }
+        // On a line of its own; one longer than a line is broken as a text.
         const QStringList pieces = wrapText(item, width, line, restIndent);
         lines += pieces.mid(0, pieces.size() - 1);
         line = pieces.last();
