@@ -182,7 +182,10 @@ protected:
         while (!ready() && process.state() == QProcess::Running && clock.elapsed() < 120000)
             QThread::usleep(50);
         QThread::usleep(static_cast<unsigned long>(delayMicroseconds));
-        ::kill(static_cast<pid_t>(process.processId()), GetParam());
+        // Never pid 0: that would signal the test's own process group.
+        const qint64 pid = process.processId();
+        if (pid > 0 && process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(pid), GetParam());
         EXPECT_TRUE(process.waitForFinished(120000));
         if (process.exitStatus() == QProcess::NormalExit) {
             // The signal came after the import had ended.
