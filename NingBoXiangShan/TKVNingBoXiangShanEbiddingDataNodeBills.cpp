@@ -1,0 +1,43 @@
+#include "TKVNingBoXiangShanEbiddingDataNodeBills.h"
+
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace NingBoXiangShan {
+
+namespace F = TKVFieldNames;
+
+void TKVFBFXNode::addChildNodes()
+{
+    // A bill section without titles brings no bill: the titles of an earlier import stay.
+    if (firstChildElement(m_xmlNode, TaiZhouLinHai::Tags::BillTitle).isNull())
+        return;
+    TaiZhouLinHai::TKVFBFXNode::addChildNodes();
+}
+
+TaiZhouLinHai::TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
+{
+    return new TKVTitleNode(element, NUXRecord(), this);
+}
+
+TaiZhouLinHai::TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
+{
+    return new TKVTitleNode(element, NUXRecord(), this);
+}
+
+TaiZhouLinHai::TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)
+{
+    return new TKVBQNode(element, NUXRecord(), this);
+}
+
+QString TKVBQNode::provisionalRateAttribute() const { return QStringLiteral("暂定单价"); }
+
+void TKVBQNode::writeLimitingRate(const NUXRecord& row)
+{
+    const QString price = attribute(provisionalRateAttribute());
+    if (!sameValue(strToFloatDef(price, 0), 0, 1e-12))
+        row.setAsString(F::LimitingRate, price);
+}
+
+} // namespace NingBoXiangShan
