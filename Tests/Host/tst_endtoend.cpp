@@ -66,14 +66,13 @@ std::vector<ExampleCase> exampleTable()
         // project and its bid editor keep the template rows, and the log says why. (Pick another
         // pending region here once this one is built.)
         {"PendingRegion", QStringLiteral("Tests/Host/fixtures/tender.xml"),
-            {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan")},
-            {{3, "招标控制", "unit-2.NUX"}},
+            {QStringLiteral("--region"), QStringLiteral("LiShui")}, {{3, "招标控制", "unit-2.NUX"}},
             {{"project.NUX", "BidNode", 2}, {"project.NUX", "Option", 1},
                 {"project.NUX", "ProjectInfo", 0}, {"unit-2.NUX", "FBFX:BQItem", 0},
                 {"unit-2.NUX", "PrecisionOption", 1}},
             {{"project.NUX", "BidNode", "NodeType = 3", "PID", "1"},
                 {"unit-2.NUX", "PrecisionOption", "GrossRate = 2", "GrossRate", "2"}},
-            {QStringLiteral("暂不支持该地区的导入：NingBoXiangShan::TKVImportData")}},
+            {QStringLiteral("暂不支持该地区的导入：LiShui::TKVImportData")}},
         // HangZhou: the bid editor, each building editor after its building, the units in tree
         // order; every table the HangZhou importer writes, by counts and a few values.
         {"HangZhou", QStringLiteral("examples/HangZhou/dormitory.xml"),
@@ -171,6 +170,68 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "OverallServiceCost", "SequenceNo = '2'", "OtherItemTypeID", "16"},
                 {"unit-6.NUX", "TentativeMaterial", "GUID = 'LH-RCJ-0005'", "CostTypeID", "4"},
                 {"unit-6.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
+            {}},
+        // NingBoXiangShan, with the provisional items (266) and the measure limits (262) on: read
+        // as TaiZhouLinHai, but for its trades, one material row per record, bill items priced
+        // from 暂定单价, no day work or service fees, sections only with their element and the
+        // standard fee category 10.
+        {"NingBoXiangShan", QStringLiteral("examples/NingBoXiangShan/fishing-port-centre.xml"),
+            {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan"),
+                QStringLiteral("--enable"), QStringLiteral("266"), QStringLiteral("--enable"),
+                QStringLiteral("262")},
+            {{3, "象山县某渔港综合服务中心工程", "unit-2.NUX"}, {4, "综合服务楼", "unit-4.NUX"},
+                {2, "综合服务楼建筑工程", "unit-5.NUX"}, {2, "综合服务楼安装工程", "unit-6.NUX"},
+                {4, "附属用房", "unit-8.NUX"}, {2, "附属用房装饰工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 26},
+                {"project.NUX", "TentativeMaterial", 2}, {"project.NUX", "AssignMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 2}, {"unit-2.NUX", "FBFX:BQItem", 0},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 3}, {"unit-5.NUX", "FBFX:BQItem", 4},
+                {"unit-5.NUX", "FBFX:NormItem", 4}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 4},
+                {"unit-5.NUX", "CSXM:MeasureItem", 8}, {"unit-5.NUX", "OtherItem", 7},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 4},
+                {"unit-5.NUX", "DayWorkItemTitle", 1}, {"unit-5.NUX", "DayWorkItem", 0},
+                {"unit-5.NUX", "OverallServiceCost", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-6.NUX", "FBFX:BQItem", 3},
+                {"unit-6.NUX", "CSXM:MeasureItemTitle", 2}, {"unit-6.NUX", "CSXM:MeasureItem", 3},
+                {"unit-6.NUX", "ProvideRateMaterial", 2}, {"unit-6.NUX", "DayWorkItem", 0},
+                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "CSXM:MeasureItem", 6},
+                {"unit-9.NUX", "OtherItem", 4}, {"unit-9.NUX", "TentativeMaterial", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "象山县某渔港综合服务中心工程"},
+                {"project.NUX", "ProjectInfo", "Description = '工程地市'", "Content", "宁波市"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderPerson'", "Content",
+                    "象山县渔港建设有限公司"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-01'", "Trade", "8"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-02'", "Trade", "13"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-03'", "Trade", "2"},
+                {"project.NUX", "Option", "ID = 1", "BQItemRateLower", "12.3"},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'XS-RCJ-0004'", "IsPrimary", "true"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "一、工程概况：象山县某渔港综合服务中心工程，框架结构，地上四层。\n二、编制依据"
+                    "："
+                    "本工程招标文件、施工图纸及浙江省现行计价依据。\n三、其他说明：暂列金额按分部分"
+                    "项工程费的5%计取。"},
+                {"unit-4.NUX", "Option", "ID = 1", "BQItemRateLower", "12.300000190734863"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQItemRateHyper", "8"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "LimitingRate", "29.5"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "BidingBudget", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010516003001'", "IsProvisional", "true"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010502001001'", "IsProvisional", "false"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701001001'", "LimitingRate", "26"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "OrgCostRatioLower", "0.2"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.2'", "CostRatio",
+                    "1.2"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.45"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "6.9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '2'", "content",
+                    "钢结构防腐"},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LockedBQRate", "3800"},
+                {"unit-6.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.3"},
+                {"unit-9.NUX", "FBFX:BQItem", "Code = '011102003001'", "LimitingRate", "115"},
+                {"unit-9.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
             {}},
     };
 }
@@ -339,11 +400,11 @@ TEST_P(ImportFailure, exitsWithOneAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
-    testing::Values(FailureCase {"MissingFile", "no-such-tender.xml",
-                        {"--region", "NingBoXiangShan"}, "init", {"导入的招标文件不存在!"}},
-        FailureCase {"NotXml", "not-xml.xml", {"--region", "NingBoXiangShan"}, "init",
-            {"not-xml.xml", "line 1"}},
-        FailureCase {"TruncatedFile", "truncated.xml", {"--region", "NingBoXiangShan"}, "init",
+    testing::Values(FailureCase {"MissingFile", "no-such-tender.xml", {"--region", "LiShui"},
+                        "init", {"导入的招标文件不存在!"}},
+        FailureCase {
+            "NotXml", "not-xml.xml", {"--region", "LiShui"}, "init", {"not-xml.xml", "line 1"}},
+        FailureCase {"TruncatedFile", "truncated.xml", {"--region", "LiShui"}, "init",
             {"truncated.xml", "Premature end of document"}},
         FailureCase {"HangZhouBadQuantity", "hangzhou-bad-quantity.xml", {"--region", "HangZhou"},
             "importJobModelInfo", {"[010101001001]清单工程量值非法: [12,5]"}},
@@ -351,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
             {"--region", "TaiZhouLinHai"}, "importJobModelInfo",
             {"[010101001001]清单工程量值非法: [1,5]", "建筑工程"}},
         FailureCase {"PluginMissing", "tender.xml",
-            {"--region", "NingBoXiangShan", "--plugin", "/nonexistent/libTenderIntake.so"},
-            "plugin", {"the plug-in /nonexistent/libTenderIntake.so does not exist"}},
+            {"--region", "LiShui", "--plugin", "/nonexistent/libTenderIntake.so"}, "plugin",
+            {"the plug-in /nonexistent/libTenderIntake.so does not exist"}},
         FailureCase {"TemplateNoRegionServes", "tender.xml", {"--template", "4711"}, "init",
             {"no region serves the template id \"4711\""}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -438,8 +499,8 @@ protected:
 
     HostSandbox::Run import(const QString& tender, const QString& out)
     {
-        QStringList arguments {QStringLiteral("import"), tender, QStringLiteral("--region"),
-            QStringLiteral("NingBoXiangShan")};
+        QStringList arguments {
+            QStringLiteral("import"), tender, QStringLiteral("--region"), QStringLiteral("LiShui")};
         if (!out.isEmpty())
             arguments << QStringLiteral("--out") << out;
         return sandbox.run(arguments);
@@ -482,7 +543,7 @@ TEST_F(HostCommands, summaryNamesRegionFilesAndLog)
     const QString out = sandbox.scratch() + "/out";
     const HostSandbox::Run run = import(fixturePath("tender.xml"), out);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("region   NingBoXiangShan (function 363, template 1363)"));
+    EXPECT_TRUE(run.out.contains("region   LiShui (function 83, template 1083)"));
     EXPECT_TRUE(run.out.contains("unit-2.NUX  bid editor \"招标控制\" (BidNodeID 2)"));
     EXPECT_TRUE(run.out.contains("BidNode 2")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(sandbox.logFile() + ": 3 warning(s), 0 error(s)"))
