@@ -16,21 +16,6 @@ void TKVFBFXNode::addChildNodes()
     TaiZhouLinHai::TKVFBFXNode::addChildNodes();
 }
 
-TaiZhouLinHai::TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
-
-TaiZhouLinHai::TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
-
-TaiZhouLinHai::TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)
-{
-    return new TKVBQNode(element, NUXRecord(), this);
-}
-
 QString TKVBQNode::provisionalRateAttribute() const { return QStringLiteral("暂定单价"); }
 
 void TKVBQNode::writeLimitingRate(const NUXRecord& row)

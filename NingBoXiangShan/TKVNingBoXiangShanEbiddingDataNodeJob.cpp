@@ -9,6 +9,12 @@ namespace NingBoXiangShan {
 
 namespace T = TKVTableNames;
 
+TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
 {
     return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
@@ -17,7 +23,7 @@ TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode
 // So the titles of an earlier technical-measure import stay when the unit has none now.
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
 {
-    return element.isNull() ? nullptr : new TKVJSCSNode(element, measureTitleRow(2), this);
+    return element.isNull() ? nullptr : TaiZhouLinHai::TKVJobNode::createTechMeasuresNode(element);
 }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)

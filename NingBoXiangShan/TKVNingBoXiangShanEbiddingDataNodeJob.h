@@ -13,6 +13,9 @@ class TKVJobNode : public TaiZhouLinHai::TKVJobNode
 public:
     using TaiZhouLinHai::TKVJobNode::TKVJobNode;
 
+    TaiZhouLinHai::TKVBQNode* createBQNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
+
 protected:
     TaiZhouLinHai::TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element) override;
     TaiZhouLinHai::TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element) override;

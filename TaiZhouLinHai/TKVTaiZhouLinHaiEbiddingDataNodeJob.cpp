@@ -59,6 +59,11 @@ void TKVJobNode::addChildNodes()
     createResourcesNode(sectionElement(Tags::Resources));
 }
 
+TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
 TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
 {
     return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);
@@ -139,13 +144,15 @@ void TKVJobNode::afterJobImport()
     NUXUpdateBracket steps(job);
     copyJobTemplateOption();
     copyJobMaterials();
-    applyZJCostRatios(job, false);
+    applyCostRatios();
     steps.commit();
 
     notifyJobReady();
     TKVEbiddingUtils::processProvisionalBQs(job, bidNodeId(), true);
     TKVEbiddingUtils::addNormItemBlankRows(job);
 }
+
+void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), false); }
 
 void TKVJobNode::notifyJobReady()
 {

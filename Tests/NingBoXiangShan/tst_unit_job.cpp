@@ -28,7 +28,7 @@ TEST_F(XiangShan, AUnitMakesNodesOnlyForTheSectionsItHas)
     EXPECT_EQ(sections(QStringLiteral("XS-01")),
         (QStringList {QStringLiteral("TaiZhouLinHai::TKVSummaryNode"),
             QStringLiteral("NingBoXiangShan::TKVFBFXNode"),
-            QStringLiteral("NingBoXiangShan::TKVJSCSNode"),
+            QStringLiteral("TaiZhouLinHai::TKVJSCSNode"),
             QStringLiteral("TaiZhouLinHai::TKVZZCSNode"),
             QStringLiteral("TaiZhouLinHai::TKVOtherNode"),
             QStringLiteral("TaiZhouLinHai::TKVProvisionalAmountDetailRootNode"),
