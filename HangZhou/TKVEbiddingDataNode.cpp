@@ -199,8 +199,13 @@ void TKVBidNodeJobNode::read()
         return;
     writeUnitFields(row);
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
+    writeAppendedUnitFields(row);
     syncEditorDBInfo();
+}
+
+void TKVBidNodeJobNode::writeAppendedUnitFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
 }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)

@@ -142,6 +142,9 @@ protected:
     virtual int tradeFromCode(int specialty) const;
     // The unit row's fields before it is appended.
     virtual void writeUnitFields(const NUXRecord& row);
+    // What the unit row takes once it is appended, before the editor row takes its libraries:
+    // its OwnerGUID.
+    virtual void writeAppendedUnitFields(const NUXRecord& row);
 };
 
 // The project information, from the attributes of the document element.

@@ -54,6 +54,8 @@ protected:
     virtual void prepareEditorImport(const NUXModel& jobModel) const;
     virtual std::unique_ptr<TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
+    // Tells the host that the project information is in; skipped, with an error, without a host.
+    virtual void notifyProjectInfoReady();
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
 private:
