@@ -46,8 +46,11 @@ void TKVJobNode::afterJobImport()
     }
     notifyJobReady();
     TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+    afterProvisionalItems();
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
+
+void TKVJobNode::afterProvisionalItems() { }
 
 void TKVJobNode::afterImportUpdate()
 {

@@ -40,6 +40,9 @@ protected:
     void prepareSections() override;
     // The steps of the after-import bracket.
     virtual void afterImportUpdate();
+    // A step after the provisional items are handed to the host, before the blank norm rows;
+    // none here.
+    virtual void afterProvisionalItems();
 };
 
 } // namespace TaiZhou
