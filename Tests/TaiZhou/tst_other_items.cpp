@@ -300,4 +300,6 @@ TEST_P(OtherItems, AUnitWithoutThemTouchesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kind, OtherItems, testing::ValuesIn(kindRegions()), regionName);
+// JinHuaHengDian writes the kinds as dotted numbers; its folder tests them.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, OtherItems, testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian"})), regionName);
