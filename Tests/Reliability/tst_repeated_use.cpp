@@ -154,6 +154,10 @@ const Repetition repetitions[] = {
     {"HangZhou", "HangZhou/tender.xml", true},
     {"TaiZhou", "TaiZhou/tender.xml", false},
     {"TaiZhou", "TaiZhou/tender.xml", true},
+    {"QuZhouXE", "TaiZhou/tender.xml", false},
+    {"QuZhouXE", "TaiZhou/tender.xml", true},
+    {"JinHuaHengDian", "TaiZhou/tender.xml", false},
+    {"JinHuaHengDian", "TaiZhou/tender.xml", true},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", false},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", true},
 };
