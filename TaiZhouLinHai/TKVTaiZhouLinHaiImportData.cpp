@@ -25,6 +25,11 @@ NUXRecord optionRow(const NUXModel& model)
     return TKVDataNodeBase::firstRow(TKVDataNodeBase::modelTable(model, T::Option));
 }
 
+bool has(const NUXRecord& row, const QString& field)
+{
+    return !row.isNull() && row.findField(field).isValid();
+}
+
 // The host keeps the rates in single precision.
 double singlePrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
 
@@ -164,15 +169,17 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
     const NUXRecord job = optionRow(jobModel);
     if (job.isNull())
         return;
-    const auto has = [](const NUXRecord& row, const QString& field) {
-        return !row.isNull() && row.findField(field).isValid();
-    };
     if (has(host, O::JobTplName) && has(job, O::JobTplName))
         job.setAsString(O::JobTplName, host.asString(O::JobTplName));
     for (const QString& flag : {O::BQLocked, O::IsOwner}) {
         if (has(job, flag))
             job.setAsBoolean(flag, true);
     }
+    copyBidRateOptions(host, job);
+}
+
+void TKVImportData::copyBidRateOptions(const NUXRecord& host, const NUXRecord& job)
+{
     const double upper
         = singlePrecision(has(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
     const double lower = singlePrecision(
@@ -232,7 +239,7 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
     return importUnit(__func__, UnitLevel::Job, bidNode, name, [&](ITKVEbiddingDataNode* node) {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
-        const MRWXMLNode content = m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID));
+        const MRWXMLNode content = unitJobElement(node, bidNode);
         job->setXmlNode(content);
         job->setRootElement(m_documentElement);
         // The template options go in with the unit's sections: both or neither.
@@ -246,6 +253,11 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         job.reset();
         releaseJobNode(bidNode);
     });
+}
+
+MRWXMLNode TKVImportData::unitJobElement(ITKVEbiddingDataNode*, const NUXRecord& bidNode)
+{
+    return m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID));
 }
 
 void TKVImportData::releaseJobNode(const NUXRecord& bidNode)

@@ -42,12 +42,20 @@ protected:
     explicit TKVImportData(int functionId);
 
     void loadXMLStandardDocument(const QString& path) override;
-    void buildCodeToXmlMap();
-    void clearInTJFactor(const NUXModel& model);
+    // Fills the map of unit codes; a region that finds a unit's content when the unit is
+    // imported keeps none.
+    virtual void buildCodeToXmlMap();
+    virtual void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
     // Whether a unit whose code names no content element still takes the template options. Here
     // it takes nothing, since the options go in with the sections.
     virtual bool copiesOptionsWithoutContent() const;
+    // The bid unit-price floating rates, the part of copyJobTemplateOption that not every region
+    // copies.
+    virtual void copyBidRateOptions(const NUXRecord& hostOption, const NUXRecord& jobOption);
+    // The element the unit's job node is made on: here the content element its code maps to
+    // (null when none, and the unit then imports nothing).
+    virtual MRWXMLNode unitJobElement(ITKVEbiddingDataNode* treeNode, const NUXRecord& bidNode);
     void releaseJobNode(const NUXRecord& bidNode);
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
