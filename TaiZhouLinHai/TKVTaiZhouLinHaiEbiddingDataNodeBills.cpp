@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeBills.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Source/TKVRunContext.h"
@@ -149,6 +151,8 @@ void TKVTitleNode::addChildNodes()
 
 TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createBQNode(element, this);
     return new TKVBQNode(element, NUXRecord(), this);
 }
 
@@ -204,9 +208,14 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
-    row.setAsString(F::LimitingRate, attribute(ProvisionalRate));
-    if (TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction))
+    writeLimitingRate(row);
+    if (takesProvisionalState())
         writeProvisionalState(row);
+}
+
+bool TKVBQNode::takesProvisionalState() const
+{
+    return TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction);
 }
 
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)
@@ -216,10 +225,17 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
         return;
     }
     row.setAsBoolean(F::IsProvisional, true);
-    const QString rateText = attribute(ProvisionalRate);
+    const QString rateText = attribute(provisionalRateAttribute());
     const double rate = strToFloatDef(rateText, 0);
     if (!rateText.isEmpty() && !sameValue(rate, 0, 1e-12))
         row.setAsFloat(F::LockedBQRate, rate);
+}
+
+QString TKVBQNode::provisionalRateAttribute() const { return ProvisionalRate; }
+
+void TKVBQNode::writeLimitingRate(const NUXRecord& row)
+{
+    row.setAsString(F::LimitingRate, attribute(provisionalRateAttribute()));
 }
 
 } // namespace TaiZhouLinHai

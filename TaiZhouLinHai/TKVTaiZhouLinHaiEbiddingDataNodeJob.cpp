@@ -96,6 +96,11 @@ TKVEbiddingDataNode* TKVJobNode::createSectionNode(Section section, const MRWXML
     return nullptr;
 }
 
+TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
 TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
 {
     return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);
@@ -155,8 +160,8 @@ TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
 
 void TKVJobNode::readChildNodes()
 {
-    // All sections land together or not at all.
-    NUXUpdateBracket sections(jobModel());
+    // All sections land together or not at all, with what they write into the project model.
+    NUXJointUpdateBracket sections(m_hostModel, jobModel());
     if (m_beforeSections)
         m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
@@ -173,10 +178,10 @@ void TKVJobNode::setBeforeSections(std::function<void()> step)
 void TKVJobNode::afterJobImport()
 {
     const NUXModel job = jobModel();
-    NUXUpdateBracket steps(job);
+    NUXJointUpdateBracket steps(m_hostModel, job);
     copyJobTemplateOption();
     copyJobMaterials();
-    applyZJCostRatios(job, false);
+    applyCostRatios();
     steps.commit();
 
     notifyJobReady();
@@ -185,6 +190,8 @@ void TKVJobNode::afterJobImport()
 }
 
 bool TKVJobNode::locksEveryProvisionalRate() const { return true; }
+
+void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), false); }
 
 void TKVJobNode::notifyJobReady()
 {

@@ -13,6 +13,9 @@
 
 namespace TaiZhouLinHai {
 
+class TKVTitleNode;
+class TKVBQNode;
+
 class TKVJobNode : public TKVEbiddingDataNode
 {
 public:
@@ -23,6 +26,9 @@ public:
     void addChildNodes() override;
 
     virtual void afterJobImport();
+    // The write-back of the unit's rates into its standard cost ratios, inside the after-import
+    // update.
+    virtual void applyCostRatios();
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
@@ -51,6 +57,10 @@ public:
     virtual QList<Section> sectionOrder() const;
     // The element whose children are the sections: here the node's own element.
     virtual MRWXMLNode contentElement();
+
+    // The node of one bill or technical-measure item under a title of this unit. The job node
+    // makes it, so that a region whose items read differently replaces that one class.
+    virtual TKVBQNode* createBQNode(const MRWXMLNode& element, TKVTitleNode* title);
 
 protected:
     // Whether the provisional pass locks the rate of every provisional item, also of one whose

@@ -25,7 +25,7 @@ NUXRecord optionRow(const NUXModel& model)
     return TKVDataNodeBase::firstRow(TKVDataNodeBase::modelTable(model, T::Option));
 }
 
-bool has(const NUXRecord& row, const QString& field)
+bool hasField(const NUXRecord& row, const QString& field)
 {
     return !row.isNull() && row.findField(field).isValid();
 }
@@ -169,10 +169,10 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
     const NUXRecord job = optionRow(jobModel);
     if (job.isNull())
         return;
-    if (has(host, O::JobTplName) && has(job, O::JobTplName))
+    if (hasField(host, O::JobTplName) && hasField(job, O::JobTplName))
         job.setAsString(O::JobTplName, host.asString(O::JobTplName));
     for (const QString& flag : {O::BQLocked, O::IsOwner}) {
-        if (has(job, flag))
+        if (hasField(job, flag))
             job.setAsBoolean(flag, true);
     }
     copyBidRateOptions(host, job);
@@ -180,13 +180,13 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
 
 void TKVImportData::copyBidRateOptions(const NUXRecord& host, const NUXRecord& job)
 {
-    const double upper
-        = singlePrecision(has(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
+    const double upper = singlePrecision(
+        hasField(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
     const double lower = singlePrecision(
-        has(host, O::BQItemRateLower) ? std::fabs(host.asFloat(O::BQItemRateLower)) : 15);
-    if (has(job, O::BQItemRateHyper))
+        hasField(host, O::BQItemRateLower) ? std::fabs(host.asFloat(O::BQItemRateLower)) : 15);
+    if (hasField(job, O::BQItemRateHyper))
         job.setAsFloat(O::BQItemRateHyper, upper);
-    if (has(job, O::BQItemRateLower))
+    if (hasField(job, O::BQItemRateLower))
         job.setAsFloat(O::BQItemRateLower, lower);
 }
 
@@ -204,10 +204,6 @@ bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    if (!bidNode.isNull()) {
-        bidNode.setAsInteger(F::Trade, 1);
-        bidNode.setAsInteger(F::TradeTypeID, 1);
-    }
     return importEditor(jobModel, bidNode, true);
 }
 
@@ -219,19 +215,31 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
+    // The bid-level editor counts as the first trade, found or not.
+    const auto countAsFirstTrade = [&] {
+        if (bidLevel && !bidNode.isNull()) {
+            bidNode.setAsInteger(F::Trade, 1);
+            bidNode.setAsInteger(F::TradeTypeID, 1);
+        }
+    };
     // Logged under the host's operation, not this helper's.
     const char* operation = bidLevel ? "importBidEditorModelInfo" : "importBuildingEditorModelInfo";
-    return importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
-        bidNode, name, [&](ITKVEbiddingDataNode* node) {
-            // The unit lands whole or not at all, its options included.
-            NUXUpdateBracket bracket(jobModel);
-            copyJobTemplateOption(jobModel);
-            const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
-                ? createBidEditorNode(node->xmlNode(), bidNode)
-                : createBuildingEditorNode(node->xmlNode(), bidNode);
-            readUnitNode(*editor, node, jobModel, bidNode);
-            bracket.commit();
-        });
+    const bool notFound
+        = importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
+            bidNode, name, [&](ITKVEbiddingDataNode* node) {
+                // The unit lands whole or not at all, its options and its trade included.
+                NUXJointUpdateBracket bracket(m_model, jobModel);
+                countAsFirstTrade();
+                copyJobTemplateOption(jobModel);
+                const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
+                    ? createBidEditorNode(node->xmlNode(), bidNode)
+                    : createBuildingEditorNode(node->xmlNode(), bidNode);
+                readUnitNode(*editor, node, jobModel, bidNode);
+                bracket.commit();
+            });
+    if (notFound)
+        countAsFirstTrade();
+    return notFound;
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)

@@ -47,12 +47,12 @@ protected:
     virtual void buildCodeToXmlMap();
     virtual void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
+    // The bid unit-price floating rates of the host's options into the job's (both Option rows),
+    // in single precision; 15 where the host has none.
+    virtual void copyBidRateOptions(const NUXRecord& hostOption, const NUXRecord& jobOption);
     // Whether a unit whose code names no content element still takes the template options. Here
     // it takes nothing, since the options go in with the sections.
     virtual bool copiesOptionsWithoutContent() const;
-    // The bid unit-price floating rates, the part of copyJobTemplateOption that not every region
-    // copies.
-    virtual void copyBidRateOptions(const NUXRecord& hostOption, const NUXRecord& jobOption);
     // The element the unit's job node is made on: here the content element its code maps to
     // (null when none, and the unit then imports nothing).
     virtual MRWXMLNode unitJobElement(ITKVEbiddingDataNode* treeNode, const NUXRecord& bidNode);
