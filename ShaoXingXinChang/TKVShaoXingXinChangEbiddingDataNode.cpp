@@ -1,5 +1,6 @@
 #include "TKVShaoXingXinChangEbiddingDataNode.h"
 
+#include "Source/TKVCostRatios.h"
 #include "Source/TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -147,6 +148,8 @@ void TKVJobNode::copyJobTemplateOption()
             job.setAsBoolean(flag, host.asBoolean(flag));
     }
 }
+
+void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), m_ebiddingType == 3); }
 
 bool TKVJobNode::locksEveryProvisionalRate() const { return false; }
 

@@ -101,6 +101,8 @@ public:
     // The template's name and locks, and the five material and machine list flags where both
     // models have them.
     void copyJobTemplateOption() override;
+    // The framework's write-back, told whether the tender is of bidding type 3.
+    void applyCostRatios() override;
 
 protected:
     bool locksEveryProvisionalRate() const override;
