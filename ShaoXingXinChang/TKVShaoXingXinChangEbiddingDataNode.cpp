@@ -1,5 +1,10 @@
 #include "TKVShaoXingXinChangEbiddingDataNode.h"
 
+#include "TKVShaoXingXinChangEbiddingDataNodeBills.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeMeasures.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeOther.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeSummary.h"
+
 #include "Source/TKVCostRatios.h"
 #include "Source/TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -152,6 +157,62 @@ void TKVJobNode::copyJobTemplateOption()
 void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), m_ebiddingType == 3); }
 
 bool TKVJobNode::locksEveryProvisionalRate() const { return false; }
+
+TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+{
+    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+{
+    return new TKVJSCSNode(element, measureTitleRow(2), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+{
+    return new TKVZZCSNode(element, measureTitleRow(1), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+{
+    return new TKVOtherNode(element, firstRow(jobTable(T::OtherItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
+{
+    return new TKVProvisionalAmountDetailRootNode(
+        element, firstRow(jobTable(T::ProvisionalAmountDetail)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
+    const MRWXMLNode& element)
+{
+    return new TKVProjectProvisionalResDetailRootNode(
+        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element)
+{
+    return new TKVJRGTitleRootNode(element, firstRow(jobTable(T::DayWorkItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode& element)
+{
+    return new TKVOverallServiceCostRootNode(
+        element, firstRow(jobTable(T::OverallServiceCost)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+{
+    // The section has no row of its own: its lines find theirs.
+    return new TKVSummaryNode(element, NUXRecord(), this);
+}
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
 {

@@ -103,9 +103,20 @@ public:
     void copyJobTemplateOption() override;
     // The framework's write-back, told whether the tender is of bidding type 3.
     void applyCostRatios() override;
+    TaiZhouLinHai::TKVBQNode* createBQNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
 
 protected:
     bool locksEveryProvisionalRate() const override;
+    TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createProvisionalSumsNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createProvisionalEstimatesNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element) override;
     TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element) override;
 };
 

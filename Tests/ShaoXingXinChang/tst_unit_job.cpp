@@ -195,6 +195,10 @@ TEST_P(UnitJob, AFailedUnitThrowsAPlainErrorAndKeepsItsNode)
     EXPECT_TRUE(nuxModelsEqual(job, untouched, &difference)) << qPrintable(difference);
     EXPECT_EQ(job.updateLevel(), 0);
     EXPECT_TRUE(unitCalls().isEmpty());
+    // The bill library saw the item before its quantity failed.
+    const QList<RecordingHost::Call> syncs = host.callsNamed(QStringLiteral("syncBQDBInfo"));
+    ASSERT_EQ(syncs.size(), 4);
+    EXPECT_EQ(syncs[1].record.asString(F::Code), QStringLiteral("B2"));
     EXPECT_TRUE(
         log.has(QStringLiteral("导入单位工程【坏单位】异常： [B2]清单工程量值非法: [12,5]")));
 }
