@@ -79,7 +79,7 @@ void TKVZZCSItemNode::applyZZCSCostRatios(const NUXModel& jobModel)
         = items.createRecordList(QStringLiteral("~MeasureItemTitleID.MeasureItemTitleTypeID = 1"));
     for (int i = 0; i < organisational.count(); ++i) {
         const NUXRecord item = organisational[i];
-        // A parent's rate is its children's: a type-1 item with children has none of its own.
+        // A type-1 item with items under it is summed from them and gives no rate of its own.
         if (item.asInteger(F::MeasureItemTypeID) == 1
             && !rowsWithKey(items, F::PID, item.id()).isEmpty())
             continue;

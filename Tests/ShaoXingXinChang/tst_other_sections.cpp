@@ -189,4 +189,39 @@ TEST_P(OtherSections, ServiceFeeSubRowsGoUnderTheFirstHeadOfTheirKind)
     EXPECT_EQ(material.expression(F::BaseAmount), QStringLiteral("60000"));
 }
 
+TEST_P(OtherSections, TextsThatAreNoNumbersLeaveTheirFieldsEmpty)
+{
+    loadTenderText(QStringLiteral(
+        "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 单位工程代码=\"D\">"
+        "<专业工程信息表 专业工程代码=\"U\" "
+        "专业工程名称=\"坏费率\"/></单位工程信息表></整体工程信息表>"
+        "<单位工程列表><专业工程列表 专业工程代码=\"U\">"
+        "<暂列金额明细表><暂列金额 序号=\"1\" 数量=\"一项\" 金额=\"9\" "
+        "类别=\"1\"/></暂列金额明细表>"
+        "<计日工表><计日工标题 名称=\"人工\"><计日工 序号=\"1\" 单价=\"面议\" 数量=\"x\"/>"
+        "</计日工标题></计日工表><总承包服务费项目表><服务费 序号=\"1\" 费率=\"约2\" 类别=\"1\"/>"
+        "</总承包服务费项目表><工程项目费用汇总表><费用 费用类别=\"11\" 费率=\"约12\"/>"
+        "</工程项目费用汇总表></专业工程列表></单位工程列表></项目数据信息></r>"));
+    importer->initBidNodeTbl(bidNodes());
+    const NUXRecord ratio = row(T::ZJCostRatios, F::CostID, QStringLiteral("1100"));
+    ratio.setAsFloat(F::Value, 7);
+    const TestLogReader log;
+    ASSERT_FALSE(importUnit(QStringLiteral("U")));
+    EXPECT_TRUE(first(T::ProvisionalAmountDetail, QStringLiteral("1")).isNull(F::Quantity));
+    const NUXRecord dayWork = first(T::DayWorkItem, QStringLiteral("1"));
+    EXPECT_TRUE(dayWork.isNull(F::Rate));
+    EXPECT_TRUE(dayWork.isNull(F::Quantity));
+    EXPECT_TRUE(first(T::OverallServiceCost, QStringLiteral("1")).isNull(F::CostRatio));
+    // A rate the summary could not take is no rate: the cost ratio keeps its value.
+    EXPECT_TRUE(row(T::Summary, F::GrossRateTypeID, 1100).isNull(F::CostRatio));
+    EXPECT_DOUBLE_EQ(ratio.asFloat(F::Value), 7);
+    // One warning each, naming table, field and text.
+    for (const QString& text :
+        {QStringLiteral("ProvisionalAmountDetail.Quantity】的值不是数字，已置空：[一项]"),
+            QStringLiteral("DayWorkItem.Rate】的值不是数字，已置空：[面议]"),
+            QStringLiteral("OverallServiceCost.CostRatio】的值不是数字，已置空：[约2]"),
+            QStringLiteral("Summary.CostRatio】的值不是数字，已置空：[约12]")})
+        EXPECT_TRUE(log.has(text)) << qPrintable(text);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShaoXingKind, OtherSections, ::testing::ValuesIn(regions()), regionName);
