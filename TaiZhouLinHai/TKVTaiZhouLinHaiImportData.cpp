@@ -183,6 +183,8 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
         job.setAsFloat(O::BQItemRateLower, lower);
 }
 
+bool TKVImportData::copiesOptionsWithoutContent() const { return false; }
+
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& bidNode) const
 {
     return m_bidRootNode ? findTreeNode(m_bidRootNode->nodeMap(), bidNode) : nullptr;
@@ -230,10 +232,16 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
     return importUnit(__func__, UnitLevel::Job, bidNode, name, [&](ITKVEbiddingDataNode* node) {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
-        job->setXmlNode(m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID)));
+        const MRWXMLNode content = m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID));
+        job->setXmlNode(content);
         job->setRootElement(m_documentElement);
         // The template options go in with the unit's sections: both or neither.
         job->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
+        if (content.isNull() && copiesOptionsWithoutContent()) {
+            NUXUpdateBracket options(jobModel);
+            copyJobTemplateOption(jobModel);
+            options.commit();
+        }
         readUnitNode(*job, node, jobModel, bidNode);
         job.reset();
         releaseJobNode(bidNode);

@@ -45,6 +45,9 @@ protected:
     void buildCodeToXmlMap();
     void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
+    // Whether a unit whose code names no content element still takes the template options. Here
+    // it takes nothing, since the options go in with the sections.
+    virtual bool copiesOptionsWithoutContent() const;
     void releaseJobNode(const NUXRecord& bidNode);
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
