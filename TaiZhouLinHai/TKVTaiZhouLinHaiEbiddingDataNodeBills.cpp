@@ -194,7 +194,7 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
-    row.setAsString(F::LimitingRate, attribute(ProvisionalRate));
+    writeLimitingRate(row);
     if (TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction))
         writeProvisionalState(row);
 }
@@ -206,10 +206,17 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
         return;
     }
     row.setAsBoolean(F::IsProvisional, true);
-    const QString rateText = attribute(ProvisionalRate);
+    const QString rateText = attribute(provisionalRateAttribute());
     const double rate = strToFloatDef(rateText, 0);
     if (!rateText.isEmpty() && !sameValue(rate, 0, 1e-12))
         row.setAsFloat(F::LockedBQRate, rate);
+}
+
+QString TKVBQNode::provisionalRateAttribute() const { return ProvisionalRate; }
+
+void TKVBQNode::writeLimitingRate(const NUXRecord& row)
+{
+    row.setAsString(F::LimitingRate, attribute(provisionalRateAttribute()));
 }
 
 } // namespace TaiZhouLinHai

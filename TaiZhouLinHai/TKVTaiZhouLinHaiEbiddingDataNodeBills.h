@@ -66,6 +66,9 @@ protected:
     // Quantity, bill library, limiting rate and provisional state, after the append.
     virtual void writeAppendedFields(const NUXRecord& row);
     virtual void writeProvisionalState(const NUXRecord& row);
+    // The item's provisional price: its limiting rate, and its locked rate when provisional.
+    virtual QString provisionalRateAttribute() const;
+    virtual void writeLimitingRate(const NUXRecord& row);
 };
 
 } // namespace TaiZhouLinHai
