@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNode.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -45,6 +47,15 @@ NUXTable TKVEbiddingDataNode::jobTable(const QString& name) { return modelTable(
 TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
 {
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
+}
+
+TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
+{
+    for (TKVEbiddingDataNode* node = parentDataNode(); node; node = node->parentDataNode()) {
+        if (auto* job = dynamic_cast<TKVJobNode*>(node))
+            return job;
+    }
+    return nullptr;
 }
 
 void TKVEbiddingDataNode::readChildNodesOrLog()

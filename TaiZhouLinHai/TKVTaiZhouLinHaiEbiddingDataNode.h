@@ -40,6 +40,8 @@ inline const QString FeeRates = QStringLiteral("标准费率表");
 inline const QString Resources = QStringLiteral("专业人材机消耗量表");
 } // namespace Tags
 
+class TKVJobNode;
+
 // Attribute names shared by several elements.
 namespace Attrs {
 inline const QString FloorArea = QStringLiteral("建筑面积或其他专业指标");
@@ -82,6 +84,8 @@ protected:
     // A table of database 0 of the job model; null when there is none.
     NUXTable jobTable(const QString& name);
     TKVEbiddingDataNode* parentDataNode() const;
+    // The unit's job node above this node; null outside a unit.
+    TKVJobNode* enclosingJobNode() const;
     // Reads the children; a data-model failure is logged as an error of the node's read and
     // thrown on.
     void readChildNodesOrLog();

@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeBills.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Source/TKVRunContext.h"
@@ -139,6 +141,8 @@ void TKVTitleNode::addChildNodes()
 
 TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createBQNode(element, this);
     return new TKVBQNode(element, NUXRecord(), this);
 }
 
@@ -195,8 +199,13 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
     writeLimitingRate(row);
-    if (TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction))
+    if (takesProvisionalState())
         writeProvisionalState(row);
+}
+
+bool TKVBQNode::takesProvisionalState() const
+{
+    return TKVRunContext::instance().isFunctionEnabled(ProvisionalItemsFunction);
 }
 
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)

@@ -65,6 +65,8 @@ protected:
     virtual void writeItemFields(const NUXRecord& row);
     // Quantity, bill library, limiting rate and provisional state, after the append.
     virtual void writeAppendedFields(const NUXRecord& row);
+    // Whether the item's provisional state is written at all (the host's function 266 here).
+    virtual bool takesProvisionalState() const;
     virtual void writeProvisionalState(const NUXRecord& row);
     // The item's provisional price: its limiting rate, and its locked rate when provisional.
     virtual QString provisionalRateAttribute() const;

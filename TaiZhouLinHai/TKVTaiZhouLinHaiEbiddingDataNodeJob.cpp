@@ -59,6 +59,11 @@ void TKVJobNode::addChildNodes()
     createResourcesNode(sectionElement(Tags::Resources));
 }
 
+TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
 TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
 {
     return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);

@@ -13,6 +13,9 @@
 
 namespace TaiZhouLinHai {
 
+class TKVTitleNode;
+class TKVBQNode;
+
 class TKVJobNode : public TKVEbiddingDataNode
 {
 public:
@@ -31,6 +34,10 @@ public:
     static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
 
     const QStringList& resourceIds() const;
+
+    // The node of one bill or technical-measure item under a title of this unit. The job node
+    // makes it, so that a region whose items read differently replaces that one class.
+    virtual TKVBQNode* createBQNode(const MRWXMLNode& element, TKVTitleNode* title);
 
 protected:
     // The section nodes, one per section element, in reading order. A region that lacks a
