@@ -144,13 +144,15 @@ void TKVJobNode::afterJobImport()
     NUXUpdateBracket steps(job);
     copyJobTemplateOption();
     copyJobMaterials();
-    applyZJCostRatios(job, false);
+    applyCostRatios();
     steps.commit();
 
     notifyJobReady();
     TKVEbiddingUtils::processProvisionalBQs(job, bidNodeId(), true);
     TKVEbiddingUtils::addNormItemBlankRows(job);
 }
+
+void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), false); }
 
 void TKVJobNode::notifyJobReady()
 {

@@ -26,6 +26,9 @@ public:
     void addChildNodes() override;
 
     virtual void afterJobImport();
+    // The write-back of the unit's rates into its standard cost ratios, inside the after-import
+    // update.
+    virtual void applyCostRatios();
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
