@@ -25,6 +25,11 @@ NUXRecord optionRow(const NUXModel& model)
     return TKVDataNodeBase::firstRow(TKVDataNodeBase::modelTable(model, T::Option));
 }
 
+bool hasField(const NUXRecord& row, const QString& field)
+{
+    return !row.isNull() && row.findField(field).isValid();
+}
+
 // The host keeps the rates in single precision.
 double singlePrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
 
@@ -164,22 +169,24 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel)
     const NUXRecord job = optionRow(jobModel);
     if (job.isNull())
         return;
-    const auto has = [](const NUXRecord& row, const QString& field) {
-        return !row.isNull() && row.findField(field).isValid();
-    };
-    if (has(host, O::JobTplName) && has(job, O::JobTplName))
+    if (hasField(host, O::JobTplName) && hasField(job, O::JobTplName))
         job.setAsString(O::JobTplName, host.asString(O::JobTplName));
     for (const QString& flag : {O::BQLocked, O::IsOwner}) {
-        if (has(job, flag))
+        if (hasField(job, flag))
             job.setAsBoolean(flag, true);
     }
-    const double upper
-        = singlePrecision(has(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
+    copyBidRateOptions(host, job);
+}
+
+void TKVImportData::copyBidRateOptions(const NUXRecord& host, const NUXRecord& job)
+{
+    const double upper = singlePrecision(
+        hasField(host, O::BQItemRateHyper) ? host.asFloat(O::BQItemRateHyper) : 15);
     const double lower = singlePrecision(
-        has(host, O::BQItemRateLower) ? std::fabs(host.asFloat(O::BQItemRateLower)) : 15);
-    if (has(job, O::BQItemRateHyper))
+        hasField(host, O::BQItemRateLower) ? std::fabs(host.asFloat(O::BQItemRateLower)) : 15);
+    if (hasField(job, O::BQItemRateHyper))
         job.setAsFloat(O::BQItemRateHyper, upper);
-    if (has(job, O::BQItemRateLower))
+    if (hasField(job, O::BQItemRateLower))
         job.setAsFloat(O::BQItemRateLower, lower);
 }
 

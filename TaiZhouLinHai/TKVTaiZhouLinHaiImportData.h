@@ -45,6 +45,9 @@ protected:
     void buildCodeToXmlMap();
     void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
+    // The bid unit-price floating rates of the host's options into the job's (both Option rows),
+    // in single precision; 15 where the host has none.
+    virtual void copyBidRateOptions(const NUXRecord& hostOption, const NUXRecord& jobOption);
     // Whether a unit whose code names no content element still takes the template options. Here
     // it takes nothing, since the options go in with the sections.
     virtual bool copiesOptionsWithoutContent() const;
