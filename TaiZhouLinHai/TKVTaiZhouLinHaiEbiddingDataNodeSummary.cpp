@@ -117,13 +117,15 @@ QString TKVZJCostRatiosNode::costIdText(int category) const
     return category >= 0 && category < costIds.count() ? costIds.at(category) : QString();
 }
 
+QString TKVZJCostRatiosNode::costIdOf(const QString& category) const
+{
+    return category.isEmpty() ? QString() : costIdText(strToIntDef(category, 0));
+}
+
 NUXRecord TKVZJCostRatiosNode::costIdOfCategory(const MRWXMLNode& element)
 {
-    const QString category = element.attribute(Attrs::Category);
-    if (category.isEmpty())
-        return NUXRecord();
     // A category outside the table picks no row (not the row of an empty CostID).
-    const QString costId = costIdText(strToIntDef(category, 0));
+    const QString costId = costIdOf(element.attribute(Attrs::Category));
     const NUXTable ratios = table();
     if (costId.isEmpty() || ratios.isNull())
         return NUXRecord();
@@ -168,7 +170,12 @@ void TKVZJCostRatiosItemNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    const double rate = strToFloatDef(attribute(Attrs::Rate), 0);
+    writeRate(row, strToFloatDef(attribute(Attrs::Rate), 0));
+    addRecord(row, true);
+}
+
+void TKVZJCostRatiosItemNode::writeRate(const NUXRecord& row, double rate)
+{
     TKVEbiddingUtils::applyCivilGradingFactor(row, rate);
     const QString costId = row.asString(F::CostID);
     // Two rows follow another one's rate.
@@ -185,7 +192,6 @@ void TKVZJCostRatiosItemNode::read()
     }
     if (TKVRunContext::instance().isFunctionEnabled(MeasureRateLimitsFunction))
         writeMeasureRateLimit(strToIntDef(costId, 0), rate);
-    addRecord(row, true);
 }
 
 void TKVZJCostRatiosItemNode::writeMeasureRateLimit(int costId, double rate)

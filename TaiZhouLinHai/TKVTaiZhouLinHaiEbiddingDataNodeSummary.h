@@ -51,6 +51,9 @@ public:
     NUXRecord costIdOfCategory(const MRWXMLNode& element);
     // The CostID text of a category; empty for one outside the table.
     virtual QString costIdText(int category) const;
+    // The CostID text of the 类别 text of an element; empty for an empty category or one outside
+    // the table. Here the text is read as a whole number.
+    virtual QString costIdOf(const QString& category) const;
 
 protected:
     virtual TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row);
@@ -66,6 +69,9 @@ public:
     NUXTable table() override;
 
 protected:
+    // The rate of the element into its row: through the civil grading rule, with the rows that
+    // follow it, and as the limit of a measure item.
+    virtual void writeRate(const NUXRecord& row, double rate);
     // The rate of CostID 9 and 3001 to 3007 as a limit of an organisational measure item.
     virtual void writeMeasureRateLimit(int costId, double rate);
 };
