@@ -313,6 +313,78 @@ void TKVZYGCZGJItemNode::writeFields(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
+TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVZGJRootNode(element, record, parent)
+{ }
+
+void TKVZGJByCategoryRootNode::removeChildRows()
+{
+    TKVZGJRootNode::removeChildRows();
+    m_technicalRoot = firstRow(jobTable(T::SpecialTechnicalMeasuresDetail));
+    if (!m_technicalRoot.isNull())
+        removeRowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+}
+
+void TKVZGJByCategoryRootNode::addChildNodes()
+{
+    int skipped = 0;
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        const QString category = element.attribute(Attrs::Category);
+        if (category == QLatin1String("1")) {
+            createSpecialtyNode(element);
+        } else if (category == QLatin1String("2")) {
+            if (m_technicalRoot.isNull())
+                ++skipped;
+            else
+                createTechnicalNode(element, m_technicalRoot);
+        }
+    }
+    if (skipped > 0)
+        TKV_LOG_AS(2,
+            QStringLiteral("暂估价表 模板中没有专项技术措施暂估价记录，跳过 %1 条技术措施暂估价")
+                .arg(skipped),
+            "read");
+}
+
+TKVEbiddingDataNode* TKVZGJByCategoryRootNode::createSpecialtyNode(const MRWXMLNode& element)
+{
+    return new TKVZYGCZGJItemNode(element, NUXRecord(), this);
+}
+
+TKVEbiddingDataNode* TKVZGJByCategoryRootNode::createTechnicalNode(
+    const MRWXMLNode& element, const NUXRecord& technicalRoot)
+{
+    return new TKVJSCSZGJItemNode(element, NUXRecord(), this, technicalRoot);
+}
+
+TKVJSCSZGJItemNode::TKVJSCSZGJItemNode(const MRWXMLNode& element, const NUXRecord& record,
+    ITKVEbiddingDataNode* parent, const NUXRecord& technicalRoot)
+    : TKVDetailRowNode(element, record, parent, T::SpecialTechnicalMeasuresDetail)
+    , m_technicalRoot(technicalRoot)
+{ }
+
+void TKVJSCSZGJItemNode::addRecord(NUXRecord record, bool)
+{
+    // writeFields filed the row under its table's total row; the parent's row is another table's.
+    TKVDetailRowNode::addRecord(record, false);
+}
+
+void TKVJSCSZGJItemNode::writeFields(const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Quantity, QStringLiteral("1"));
+    row.setAsString(F::Rate, attribute(Attrs::Amount));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsString(F::Content, attribute(QStringLiteral("工程内容")));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    if (!m_technicalRoot.isNull())
+        row.setAsInteger(F::PID, m_technicalRoot.id());
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TKVJRGTitleRootNode::TKVJRGTitleRootNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : TKVDetailRootNode(element, record, parent, T::DayWorkItemTitle, T::DayWorkItemTitle, F::PID)

@@ -151,6 +151,46 @@ protected:
     void writeFields(const NUXRecord& row) override;
 };
 
+// 暂估价表 whose children are told apart by 类别 (the whole text): "1" a specialty-work estimate
+// under the root row, "2" a technical-measure estimate under row 0 of
+// SpecialTechnicalMeasuresDetail, any other none. Both kinds of the previous import go. Without
+// that row 0 the technical-measure estimates are skipped, with one warning, and the specialty
+// works still come in.
+class TKVZGJByCategoryRootNode : public TKVZGJRootNode
+{
+public:
+    TKVZGJByCategoryRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+    void removeChildRows() override;
+
+protected:
+    virtual TKVEbiddingDataNode* createSpecialtyNode(const MRWXMLNode& element);
+    virtual TKVEbiddingDataNode* createTechnicalNode(
+        const MRWXMLNode& element, const NUXRecord& technicalRoot);
+
+    // Row 0 of SpecialTechnicalMeasuresDetail, taken when the old rows go.
+    NUXRecord m_technicalRoot;
+};
+
+// One technical-measure estimate, filed under the total row of its own table rather than under
+// the row of its parent node.
+class TKVJSCSZGJItemNode : public TKVDetailRowNode
+{
+public:
+    TKVJSCSZGJItemNode(const MRWXMLNode& element, const NUXRecord& record,
+        ITKVEbiddingDataNode* parent, const NUXRecord& technicalRoot);
+
+    void addRecord(NUXRecord record, bool linkToParent) override;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+
+private:
+    NUXRecord m_technicalRoot;
+};
+
 // 计日工表 on the first DayWorkItemTitle row.
 class TKVJRGTitleRootNode : public TKVDetailRootNode
 {
