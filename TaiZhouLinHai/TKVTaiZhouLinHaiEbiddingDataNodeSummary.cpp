@@ -91,6 +91,89 @@ void TKVSummaryItemNode::read()
 
 // ---------------------------------------------------------------------------------------------
 
+TKVGrossRateSummaryNode::TKVGrossRateSummaryNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+void TKVGrossRateSummaryNode::read() { readContainer(); }
+
+NUXTable TKVGrossRateSummaryNode::table() { return jobTable(T::Summary); }
+
+int TKVGrossRateSummaryNode::grossRateTypeOfCategory(int category) const
+{
+    switch (category) {
+    case 11:
+        return 1100;
+    case 12:
+        return 1200;
+    case 13:
+        return 1300;
+    case 14:
+        return 800;
+    case 15:
+        return 900;
+    case 16:
+        return 1;
+    case 121:
+        return 1212;
+    case 122:
+        return 1201;
+    default:
+        return 0;
+    }
+}
+
+NUXRecord TKVGrossRateSummaryNode::findSummaryRecord(const MRWXMLNode& element)
+{
+    const int category = strToIntDef(element.attribute(QStringLiteral("费用类别")), 0);
+    // The data model's lookup keeps NULL apart from 0.
+    return locateRow(table(), F::GrossRateTypeID, grossRateTypeOfCategory(category));
+}
+
+void TKVGrossRateSummaryNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        const NUXRecord row = findSummaryRecord(element);
+        if (!row.isNull())
+            createItemNode(element, row);
+    }
+}
+
+TKVEbiddingDataNode* TKVGrossRateSummaryNode::createItemNode(
+    const MRWXMLNode& element, const NUXRecord& row)
+{
+    return new TKVGrossRateSummaryItemNode(element, row, this);
+}
+
+TKVGrossRateSummaryItemNode::TKVGrossRateSummaryItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{ }
+
+NUXTable TKVGrossRateSummaryItemNode::table() { return jobTable(T::Summary); }
+
+void TKVGrossRateSummaryItemNode::read()
+{
+    const NUXRecord row = prepareRecord();
+    if (row.isNull())
+        return;
+    writeFields(row);
+    // The row is the node's own template row: nothing is appended.
+    addRecord(row, true);
+}
+
+void TKVGrossRateSummaryItemNode::writeFields(const NUXRecord& row) { writeRemark(row); }
+
+void TKVGrossRateSummaryItemNode::writeRemark(const NUXRecord& row)
+{
+    const QString remark = attribute(Attrs::Remark);
+    if (!remark.isEmpty() && remark != QLatin1String("0"))
+        row.setAsString(F::Remark, remark);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TKVZJCostRatiosNode::TKVZJCostRatiosNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : TKVEbiddingDataNode(element, record, parent)

@@ -36,6 +36,46 @@ public:
     NUXTable table() override;
 };
 
+// 工程项目费用汇总表 of the regions of the kind whose job template holds one Summary row per fee
+// line: each element fills the row of the GrossRateTypeID its 费用类别 stands for; the section adds
+// and removes no row.
+class TKVGrossRateSummaryNode : public TKVEbiddingDataNode
+{
+public:
+    TKVGrossRateSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    NUXTable table() override;
+
+    // The GrossRateTypeID of a fee category (the categories every such format knows); 0 for one
+    // outside the table, which finds only a row of GrossRateTypeID 0, never one without.
+    virtual int grossRateTypeOfCategory(int category) const;
+    // The Summary row of the element's 费用类别 (a whole number); null when the template has none.
+    NUXRecord findSummaryRecord(const MRWXMLNode& element);
+
+protected:
+    virtual TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row);
+};
+
+// One fee line into its Summary row: the remark, and what the region reads besides.
+class TKVGrossRateSummaryItemNode : public TKVEbiddingDataNode
+{
+public:
+    TKVGrossRateSummaryItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    NUXTable table() override;
+
+protected:
+    // The fields of the row; here the remark alone.
+    virtual void writeFields(const NUXRecord& row);
+    // 备注, only when it is neither empty nor "0".
+    void writeRemark(const NUXRecord& row);
+};
+
 // 标准费率表: the values of the unit's ZJCostRatios rows.
 class TKVZJCostRatiosNode : public TKVEbiddingDataNode
 {
