@@ -172,7 +172,7 @@ void TKVSummaryItemNode::writeFields(const NUXRecord& row)
     const double rate = strToFloatDef(attribute(Attrs::Rate), 0);
     if (!isZero(rate) && !isZero(rate - 100))
         row.setAsFloat(F::CostRatio, rate);
-    if (attribute(QStringLiteral("费用名称")) == QLatin1String("建筑渣土处置费"))
+    if (attribute(QStringLiteral("费用名称")) == QStringLiteral("建筑渣土处置费"))
         row.setExpression(F::BaseAmount, attribute(Attrs::Amount));
     if (isFunctionEnabled(DropRow685Function))
         removeRow685();
