@@ -152,6 +152,8 @@ TEST_P(RepeatedUse, memoryStaysFlatAndCountersCountOn)
 const Repetition repetitions[] = {
     {"HangZhou", "HangZhou/tender.xml", false},
     {"HangZhou", "HangZhou/tender.xml", true},
+    {"NingBoYinZhou", "NingBoYinZhou/tender.xml", false},
+    {"NingBoYinZhou", "NingBoYinZhou/tender.xml", true},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", false},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", true},
 };
