@@ -3,6 +3,7 @@
 #include "TaiZhouLinHai/TKVTaiZhouLinHaiEbiddingDataNodeOther.h"
 
 #include "Source/TKVCostRatios.h"
+#include "Source/TKVLogName.h"
 #include "Source/TKVRateHelpers.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -122,6 +123,16 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void TKVSummaryNode::read()
+{
+    // The section stands on the template's first summary row: without one there is none to fill.
+    if (!m_xmlNode.isNull() && m_record.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("工程项目费用汇总表 模板中没有费用汇总记录，跳过"));
+        return;
+    }
+    TaiZhouLinHai::TKVGrossRateSummaryNode::read();
+}
 
 int TKVSummaryNode::grossRateTypeOfCategory(int category) const
 {

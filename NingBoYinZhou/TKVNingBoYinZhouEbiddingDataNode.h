@@ -70,6 +70,7 @@ class TKVSummaryNode : public TaiZhouLinHai::TKVGrossRateSummaryNode
 public:
     using TaiZhouLinHai::TKVGrossRateSummaryNode::TKVGrossRateSummaryNode;
 
+    void read() override;
     int grossRateTypeOfCategory(int category) const override;
 
 protected:

@@ -231,6 +231,21 @@ TEST_F(Sections, FeeSummaryFillsTheRowsOfItsCategories)
     EXPECT_EQ(rows(T::Summary).size(), newJobModel()[0].findTable(T::Summary).recordCount());
 }
 
+TEST_F(Sections, WithoutSummaryRowsTheFeeSummaryIsSkipped)
+{
+    const NUXTable summaries = table(T::Summary);
+    while (summaries.recordCount() > 0)
+        summaries[0].Delete();
+    const TestLogReader log;
+    ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
+    EXPECT_EQ(summaries.recordCount(), 0);
+    EXPECT_TRUE(log.has(QStringLiteral("[ TKVNingBoYinZhouEbiddingDataNode.cpp:")));
+    EXPECT_TRUE(log.has(QStringLiteral(
+        "TKVSummaryNode::read ] [ 工程项目费用汇总表 模板中没有费用汇总记录，跳过 ]")));
+    // The other sections still come in.
+    EXPECT_EQ(rows(T::FBFXBQItem).size(), 2);
+}
+
 TEST_F(Sections, RatesAndRemarksThatAreNone)
 {
     const QList<QPair<QString, QVariant>> rates = {
