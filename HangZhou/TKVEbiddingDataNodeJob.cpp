@@ -41,6 +41,10 @@ QString otherFilePath(const QString& ownerGuid, QString* reason)
         *reason = QStringLiteral("工作目录为空");
         return QString();
     }
+    if (ownerGuid.isEmpty()) {
+        *reason = QStringLiteral("OwnerGUID 为空");
+        return QString();
+    }
     if (!plainName.match(ownerGuid).hasMatch()) {
         *reason = QStringLiteral("OwnerGUID [%1] 不是合法的文件名").arg(ownerGuid);
         return QString();
@@ -61,8 +65,11 @@ void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
 {
     const NUXTable bidNodes = hostTable(T::BidNode);
     const NUXRecord bidRow = bidNodes.isNull() ? NUXRecord() : bidNodes.findByID(bidNodeId());
-    // Editor units have no OwnerGUID and so no file of their own.
-    if (bidRow.isNull() || bidRow.asString(F::OwnerGUID).isEmpty())
+    if (bidRow.isNull())
+        return;
+    // Editor units have no OwnerGUID and so no file of their own; a unit project without one
+    // names no file of its own either, which the user should hear of.
+    if (bidRow.asString(F::OwnerGUID).isEmpty() && bidRow.asInteger(F::NodeType) != 2)
         return;
     QString reason;
     const QString path = otherFilePath(bidRow.asString(F::OwnerGUID), &reason);
@@ -202,7 +209,8 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::readChildNodes()
 {
     {
-        NUXUpdateBracket bracket(jobModel());
+        // What the unit writes into the project model lands with its sections, or not at all.
+        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();

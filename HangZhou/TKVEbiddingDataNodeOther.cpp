@@ -5,6 +5,8 @@
 
 #include "GCommon.h"
 
+#include <QSet>
+
 namespace HangZhou {
 
 namespace F = TKVFieldNames;
@@ -72,6 +74,7 @@ void TKVOtherNode::read()
     removeChildRows();
     addChildNodes();
     readChildNodes();
+    removeDetailsOfAbsentKinds();
     restoreOtherItemAmounts();
 }
 
@@ -103,6 +106,30 @@ void TKVOtherNode::removeChildRows()
     const NUXTable items = table();
     if (!items.isNull())
         removeDetailRows(items.fullName(), F::OtherItemTitleID);
+}
+
+void TKVOtherNode::removeDetailsOfAbsentKinds()
+{
+    const NUXTable items = table();
+    if (items.isNull())
+        return;
+    QSet<int> carried;
+    const NUXRecordList imported
+        = m_record.detailRecords(items, QStringLiteral("~") + F::OtherItemTitleID, false);
+    for (int i = 0; i < imported.count(); ++i)
+        carried.insert(imported[i].asInteger(F::OtherItemTypeID));
+    // Each kind's rows hang under the first row of its table, as its detail root finds them.
+    const struct
+    {
+        int otherItemType;
+        const QString& table;
+    } kinds[]
+        = {{2, T::ProvisionalAmountDetail}, {4, T::OverallServiceCost}, {5, T::DayWorkItemTitle}};
+    for (const auto& kind : kinds) {
+        const NUXRecord root = firstJobRow(kind.table);
+        if (!carried.contains(kind.otherItemType) && !root.isNull())
+            removeRowsWithKey(jobTable(kind.table), F::PID, root.id());
+    }
 }
 
 void TKVOtherNode::restoreOtherItemAmounts()

@@ -20,6 +20,9 @@ public:
     void saveOtherItemAmounts();
     void removeChildRows();
     void restoreOtherItemAmounts();
+    // The detail rows of an earlier import of the kinds (provisional sums, service fees, day
+    // work) that no item of this import carries: a unit holds only what its latest tender says.
+    virtual void removeDetailsOfAbsentKinds();
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);

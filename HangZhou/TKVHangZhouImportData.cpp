@@ -117,13 +117,24 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not.
-    bidNode.setAsInteger(F::Trade, 1);
-    bidNode.setAsInteger(F::TradeTypeID, 1);
-    return importUnit(__func__, UnitLevel::BidEditor, bidNode, bidNode.asString(F::NodeName),
-        [&](ITKVEbiddingDataNode* found) {
-            readUnitNode(*createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+    // The bid-level editor always counts as the first trade, found or not; a unit that is read
+    // writes it with its sections, so that a failed unit leaves the row as it was.
+    bool counted = false;
+    const auto countAsFirstTrade = [&] {
+        bidNode.setAsInteger(F::Trade, 1);
+        bidNode.setAsInteger(F::TradeTypeID, 1);
+        counted = true;
+    };
+    const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
+        bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
+            const std::unique_ptr<TKVJobNode> editor
+                = createBidEditorNode(found->xmlNode(), bidNode);
+            editor->setBeforeSections(countAsFirstTrade);
+            readUnitNode(*editor, found, jobModel, bidNode);
         });
+    if (!counted)
+        countAsFirstTrade();
+    return notFound;
 }
 
 bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)

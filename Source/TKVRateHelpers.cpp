@@ -1,5 +1,7 @@
 #include "TKVRateHelpers.h"
 
+#include "TKVLog.h"
+
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <QRegularExpression>
@@ -8,6 +10,18 @@ namespace {
 
 // Exactly the four arithmetic operators; a range such as "+-\" would also take digits.
 const QString operatorClass = QStringLiteral("[-+*/]");
+
+// A "?" that no operator touches, as in "(?)" or "fRound(?,2)", cannot be taken out without
+// changing what the rest of the expression means: it stays, and the user is told where.
+void logQuestionMarkKept(const NUXRecord& row, const QString& expression)
+{
+    const QString description = row.findField(TKVFieldNames::Description).isValid()
+        ? row.asString(TKVFieldNames::Description)
+        : QString();
+    TKV_LOG(2,
+        QStringLiteral("[%1]的计算基数[%2]仍引用已删除的费用代码").arg(description, expression),
+        "rewriteRateExpression");
+}
 
 } // namespace
 
@@ -79,12 +93,15 @@ void rewriteRateExpression(const NUXRecordList& rows)
     for (int i = 0; i < rows.count(); ++i) {
         const NUXRecord row = rows[i];
         QString expression = row.expression(TKVFieldNames::BaseAmount);
-        if (expression.trimmed() == question) {
-            expression.clear();
-        } else {
+        if (expression.trimmed() != question) {
             expression.remove(operandAfterOperator);
             expression.remove(operandBeforeOperator);
         }
+        // "?-?" loses one operand and its operator and leaves the other alone.
+        if (expression.trimmed() == question)
+            expression.clear();
+        else if (expression.contains(question))
+            logQuestionMarkKept(row, expression);
         row.setExpression(TKVFieldNames::BaseAmount, expression);
     }
     bracket.commit();

@@ -16,8 +16,10 @@ void mapRateCode(int code, int& measureItemType, QString& fieldName);
 // blanks stand before it or after it. A null row gives a null list; an empty code an empty one.
 NUXRecordList collectCostCodes(const NUXRecord& row);
 
-// After the row that collectCostCodes looked at is gone: removes every "?" operand, with the
-// operator next to it, from the rows' BaseAmount expressions, inside one update bracket of their
-// model. Nothing at all when no expression holds a "?". Any failure cancels the bracket and goes
-// on to the caller.
+// After the row that collectCostCodes looked at is gone (the data model shows its code as "?"):
+// removes every "?" operand, with the operator next to it, from the rows' BaseAmount expressions,
+// inside one update bracket of their model. An expression left as a lone "?" becomes empty; a
+// "?" that no operator touches ("(?)", "fRound(?,2)") stays and is logged with the row's
+// Description. Nothing at all when no expression holds a "?". Any failure cancels the bracket and
+// goes on to the caller.
 void rewriteRateExpression(const NUXRecordList& rows);

@@ -123,8 +123,8 @@ TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
 
 void TKVJobNode::readChildNodes()
 {
-    // All sections land together or not at all.
-    NUXUpdateBracket sections(jobModel());
+    // All sections land together or not at all, with what they write into the project model.
+    NUXJointUpdateBracket sections(m_hostModel, jobModel());
     if (m_beforeSections)
         m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
@@ -141,7 +141,7 @@ void TKVJobNode::setBeforeSections(std::function<void()> step)
 void TKVJobNode::afterJobImport()
 {
     const NUXModel job = jobModel();
-    NUXUpdateBracket steps(job);
+    NUXJointUpdateBracket steps(m_hostModel, job);
     copyJobTemplateOption();
     copyJobMaterials();
     applyCostRatios();

@@ -204,10 +204,6 @@ bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    if (!bidNode.isNull()) {
-        bidNode.setAsInteger(F::Trade, 1);
-        bidNode.setAsInteger(F::TradeTypeID, 1);
-    }
     return importEditor(jobModel, bidNode, true);
 }
 
@@ -219,19 +215,31 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
+    // The bid-level editor counts as the first trade, found or not.
+    const auto countAsFirstTrade = [&] {
+        if (bidLevel && !bidNode.isNull()) {
+            bidNode.setAsInteger(F::Trade, 1);
+            bidNode.setAsInteger(F::TradeTypeID, 1);
+        }
+    };
     // Logged under the host's operation, not this helper's.
     const char* operation = bidLevel ? "importBidEditorModelInfo" : "importBuildingEditorModelInfo";
-    return importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
-        bidNode, name, [&](ITKVEbiddingDataNode* node) {
-            // The unit lands whole or not at all, its options included.
-            NUXUpdateBracket bracket(jobModel);
-            copyJobTemplateOption(jobModel);
-            const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
-                ? createBidEditorNode(node->xmlNode(), bidNode)
-                : createBuildingEditorNode(node->xmlNode(), bidNode);
-            readUnitNode(*editor, node, jobModel, bidNode);
-            bracket.commit();
-        });
+    const bool notFound
+        = importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
+            bidNode, name, [&](ITKVEbiddingDataNode* node) {
+                // The unit lands whole or not at all, its options and its trade included.
+                NUXJointUpdateBracket bracket(m_model, jobModel);
+                countAsFirstTrade();
+                copyJobTemplateOption(jobModel);
+                const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
+                    ? createBidEditorNode(node->xmlNode(), bidNode)
+                    : createBuildingEditorNode(node->xmlNode(), bidNode);
+                readUnitNode(*editor, node, jobModel, bidNode);
+                bracket.commit();
+            });
+    if (notFound)
+        countAsFirstTrade();
+    return notFound;
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)

@@ -82,6 +82,9 @@ QString TKVImportRunResult::faults() const
         if (!unit.change.isEmpty())
             faults.append(QStringLiteral("the failed %1 (%2) changed its job model: %3")
                               .arg(what, unit.error, unit.change));
+        if (!unit.projectChange.isEmpty())
+            faults.append(QStringLiteral("the failed %1 (%2) changed the project model: %3")
+                              .arg(what, unit.error, unit.projectChange));
     }
     return faults.join(QLatin1Char('\n'));
 }
@@ -157,6 +160,9 @@ TKVImportRunResult TKVImportRun::run(
     }
 
     const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+    // The project model as the next unit finds it: copied again after a unit that changed it.
+    NUXModel projectBeforeUnit
+        = m_checkProject && !rows.isEmpty() ? copyOfModel(project) : NUXModel();
     for (const NUXRecord& row : rows) {
         TKVUnitRun unit;
         unit.bidNodeId = row.id();
@@ -171,6 +177,13 @@ TKVImportRunResult TKVImportRun::run(
                 unit.foreignException);
         if (!returned)
             unit.change = changeFrom(createJobModel(), job);
+        if (m_checkProject) {
+            const QString projectChange = changeFrom(projectBeforeUnit, project);
+            if (!returned)
+                unit.projectChange = projectChange;
+            if (!projectChange.isEmpty())
+                projectBeforeUnit = copyOfModel(project);
+        }
         result.units.append(unit);
         if (!returned && m_stopAtFirstFailure)
             break;

@@ -27,6 +27,9 @@ struct TKVUnitRun
     // After a failure: where the job model differs from its state before the call; empty when it
     // is as it was.
     QString change;
+    // After a failure: where the project model differs from its state before the call; empty when
+    // it is as it was (or was not checked).
+    QString projectChange;
 
     bool failed() const { return !error.isEmpty() || foreignException; }
 };
@@ -55,7 +58,8 @@ struct TKVImportRunResult
 // Drives a facade through one import in the host's order: setCallback, init, initBidNodeTbl,
 // importProjectInfo, then every unit row of the bid structure in tree order, each into a fresh
 // job model of the region's job template. It records what every step answered, threw and left
-// behind; a model that a failed step changed counts as a fault of the run.
+// behind; a model that a failed step changed counts as a fault of the run: the project model for
+// every step, and for a unit its job model too.
 class TKVImportRun
 {
 public:
@@ -73,8 +77,9 @@ public:
     // The run stops at the first failed unit, as a host that gives up does. Off by default: the
     // other units are still imported.
     void setStopAtFirstFailure(bool stop);
-    // Whether a failed project step is checked for changes to the project model (costs a copy of
-    // the model before a step that follows one which changed it). On by default.
+    // Whether a failed step, a project step or a unit, is checked for changes to the project
+    // model (costs a copy of the model before a step that follows one which changed it). On by
+    // default.
     void setCheckProjectModel(bool check);
 
     TKVImportRunResult run(

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <QSet>
+
 namespace NUXPrivate {
 
 namespace {
@@ -934,6 +936,78 @@ void ModelData::insertRows(const std::vector<RowPtr>& rows)
         attach(*row->table(), row, *this);
 }
 
+namespace {
+
+// A character that continues a name in an expression: a cost code, a field, a number.
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+}
+
+// The expression with each reference to one of the codes shown as "?". A reference is the whole
+// code, without regard to case, with no name character right before or after it: with the code
+// "F685", "F685+200" and "(f685)*2" refer to it, "F6850", "XF685" and "A.F685" do not.
+QString withCodesShown(const QString& expression, const QStringList& codes)
+{
+    QString text = expression;
+    for (const QString& code : codes) {
+        int from = 0;
+        for (int at; (at = text.indexOf(code, from, Qt::CaseInsensitive)) >= 0;) {
+            const int end = at + code.size();
+            const bool whole = (at == 0 || !isNameCharacter(text.at(at - 1)))
+                && (end == text.size() || !isNameCharacter(text.at(end)));
+            if (!whole) {
+                from = at + 1;
+                continue;
+            }
+            text.replace(at, code.size(), QStringLiteral("?"));
+            from = at + 1;
+        }
+    }
+    return text;
+}
+
+// Deleting rows that carry a CostCode shows each reference to those codes in the BaseAmount
+// expressions of the rows left in the table as "?", as the host's expression engine shows a
+// reference to a deleted cost code. A code that a row left in the table still carries is not
+// deleted. The rewrite is an ordinary write: a cancel of the running bracket undoes it.
+void showDeletedCostCodes(const TableData& table, const std::vector<RowPtr>& removed)
+{
+    const TableSchemaData& schema = *table.schema;
+    const int codeField = schema.findField(QStringLiteral("CostCode"));
+    const int amountField = schema.findField(QStringLiteral("BaseAmount"));
+    if (codeField < 0 || amountField < 0 || schema.fields[amountField].storage != Storage::Text)
+        return;
+    QStringList codes;
+    for (const RowPtr& row : removed) {
+        const QString code = storedToString(row->get(codeField));
+        if (!code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive))
+            codes.append(code);
+    }
+    if (codes.isEmpty())
+        return;
+    QSet<QString> kept;
+    for (const RowPtr& row : table.rows)
+        kept.insert(storedToString(row->get(codeField)).toCaseFolded());
+    codes.erase(std::remove_if(codes.begin(), codes.end(),
+                    [&](const QString& code) { return kept.contains(code.toCaseFolded()); }),
+        codes.end());
+    if (codes.isEmpty())
+        return;
+    // A snapshot: a change hook may take rows out of the table while they are written.
+    const std::vector<RowPtr> rows = table.rows;
+    for (const RowPtr& row : rows) {
+        if (!row->attached || row->isNull(amountField))
+            continue;
+        const QString expression = row->text(amountField);
+        const QString shown = withCodesShown(expression, codes);
+        if (shown != expression)
+            storeValue(row, amountField, FieldValue::ofText(shown), WriteMode::User);
+    }
+}
+
+} // namespace
+
 void ModelData::removeRows(const std::vector<RowPtr>& rows)
 {
     std::vector<RowPtr> order;
@@ -1003,6 +1077,7 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
             undo.push_back(std::move(entry));
         for (const RowPtr& row : removed)
             notify(NUXChange::Removed, row, -1);
+        showDeletedCostCodes(*table, removed);
     }
 }
 

@@ -1135,6 +1135,66 @@ void NUXUpdateBracket::commit()
     m_model.endUpdate();
 }
 
+NUXJointUpdateBracket::NUXJointUpdateBracket(const NUXModel& first, const NUXModel& second)
+    : m_count(0)
+    , m_open(true)
+{
+    try {
+        for (const NUXModel& model : {first, second}) {
+            if (model.isNull() || (m_count == 1 && m_models[0].model == model))
+                continue;
+            model.beginUpdate();
+            m_models[m_count].model = model;
+            m_models[m_count].level = model.updateLevel();
+            ++m_count;
+        }
+    } catch (...) {
+        cancelOpen();
+        throw;
+    }
+}
+
+NUXJointUpdateBracket::~NUXJointUpdateBracket()
+{
+    if (m_open)
+        cancelOpen();
+}
+
+bool NUXJointUpdateBracket::isOpen() const { return m_open; }
+
+void NUXJointUpdateBracket::commit()
+{
+    if (!m_open)
+        throw MRWException(QStringLiteral("NUXJointUpdateBracket::commit: already closed"));
+    // Checked for both before either is closed: a model that cannot commit cancels the other.
+    for (int i = 0; i < m_count; ++i) {
+        if (m_models[i].model.updateLevel() != m_models[i].level) {
+            cancelOpen();
+            throw MRWException(
+                QStringLiteral("NUXJointUpdateBracket::commit: an update bracket of a model was "
+                               "closed or left open inside the joint bracket; both models were "
+                               "cancelled"));
+        }
+    }
+    m_open = false;
+    for (int i = m_count - 1; i >= 0; --i)
+        m_models[i].model.endUpdate();
+}
+
+void NUXJointUpdateBracket::cancelOpen() noexcept
+{
+    m_open = false;
+    for (int i = m_count - 1; i >= 0; --i) {
+        try {
+            const NUXModel& model = m_models[i].model;
+            while (model.updateLevel() >= m_models[i].level)
+                model.cancelUpdate();
+        } catch (...) {
+            // Nothing more can be undone on this model; the other is still cancelled.
+        }
+    }
+}
+
 NUXEventPause::NUXEventPause(const NUXModel& model)
     : m_model(model)
 {

@@ -246,7 +246,9 @@ public:
         const QString& table, const QString& link, bool noEvent = false) const;
     NUXRecordList detailRecords(
         const NUXTable& table, const QString& link, bool noEvent = false) const;
-    // Removes the row and, through cascading foreign keys, the rows below it.
+    // Removes the row and, through cascading foreign keys, the rows below it. In a table with a
+    // CostCode and a BaseAmount expression, the references to a deleted row's code in the rows
+    // left behind then read "?" (see NUXModel::batchRemoveRecord).
     void Delete() const;
     HWOData evalExpr(const QString& expression) const;
 
@@ -430,6 +432,12 @@ public:
 
     // Removes the rows (of any tables of this model) and, through cascading foreign keys, the
     // rows below them. Rows not in their table are skipped.
+    // A removed row's CostCode is deleted with it, as the host's expression engine sees it: in the
+    // BaseAmount expressions of the rows left in its table, each reference to the code becomes
+    // "?". A reference is the whole code, compared without regard to case, with neither a letter,
+    // a digit, "_" nor "." right before or after it ("F685+200" and "(f685)*2" refer to "F685";
+    // "F6850", "XF685", "A.F685" and "1F685" do not). A code that a row left in the table still
+    // carries stays. The rewrite is a write of the running update bracket: a cancel undoes it.
     void batchRemoveRecord(const NUXRecordList& records) const;
     // Inserts detached rows made by `newRecord` of this model's tables; an empty list does
     // nothing.
@@ -463,6 +471,36 @@ public:
 private:
     friend struct NUXPrivate::Access;
     NUXModel m_model;
+    bool m_open;
+};
+
+// RAII for one update bracket over two models, such as the project model and a unit's job model:
+// both commit or both cancel. The constructor opens a bracket on each model (a null model takes
+// no part; the same model given twice is bracketed once). `commit` first checks that each model
+// still stands at the bracket this object opened; when one was closed, or an inner bracket was
+// left open, behind its back, it cancels what it still can of both and throws, so that it never
+// commits one model without the other. The destructor cancels unless `commit` ended the bracket,
+// brackets left open inside it included. The first model is opened first and closed last.
+class NUXJointUpdateBracket
+{
+public:
+    NUXJointUpdateBracket(const NUXModel& first, const NUXModel& second);
+    ~NUXJointUpdateBracket();
+    NUXJointUpdateBracket(const NUXJointUpdateBracket&) = delete;
+    NUXJointUpdateBracket& operator=(const NUXJointUpdateBracket&) = delete;
+    void commit();
+    bool isOpen() const;
+
+private:
+    void cancelOpen() noexcept;
+
+    struct Opened
+    {
+        NUXModel model;
+        int level = 0; // the model's update level inside this bracket
+    };
+    Opened m_models[2];
+    int m_count;
     bool m_open;
 };
 

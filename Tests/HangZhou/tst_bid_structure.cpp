@@ -156,7 +156,7 @@ TEST_F(BidStructureTest, RowsWithoutANodeAnswerNotFound)
     markLog();
     EXPECT_TRUE(importer->importBidEditorModelInfo(job, bidEditor));
     EXPECT_TRUE(logHas(QStringLiteral("标段整体 【孤立的标段整体】对应的节点没找到！")));
-    // Set before the lookup, found or not.
+    // Written found or not.
     EXPECT_EQ(bidEditor.asInteger(F::Trade), 1);
     EXPECT_EQ(bidEditor.asInteger(F::TradeTypeID), 1);
 }

@@ -212,3 +212,34 @@ TEST_F(EditorTest, ReimportLeavesOneSetAndFillsOnlyAmountsTheTenderLeftOpen)
     EXPECT_EQ(rowWith(others, F::OwnerGUID, QStringLiteral("OT-2")).expression(F::BaseAmount),
         QStringLiteral("90000"));
 }
+
+// A tender that no longer carries a kind of other item leaves none of that kind's detail rows
+// of the earlier import; the kinds it carries are replaced as before.
+TEST_F(EditorTest, ReimportWithoutAKindRemovesThatKindsDetailRows)
+{
+    const NUXModel job = newJobModel();
+    const NUXModel fresh = newJobModel();
+    ASSERT_FALSE(importer->importBidEditorModelInfo(job, bidRows(3).first()));
+    for (const QString& table :
+        {T::ProvisionalAmountDetail, T::OverallServiceCost, T::DayWorkItemTitle, T::DayWorkItem})
+        ASSERT_GT(jobTable(job, table).recordCount(), jobTable(fresh, table).recordCount())
+            << qPrintable(table);
+
+    initTree(writeTender(QStringLiteral("provisional-sums-only.xml"),
+        "<招标文件><项目管理 名称=\"p\" 整体工程ID=\"PRJ-0001\"><其他项目>"
+        "<其他项目记录 其他项目ID=\"N-1\" 编号=\"1\" 名称=\"暂列金额\" 单位=\"项\" 单价=\"\" "
+        "合价=\"10\" 其他项目类型=\"2\">"
+        "<暂列金额记录 其他项目ID=\"N-1-1\" 编号=\"1.1\" 名称=\"新暂列\" 单位=\"项\" 数量=\"1\" "
+        "合价=\"10\"/></其他项目记录>"
+        "<其他项目记录 其他项目ID=\"N-2\" 编号=\"2\" 名称=\"专业工程暂估价\" 单位=\"项\" "
+        "合价=\"5\" 其他项目类型=\"3\"/>"
+        "</其他项目></项目管理></招标文件>"));
+    ASSERT_FALSE(importer->importBidEditorModelInfo(job, bidRows(3).first()));
+    const NUXTable sums = jobTable(job, T::ProvisionalAmountDetail);
+    EXPECT_EQ(sums.recordCount(), jobTable(fresh, T::ProvisionalAmountDetail).recordCount() + 1);
+    EXPECT_FALSE(rowWith(sums, F::OwnerGUID, QStringLiteral("N-1-1")).isNull());
+    for (const QString& table : {T::OverallServiceCost, T::DayWorkItemTitle, T::DayWorkItem})
+        EXPECT_EQ(jobTable(job, table).recordCount(), jobTable(fresh, table).recordCount())
+            << qPrintable(table);
+    EXPECT_EQ(jobTable(job, T::OtherItem).recordCount(), 2);
+}

@@ -407,6 +407,33 @@ TEST_F(UnitTest, OwnerGuidThatLeavesTheWorkFolderReachesNoFile)
     QFile::remove(outside);
 }
 
+// Without an OwnerGUID the path would name a file directly in the work folder: a unit project
+// skips the step with a warning, an editor unit (which never has one) skips it quietly.
+TEST_F(UnitTest, UnitWithoutOwnerGuidSkipsTheOtherDataFileWithAWarning)
+{
+    const QString unnamed = workPath + TKVFileNames::OtherFile;
+    writeOtherFile(unnamed);
+    initTree(writeTender(QStringLiteral("no-guid.xml"),
+        "<招标文件><项目管理 名称=\"p\"><单位工程 名称=\"b\"><专业工程 名称=\"u\" "
+        "专业工程ID=\"\"/></单位工程></项目管理></招标文件>"));
+    const QString skipped = QStringLiteral("跳过单位工程费率限值文件：OwnerGUID 为空");
+
+    markLog();
+    const NUXModel editor = newJobModel();
+    EXPECT_FALSE(importer->importBuildingEditorModelInfo(editor, bidRows(4).last()));
+    EXPECT_FALSE(logHas(skipped));
+
+    markLog();
+    const NUXModel job = newJobModel();
+    const NUXRecord unit = bidRows(2).last();
+    ASSERT_EQ(unit.asString(F::OwnerGUID), QString());
+    EXPECT_FALSE(importer->importJobModelInfo(job, unit));
+    EXPECT_TRUE(logHas(QStringLiteral("warn - ")));
+    EXPECT_TRUE(logHas(skipped));
+    EXPECT_DOUBLE_EQ(limit(job, 1).asFloat(F::UpperCostRatio), 10);
+    EXPECT_TRUE(fileExists(unnamed));
+}
+
 TEST_F(UnitTest, PricesThatAreNoPricesLeaveTheirFieldsEmpty)
 {
     const struct

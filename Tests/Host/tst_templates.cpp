@@ -243,6 +243,106 @@ TEST(HostTemplates, lookupFieldsCarryAnIndex)
     }
 }
 
+// Fields the importers write beyond those of the two first regions: every region's templates
+// carry them with the kind and type the importers expect, and a row takes a value in each.
+TEST(HostTemplates, everyRegionsTemplatesCarryTheFieldsTheImportersWrite)
+{
+    enum Kind
+    {
+        Text,
+        Integer,
+        Float,
+        Boolean,
+        Expression
+    };
+    const struct
+    {
+        bool inJob;
+        const char* table;
+        const char* field;
+        Kind kind;
+    } fields[] = {
+        {false, "BidNode", "SequenceNo", Text},
+        {true, "FBFX:BQItemTitle", "BQRateLocked", Boolean},
+        {true, "FBFX:BQItem", "Order", Text},
+        {true, "FBFX:BQItem", "SequenceNo", Text},
+        {true, "FBFX:BQItem", "WorkScope", Text},
+        {true, "FBFX:BQItem", "QuantityCalcRule", Text},
+        {true, "CSXM:MeasureItem", "Order", Text},
+        {true, "CSXM:MeasureItem", "SequenceNo", Text},
+        {true, "CSXM:MeasureItem", "WorkScope", Text},
+        {true, "CSXM:MeasureItem", "QuantityCalcRule", Text},
+        {true, "CSXM:MeasureItem", "BQEstiLocked", Boolean},
+        {true, "Summary", "Remark", Text},
+        {true, "Summary", "CostCode", Text},
+        {true, "Summary", "BaseAmount", Expression},
+        {true, "ProvisionalAmountDetail", "Content", Text},
+        {true, "ProvisionalAmountDetail", "Rate", Float},
+        {true, "ProvisionalAmountDetail", "CostRatio", Float},
+        {true, "OverallServiceCost", "Rate", Float},
+        {true, "ProjectProvisionalResDetail", "OwnerGUID", Text},
+        {true, "ProjectProvisionalResDetail", "Unit", Text},
+        {true, "ProjectProvisionalResDetail", "Content", Text}, // the table spells it "content"
+        {true, "ProjectProvisionalResDetail", "BaseAmount", Expression},
+        {true, "ProjectProvisionalResDetail", "CostRatio", Float},
+        {true, "ProjectProvisionalResDetail", "OtherItemTypeID", Integer},
+        {true, "SpecialTechnicalMeasuresDetail", "Content", Text},
+        {true, "SpecialTechnicalMeasuresDetail", "Rate", Float},
+        {true, "SpecialTechnicalMeasuresDetail", "CostRatio", Float},
+        {true, "SpecialTechnicalMeasuresDetail", "BaseAmount", Expression},
+        {true, "SpecialTechnicalMeasuresDetail", "OtherItemTypeID", Integer},
+    };
+    const TKVHostTemplates templates;
+    for (const TKVHostRegion& region : templates.regions()) {
+        const NUXModel project = templates.createProjectModel(region.name);
+        const NUXModel job = templates.createJobModel(region.name);
+        for (const auto& entry : fields) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2.%3")
+                    .arg(region.name, QLatin1String(entry.table), QLatin1String(entry.field))
+                    .toStdString());
+            const NUXTable table = tableOf(entry.inJob ? job : project, entry.table);
+            ASSERT_FALSE(table.isNull());
+            const NUXRecord row = table.newRecord();
+            table.append(row);
+            const NUXField field = row.findField(entry.field);
+            ASSERT_TRUE(field.isValid());
+            EXPECT_TRUE(field.fieldSchema().isNullable());
+            switch (entry.kind) {
+            case Text:
+                EXPECT_EQ(field.baseDataType(), nbtText);
+                row.setAsString(entry.field, "第1.2项");
+                EXPECT_EQ(row.asString(entry.field), "第1.2项");
+                break;
+            case Integer:
+                EXPECT_EQ(field.baseDataType(), nbtInteger);
+                row.setAsString(entry.field, "14");
+                EXPECT_EQ(row.asInteger(entry.field), 14);
+                break;
+            case Float:
+                EXPECT_EQ(field.baseDataType(), nbtFloat);
+                row.setAsString(entry.field, "2.5");
+                EXPECT_DOUBLE_EQ(row.asFloat(entry.field), 2.5);
+                break;
+            case Boolean:
+                EXPECT_EQ(field.baseDataType(), nbtBoolean);
+                row.setAsBoolean(entry.field, true);
+                EXPECT_TRUE(row.asBoolean(entry.field));
+                break;
+            case Expression:
+                EXPECT_EQ(field.fieldKind(), nfkExpression);
+                row.setExpression(entry.field, "F1+200");
+                EXPECT_EQ(row.expression(entry.field), "F1+200");
+                row.setExpression(entry.field, "150*2");
+                EXPECT_DOUBLE_EQ(row.asFloat(entry.field), 300);
+                break;
+            }
+            row.setIsNull(entry.field);
+            EXPECT_TRUE(row.isNull(entry.field));
+        }
+    }
+}
+
 TEST(RegionData, settingsAndBillIndexDictionaryLieBesideTheExecutable)
 {
     const QString regions = QStringLiteral(TENDERINTAKE_BINARY_DIR "/Regions/ZheJiang/");

@@ -1,7 +1,10 @@
 #include "Support/RatesTestSupport.h"
+#include "Support/TestLogReader.h"
 #include "TKVRateHelpers.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,9 +148,23 @@ TEST_F(RateExpressionTest, RemovesQuestionMarkOperandsWithTheirOperator)
         const char* after;
     };
     const Case cases[] = {
-        {"A+?+B", "A+B"}, {"A + ? * B", "A  * B"}, {"?+A", "A"}, {"A*?", "A"}, {"?", ""},
-        {"  ?  ", ""}, {"A/? ", "A "}, {"A+B", "A+B"}, {"A+1?", "A+1?"}, // a digit is no operator
-        {"?-?", "?"}, // each pattern is applied once, left to right
+        {"A+?+B", "A+B"},
+        {"A + ? * B", "A  * B"},
+        {"?+A", "A"},
+        {"A*?", "A"},
+        {"?", ""},
+        {"  ?  ", ""},
+        {"A/? ", "A "},
+        {"A+B", "A+B"},
+        {"A+1?", "A+1?"}, // a digit is no operator
+        {"? + ? + A", " A"},
+        // Each pattern is applied once, left to right; what is left of "?-?" is a lone "?".
+        {"?-?", ""},
+        {" ? / ? ", ""},
+        // A "?" that no operator touches stays (and is logged).
+        {"(?)", "(?)"},
+        {"fRound(?,2)", "fRound(?,2)"},
+        {"A*(?)", "A*(?)"},
     };
     QList<NUXRecord> rows;
     const NUXRecordList list = nuxEngine(QString()).createRecordList();
@@ -160,6 +177,70 @@ TEST_F(RateExpressionTest, RemovesQuestionMarkOperandsWithTheirOperator)
     for (int i = 0; i < rows.count(); ++i)
         EXPECT_EQ(rows[i].expression(baseAmount), QString::fromUtf8(cases[i].after))
             << cases[i].before;
+}
+
+TEST_F(RateExpressionTest, QuestionMarkLeftInPlaceIsLoggedWithTheRowsDescription)
+{
+    const NUXRecordList list = nuxEngine(QString()).createRecordList();
+    const struct
+    {
+        const char* description;
+        const char* expression;
+        bool logged;
+    } rows[] = {
+        {"规费", "fRound(?,2)", true},
+        {"税金", "(?)", true},
+        {"安全文明施工费", "?-?", false},
+        {"利润", "A+?", false},
+    };
+    for (const auto& row : rows) {
+        const NUXRecord record = addRow(QStringLiteral("C"), QString::fromUtf8(row.expression));
+        record.setAsString(QStringLiteral("Description"), QString::fromUtf8(row.description));
+        list.add(record);
+    }
+    const TestLogReader log;
+    rewriteRateExpression(list);
+    const QStringList lines = log.linesSinceMark();
+    for (const auto& row : rows) {
+        const QString place
+            = QStringLiteral("[%1]的计算基数").arg(QString::fromUtf8(row.description));
+        const bool logged = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(QStringLiteral("warn - ")) && line.contains(place);
+        });
+        EXPECT_EQ(logged, row.logged) << row.expression;
+    }
+}
+
+// Deleting a row through the data model shows its code as "?" in the expressions that cite it
+// (a cancel brings them back); the rewrite then takes those operands out.
+TEST_F(RateExpressionTest, DeletedRowsCodeIsShownAndThenTakenOut)
+{
+    const NUXRecord removed = addRow(QStringLiteral("F685"), QStringLiteral("100"));
+    const NUXRecord sum = addRow(QStringLiteral("A"), QStringLiteral("F685+200"));
+    const NUXRecord twice = addRow(QStringLiteral("B"), QStringLiteral("f685 - F685"));
+    const NUXRecord rounded = addRow(QStringLiteral("C"), QStringLiteral("fRound(F685,2)"));
+    const NUXRecord longer = addRow(QStringLiteral("D"), QStringLiteral("F6850*2"));
+    // No operator touches the code in the last two: they are not collected.
+    const NUXRecordList citing = collectCostCodes(removed);
+    ASSERT_EQ(citing.count(), 2);
+    {
+        NUXUpdateBracket bracket(model);
+        removed.Delete();
+        EXPECT_EQ(expressionsOf(citing),
+            (QStringList {QStringLiteral("?+200"), QStringLiteral("? - ?")}));
+        EXPECT_EQ(rounded.expression(baseAmount), QStringLiteral("fRound(?,2)"));
+    }
+    EXPECT_TRUE(removed.isAttached());
+    EXPECT_EQ(expressionsOf(citing),
+        (QStringList {QStringLiteral("F685+200"), QStringLiteral("f685 - F685")}));
+    EXPECT_EQ(rounded.expression(baseAmount), QStringLiteral("fRound(F685,2)"));
+
+    removed.Delete();
+    rewriteRateExpression(citing);
+    EXPECT_EQ(sum.expression(baseAmount), QStringLiteral("200"));
+    EXPECT_EQ(twice.expression(baseAmount), QString());
+    EXPECT_EQ(longer.expression(baseAmount), QStringLiteral("F6850*2"));
+    EXPECT_EQ(model.updateLevel(), 0);
 }
 
 TEST_F(RateExpressionTest, ListWithoutQuestionMarkLeavesTheModelUntouched)

@@ -201,4 +201,163 @@ TEST_F(Brackets, ChangeHookSeesChangesUnlessPaused)
         seen, QStringList({QStringLiteral("1:MeasureItem:-1"), QStringLiteral("1:NormItem:-1")}));
 }
 
+// One bracket over two models, as a unit import over the project model and its job model.
+class JointBrackets : public ::testing::Test
+{
+protected:
+    static void write(const NUXModel& model, const QString& code)
+    {
+        const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+        const NUXRecord row = items.newRecord();
+        row.setAsString(QStringLiteral("Code"), code);
+        row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 20);
+        items.append(row);
+        items.findByID(1).setAsString(QStringLiteral("Code"), code);
+    }
+    static bool holds(const NUXModel& model, const QString& code)
+    {
+        return !table(model, QStringLiteral("CSXM:MeasureItem"))
+                    .locate(QStringLiteral("Code"), code)
+                    .isNull();
+    }
+
+    NUXModel project = sampleModel();
+    NUXModel job = sampleModel();
+    NUXModel projectBefore = snapshot(project);
+    NUXModel jobBefore = snapshot(job);
+};
+
+TEST_F(JointBrackets, CommitKeepsBothAndAFailureCancelsBoth)
+{
+    try {
+        NUXJointUpdateBracket bracket(project, job);
+        EXPECT_EQ(project.updateLevel(), 1);
+        EXPECT_EQ(job.updateLevel(), 1);
+        write(project, QStringLiteral("host row"));
+        write(job, QStringLiteral("job row"));
+        throw MRWException(QStringLiteral("the unit fails"));
+    } catch (const MRWException&) { }
+    EXPECT_EQ(project.updateLevel(), 0);
+    EXPECT_EQ(job.updateLevel(), 0);
+    EXPECT_MODELS_EQUAL(project, projectBefore);
+    EXPECT_MODELS_EQUAL(job, jobBefore);
+
+    {
+        NUXJointUpdateBracket bracket(project, job);
+        write(project, QStringLiteral("host row"));
+        write(job, QStringLiteral("job row"));
+        bracket.commit();
+        EXPECT_FALSE(bracket.isOpen());
+        EXPECT_TRUE(mrwMessage([&] { bracket.commit(); }).contains(QStringLiteral("closed")));
+    }
+    EXPECT_EQ(project.updateLevel(), 0);
+    EXPECT_EQ(job.updateLevel(), 0);
+    EXPECT_TRUE(holds(project, QStringLiteral("host row")));
+    EXPECT_TRUE(holds(job, QStringLiteral("job row")));
+}
+
+TEST_F(JointBrackets, NullModelTakesNoPartAndOneModelTwiceIsBracketedOnce)
+{
+    const struct
+    {
+        const char* what;
+        NUXModel first;
+        NUXModel second;
+    } cases[] = {
+        {"no project model", NUXModel(), job},
+        {"no job model", job, NUXModel()},
+        {"the same model twice", job, job},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NUXModel before = snapshot(job);
+        {
+            NUXJointUpdateBracket bracket(c.first, c.second);
+            EXPECT_EQ(job.updateLevel(), 1);
+            write(job, QStringLiteral("cancelled"));
+        }
+        EXPECT_EQ(job.updateLevel(), 0);
+        EXPECT_MODELS_EQUAL(job, before);
+        {
+            NUXJointUpdateBracket bracket(c.first, c.second);
+            write(job, QString::fromUtf8(c.what));
+            bracket.commit();
+        }
+        EXPECT_EQ(job.updateLevel(), 0);
+        EXPECT_TRUE(holds(job, QString::fromUtf8(c.what)));
+    }
+    NUXJointUpdateBracket none((NUXModel()), NUXModel());
+    none.commit();
+}
+
+// Inside a bracket of the caller, the joint bracket's commit is no commit yet: the caller's
+// cancel still undoes it.
+TEST_F(JointBrackets, NestsInsideTheCallersBrackets)
+{
+    job.beginUpdate();
+    {
+        NUXJointUpdateBracket bracket(project, job);
+        EXPECT_EQ(job.updateLevel(), 2);
+        write(project, QStringLiteral("host row"));
+        write(job, QStringLiteral("job row"));
+        bracket.commit();
+    }
+    EXPECT_EQ(job.updateLevel(), 1);
+    EXPECT_EQ(project.updateLevel(), 0);
+    job.cancelUpdate();
+    EXPECT_MODELS_EQUAL(job, jobBefore);
+    EXPECT_TRUE(holds(project, QStringLiteral("host row")));
+}
+
+// A model whose bracket was closed behind the joint bracket's back cannot commit with the other:
+// the other is cancelled and commit throws, so no model is committed without its partner.
+TEST_F(JointBrackets, UnbalancedBracketInsideCancelsBothAndCommitThrows)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const NUXModel& project, const NUXModel& job)> fault;
+        bool projectUndone; // the project model's own writes are undone
+    } cases[] = {
+        {"the project model's bracket ended behind its back",
+            [](const NUXModel& p, const NUXModel&) { p.endUpdate(); }, false},
+        {"the job model's bracket cancelled behind its back",
+            [](const NUXModel&, const NUXModel& j) { j.cancelUpdate(); }, true},
+        {"an inner bracket of the job model left open",
+            [](const NUXModel&, const NUXModel& j) {
+                j.beginUpdate();
+                write(j, QStringLiteral("inner"));
+            },
+            true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        project = sampleModel();
+        job = sampleModel();
+        {
+            NUXJointUpdateBracket bracket(project, job);
+            write(project, QStringLiteral("host row"));
+            write(job, QStringLiteral("job row"));
+            c.fault(project, job);
+            EXPECT_TRUE(mrwMessage([&] {
+                bracket.commit();
+            }).contains(QStringLiteral("both models were cancelled")));
+            EXPECT_FALSE(bracket.isOpen());
+        }
+        EXPECT_EQ(project.updateLevel(), 0);
+        EXPECT_EQ(job.updateLevel(), 0);
+        EXPECT_MODELS_EQUAL(job, jobBefore);
+        EXPECT_EQ(holds(project, QStringLiteral("host row")), !c.projectUndone);
+    }
+    // Without commit, the destructor cancels the inner bracket left open and its own.
+    {
+        NUXJointUpdateBracket bracket(project, job);
+        write(job, QStringLiteral("job row"));
+        job.beginUpdate();
+        write(job, QStringLiteral("inner"));
+    }
+    EXPECT_EQ(job.updateLevel(), 0);
+    EXPECT_MODELS_EQUAL(job, jobBefore);
+}
+
 } // namespace
