@@ -591,6 +591,27 @@ QString nuxQuote(const QString& text);
 // A number written for a filter text (shortest text that reads back to the same double).
 QString nuxNumber(double value);
 
+// Reports of the data model: a write the model takes otherwise than it was asked, told to the
+// process's handler so that the application can tell its user; the write itself succeeds.
+//
+// A text written into a number field (integer, float or currency, not an expression) that is no
+// number of that field (no number at all, not finite, not whole or out of range for an integer
+// field) leaves the field NULL and is reported with the row (attached or not), the field's name
+// as its table declares it and the text as written. An empty or blank text is NULL without a
+// report; a field that cannot hold NULL still refuses the text with MRWException. Number writes
+// (setAsFloat, setAsInteger) and texts of boolean fields keep their own rules.
+//
+// The handler runs inside the write, after the field is stored; it may read the row but must not
+// write to any model, and must not throw. Several handlers may be installed (a plug-in loaded
+// twice); the one installed last receives the reports, and removing it hands them back to the
+// one before. A code that installs a handler removes it before it is unloaded.
+using NUXNotANumberHandler
+    = std::function<void(const NUXRecord& record, const QString& field, const QString& text)>;
+// Installs the handler and answers the token that removes it.
+int nuxInstallNotANumberHandler(NUXNotANumberHandler handler);
+// Removes the handler of the token; an unknown token changes nothing.
+void nuxRemoveNotANumberHandler(int token);
+
 // True when both models hold the same databases, schemas and rows (ids, values, data-null states,
 // expression texts), in the same order. The id allocator is not compared: a cancelled append still
 // uses up its id. On a difference, `difference` receives where it lies.

@@ -63,7 +63,8 @@ NUXModel emptyModel()
     return nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
 }
 
-// A model with every kind of value: NULL, data-null, expressions, variants, Unicode texts.
+// A model with every kind of value: NULL, data-null, expressions, variants, Unicode texts, empty
+// texts and expressions beside NULL ones.
 NUXModel filledModel()
 {
     const NUXModel model = sampleModel();
@@ -72,6 +73,9 @@ NUXModel filledModel()
     row.setAsFloat(QStringLiteral("CostRatio"), 0.1);
     row.setDataIsNull(QStringLiteral("CostRatio"));
     row.setAsString(QStringLiteral("Code"), QStringLiteral("编号 'quoted' \"double\""));
+    row.setAsString(QStringLiteral("Unit"), QStringLiteral(""));
+    row.setExpression(QStringLiteral("QuantityExpr"), QStringLiteral(""));
+    items.findByID(2).setIsNull(QStringLiteral("Code"));
     row.setAsVariant(QStringLiteral("Note"), QByteArray("\x00\x01zz", 4));
     items.findByID(2).setAsVariant(QStringLiteral("Note"), 1.25);
     items.findByID(3).setAsVariant(QStringLiteral("Note"), QStringLiteral("text"));
@@ -95,6 +99,12 @@ TEST(Persistence, FileRoundTripKeepsSchemaAndRows)
     EXPECT_FALSE(items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).isNull());
     EXPECT_EQ(items.findByID(2).asFloat(QStringLiteral("Quantity")), 2.5);
     EXPECT_TRUE(items.findByID(1).dataIsNull(QStringLiteral("CostRatio")));
+    // An empty text or expression comes back empty, a NULL one NULL.
+    for (const char* field : {"Unit", "QuantityExpr"}) {
+        EXPECT_FALSE(items.findByID(1).isNull(QLatin1String(field))) << field;
+        EXPECT_TRUE(items.findByID(1).asString(QLatin1String(field)).isEmpty()) << field;
+    }
+    EXPECT_TRUE(items.findByID(2).isNull(QStringLiteral("Code")));
     EXPECT_EQ(table(loaded, QStringLiteral("BidNode")).tableSchema().primaryKey(),
         QStringLiteral("BidNodeID"));
     // The loaded model works like the original: cascade, indexes, derived fields, filters.
