@@ -586,6 +586,18 @@ private:
     NUXModel m_model;
 };
 
+// What a file holds, judged by its head and its metadata, without loading it: a model file, another
+// SQLite 3 database, anything else, or nothing that can be read (the system's reason then goes to
+// `reason`).
+enum class NUXFileKind
+{
+    Unreadable,
+    NotSQLite,
+    OtherSQLite,
+    Model
+};
+NUXFileKind nuxFileKind(const QString& path, QString* reason = nullptr);
+
 // A value quoted for a filter text: 'it''s'. Every outside value goes into a filter through it.
 QString nuxQuote(const QString& text);
 // A number written for a filter text (shortest text that reads back to the same double).

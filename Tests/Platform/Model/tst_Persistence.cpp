@@ -218,6 +218,51 @@ TEST(Persistence, BadFilesThrowAndLeaveTheModelAsItWas)
     }).contains(QStringLiteral("the handle is null")));
 }
 
+// What a file holds is told from its content, whatever its name.
+TEST(Persistence, FileKindIsToldByContent)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString model = dir.filePath(QStringLiteral("notes.txt"));
+    NUXModelPersistent(sampleModel()).saveToFile(model);
+    const QByteArray good = NUXModelPersistent(sampleModel()).saveToBytes();
+    const struct
+    {
+        QString path;
+        NUXFileKind kind;
+    } cases[] = {
+        {model, NUXFileKind::Model},
+        {write(QStringLiteral("unit-99.NUX"), "my own notes"), NUXFileKind::NotSQLite},
+        {write(QStringLiteral("empty.NUX"), QByteArray()), NUXFileKind::NotSQLite},
+        {write(QStringLiteral("header.NUX"), good.left(100)), NUXFileKind::OtherSQLite},
+        {dir.filePath(QStringLiteral("missing.NUX")), NUXFileKind::Unreadable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(nuxFileKind(c.path)), int(c.kind)) << c.path.toStdString();
+    QString reason;
+    nuxFileKind(dir.filePath(QStringLiteral("missing.NUX")), &reason);
+    EXPECT_FALSE(reason.isEmpty());
+
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not on PATH";
+    const QString plain = dir.filePath(QStringLiteral("project.NUX"));
+    QProcess::execute(tool, {plain, QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES(1)")});
+    EXPECT_EQ(int(nuxFileKind(plain)), int(NUXFileKind::OtherSQLite));
+    // Metadata of another format.
+    const QString other = dir.filePath(QStringLiteral("other.NUX"));
+    QProcess::execute(tool,
+        {other,
+            QStringLiteral("CREATE TABLE __nux_meta(key TEXT, value TEXT); "
+                           "INSERT INTO __nux_meta VALUES('format', 'Someone else')")});
+    EXPECT_EQ(int(nuxFileKind(other)), int(NUXFileKind::OtherSQLite));
+}
+
 TEST(Persistence, PathsMayUseBackslashes)
 {
     QTemporaryDir dir;
