@@ -24,8 +24,6 @@ void PrintTo(const RegionTender& tender, std::ostream* out) { *out << tender.reg
 const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml"},
     {"TaiZhou", "TaiZhou/tender.xml"},
-    {"QuZhouXE", "TaiZhou/tender.xml"},
-    {"JinHuaHengDian", "TaiZhou/tender.xml"},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml"},
 };
 
