@@ -42,6 +42,7 @@ struct RegionTraits
     // The materials' bid quantity limits, and the price of those whose price the bidders quote.
     bool readsAllMaterialFields = true;
     bool nestsOrganisationalItems = false; // 组措记录 children are items of their own
+    bool readsOrganisationalQuantity = false; // an organisational item's 数量 into QuantityExpr
 };
 
 struct KindRegion
