@@ -37,11 +37,17 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::afterJobImport()
 {
     {
-        NUXUpdateBracket bracket(jobModel());
+        // What the steps write into the project model lands with the job's rows, or not at all.
+        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
         afterImportUpdate();
         bracket.commit();
     }
     notifyJobReady();
+    afterJobReady();
+}
+
+void TKVJobNode::afterJobReady()
+{
     TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
