@@ -194,6 +194,8 @@ void TKVJobNode::lockProvisionalItems()
     const NUXTable items = jobTable(T::FBFXBQItem);
     if (items.isNull())
         return;
+    // All items or none: a host that fails one item leaves no other half-locked.
+    NUXUpdateBracket bracket(jobModel());
     for (int i = 0; i < items.recordCount(); ++i) {
         const NUXRecord item = items.record(i);
         if (!item.asBoolean(F::IsProvisional))
@@ -206,6 +208,7 @@ void TKVJobNode::lockProvisionalItems()
         copyValue(item, F::Rate, item, F::LockedBQRate);
     }
     TKVEbiddingUtils::markProvisionalItem(jobTable(T::Resource));
+    bracket.commit();
 }
 
 } // namespace TaiZhouYuHuan
