@@ -120,7 +120,7 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
     // The bid-level editor always counts as the first trade, found or not; an editor that reads
-    // sections writes it with them, so that a failed unit leaves the row as it was.
+    // sections writes it with them, so that a failed editor leaves the row as it was.
     bool counted = false;
     const auto countAsFirstTrade = [&] {
         bidNode.setAsInteger(F::Trade, 1);
@@ -129,13 +129,13 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
     };
     const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
         bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
-            prepareEditorImport(jobModel);
             const std::unique_ptr<TKVEbiddingDataNode> editor
                 = createBidEditorNode(found->xmlNode(), bidNode);
             if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get()))
                 unit->setBeforeSections(countAsFirstTrade);
             else
                 countAsFirstTrade();
+            prepareEditorImport(jobModel);
             readUnitNode(*editor, found, jobModel, bidNode);
         });
     if (!counted)
