@@ -21,6 +21,19 @@ QList<MRWXMLNode> collectorRows(const MRWXMLNode& parent, const QString& rowName
     return list.isNull() ? QList<MRWXMLNode>() : TKVDataNodeBase::childElements(list, rowName);
 }
 
+TKVJobTableNode::TKVJobTableNode(const MRWXMLNode& element, const NUXRecord& record,
+    ITKVEbiddingDataNode* parent, const QString& tableName)
+    : TKVEbiddingDataNode(element, record, parent)
+    , m_tableName(tableName)
+{ }
+
+NUXTable TKVJobTableNode::table()
+{
+    if (m_table.isNull())
+        m_table = jobTable(m_tableName);
+    return m_table;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bid structure
 

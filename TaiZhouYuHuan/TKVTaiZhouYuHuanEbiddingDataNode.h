@@ -20,6 +20,14 @@ inline const QString CollectorSuffix = QStringLiteral("Collector");
 // The lists of a unit.
 inline const QString Bills = QStringLiteral("Fbfx");
 inline const QString TechnicalMeasures = QStringLiteral("Jscs");
+inline const QString StandardFees = QStringLiteral("StdFee");
+inline const QString ProvisionalSums = QStringLiteral("Zlje");
+inline const QString ProvisionalEstimates = QStringLiteral("Gczg");
+inline const QString ServiceFees = QStringLiteral("Zcb");
+inline const QString DayWork = QStringLiteral("Jrg");
+inline const QString TentativeMaterials = QStringLiteral("Clzg");
+inline const QString ProvideRateMaterials = QStringLiteral("Cl");
+inline const QString OtherItems = QStringLiteral("Qtxm");
 } // namespace Tags
 
 // Attribute names of the format.
@@ -42,12 +50,49 @@ inline const QString Remark = QStringLiteral("Bz");
 inline const QString Mark = QStringLiteral("Bj");
 inline const QString MaximumPrice = QStringLiteral("Zdzhdj");
 inline const QString Quantity = QStringLiteral("Gcl");
+// Rows of the other lists.
+inline const QString FeeCategory = QStringLiteral("Fylb");
+inline const QString FeeRate = QStringLiteral("Fl");
+inline const QString Amount = QStringLiteral("Je");
+inline const QString Content = QStringLiteral("Nr");
+inline const QString Price = QStringLiteral("Dj");
+inline const QString ServiceContent = QStringLiteral("Fwnr");
+inline const QString ProjectValue = QStringLiteral("Xmjz");
+inline const QString Count = QStringLiteral("Sl");
+inline const QString Specification = QStringLiteral("Ggxx");
+inline const QString MaterialCode = QStringLiteral("Bm");
 } // namespace Attributes
+
+// Descriptions of the job template's rows that the sections find, and the code of a unit's
+// tentative-price material until the project numbers it.
+namespace Texts {
+inline const QString OtherProvisionalSum = QStringLiteral("其他暂列金额");
+inline const QString ProvisionalSum = QStringLiteral("暂列金额");
+inline const QString QualityWorksFee = QStringLiteral("优质工程增加费");
+inline const QString StandardSiteFee = QStringLiteral("标化工地增加费");
+inline const QString SpecialtyEstimatesTotal = QStringLiteral("专业工程暂估价合计");
+inline const QString ServiceFeeTotal = QStringLiteral("总承包服务费");
+inline const QString DayWorkTotal = QStringLiteral("合计");
+inline const QString TentativeMaterialCode = QStringLiteral("暂估材料");
+} // namespace Texts
 
 // The list element of a section: the first child of `parent` named `rowName` + "Collector".
 MRWXMLNode collectorElement(const MRWXMLNode& parent, const QString& rowName);
 // The rows of that list in document order; none without the list.
 QList<MRWXMLNode> collectorRows(const MRWXMLNode& parent, const QString& rowName);
+
+// A node whose rows lie in one table of the unit's job model, looked up on first use.
+class TKVJobTableNode : public TKVEbiddingDataNode
+{
+public:
+    TKVJobTableNode(const MRWXMLNode& element, const NUXRecord& record,
+        ITKVEbiddingDataNode* parent, const QString& tableName);
+
+    NUXTable table() override;
+
+private:
+    QString m_tableName;
+};
 
 // The project (Gcxx): the root of the bid-structure tree. It names the host's project row and
 // bid-level editor row and fills no other field of them; without a project row the tree is built

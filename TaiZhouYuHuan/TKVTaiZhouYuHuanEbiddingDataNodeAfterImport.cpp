@@ -15,10 +15,6 @@ namespace T = TKVTableNames;
 
 namespace {
 
-const QString ServiceFeeMaster = QStringLiteral("总承包服务费");
-// The Code of a tentative-price material until the merge numbers it.
-const QString TentativeMaterialCode = QStringLiteral("暂估材料");
-
 // The serial number of a service-fee row; empty for none (an empty or NULL SequenceNo).
 QString serialNumberOf(const NUXRecord& row)
 {
@@ -59,7 +55,7 @@ void TKVJobNode::relinkServiceCostRows()
     if (fees.isNull())
         return;
     // The template's total row stays where it is; a row is never its own parent.
-    const NUXRecord master = locateRow(fees, F::Description, ServiceFeeMaster);
+    const NUXRecord master = locateRow(fees, F::Description, Texts::ServiceFeeTotal);
     const auto setParent = [&master](const NUXRecord& row, const NUXRecord& parent) {
         if (row != master && row != parent)
             row.setAsInteger(F::PID, parent.id());
@@ -159,7 +155,7 @@ void TKVJobNode::mergeMaterials(const QString& tableName, const QStringList& key
         added.setAsString(F::GUID, guid);
         if (tentative) {
             const QString code
-                = TentativeMaterialCode + padSerialNumber(hostMaterials.recordCount() + 1);
+                = Texts::TentativeMaterialCode + padSerialNumber(hostMaterials.recordCount() + 1);
             added.setAsString(F::Code, code);
             row.setAsString(F::Code, code);
             for (const QString& rate : {F::MarketTaxRate, F::MarketPreTaxRate}) {

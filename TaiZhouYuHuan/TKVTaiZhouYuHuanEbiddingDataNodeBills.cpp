@@ -78,16 +78,9 @@ NUXRecord TKVListItemNode::startItemRow()
 
 TKVBQNode::TKVBQNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVListItemNode(element, record, parent)
+    : TKVListItemNode(element, record, parent, T::FBFXBQItem)
 {
     m_nodeKind = 17;
-}
-
-NUXTable TKVBQNode::table()
-{
-    if (m_table.isNull())
-        m_table = jobTable(T::FBFXBQItem);
-    return m_table;
 }
 
 QString TKVBQNode::parentKeyField() const { return F::BQItemTitleID; }
@@ -116,16 +109,9 @@ void TKVBQNode::read()
 
 TKVJSCSNode::TKVJSCSNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVListItemNode(element, record, parent)
+    : TKVListItemNode(element, record, parent, T::CSXMMeasureItem)
 {
     m_nodeKind = 15;
-}
-
-NUXTable TKVJSCSNode::table()
-{
-    if (m_table.isNull())
-        m_table = jobTable(T::CSXMMeasureItem);
-    return m_table;
 }
 
 QString TKVJSCSNode::parentKeyField() const { return F::MeasureItemTitleID; }

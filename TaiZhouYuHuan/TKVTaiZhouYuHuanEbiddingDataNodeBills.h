@@ -27,10 +27,10 @@ private:
 // What the priced items of both lists share: the title whose row they go under, and the fields
 // the two rows have alike. The items are children of the unit's job node; the title is named
 // apart from the tree.
-class TKVListItemNode : public TKVEbiddingDataNode
+class TKVListItemNode : public TKVJobTableNode
 {
 public:
-    using TKVEbiddingDataNode::TKVEbiddingDataNode;
+    using TKVJobTableNode::TKVJobTableNode;
 
     // The title node the item goes under (not owned); null when no title of its key was
     // imported.
@@ -56,7 +56,6 @@ public:
     TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
-    NUXTable table() override;
     QString parentKeyField() const override;
 };
 
@@ -68,7 +67,6 @@ public:
     TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
-    NUXTable table() override;
     QString parentKeyField() const override;
 };
 

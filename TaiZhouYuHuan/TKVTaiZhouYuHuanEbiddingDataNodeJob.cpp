@@ -38,6 +38,14 @@ void TKVJobNode::addChildNodes()
 {
     buildBQTree();
     buildMeasureTree();
+    buildCostRatioNodes();
+    buildProvisionalSumNodes();
+    buildProvisionalEstimateNodes();
+    buildServiceCostNodes();
+    buildDayWorkNodes();
+    buildTentativeMaterialNodes();
+    buildProvideRateMaterialNodes();
+    buildOtherItemNodes();
 }
 
 void TKVJobNode::collectListElements(

@@ -40,6 +40,31 @@ public:
     // once an earlier import's titles (or, for a list without titles, its items) are gone.
     void buildMeasureTree();
 
+    // The builders of the sections after the two lists, each over its list in the unit.
+    // Standard fee rates into the template's ZJCostRatios rows.
+    void buildCostRatioNodes();
+    // Provisional sums under the template's 其他暂列金额 row, when the list names that row.
+    void buildProvisionalSumNodes();
+    // Specialty-work estimates under the template's 专业工程暂估价合计 row.
+    void buildProvisionalEstimateNodes();
+    // Service fees under the template's 总承包服务费 row, in place of every other row.
+    void buildServiceCostNodes();
+    // Day work: the table emptied, a new total row 合计, a block row per block with its items.
+    void buildDayWorkNodes();
+    void buildTentativeMaterialNodes();
+    void buildProvideRateMaterialNodes();
+    // Other items onto the template's rows of their names.
+    void buildOtherItemNodes();
+    // Whether the provisional-sum list has a row named 其他暂列金额 (letter case ignored).
+    bool hasOtherProvisionalSum() const;
+    // Removes the detail rows of 专业工程暂估价合计; false without that row.
+    bool clearProvisionalEstimateRows();
+    // Removes every service-fee row but 总承包服务费, when the list has rows and the table that
+    // row; false otherwise.
+    bool clearServiceCostRows();
+    // A new block row under the day-work total row, appended.
+    NUXRecord addDayWorkTitleRecord(const NUXRecord& totalRow);
+
     // The after-import steps.
     // Hangs each service-fee row under the row of the number before its dot ("1.2" under "1");
     // a row without a number under the group of its neighbours.
@@ -75,6 +100,9 @@ private:
     template<class Item>
     void buildItemNodes(const ItemsByKey& itemsByKey,
         const QMap<QString, ITKVEbiddingDataNode*>& titlesByKey, const NUXRecord& titleRow);
+    // One node of the class per row of the list, sharing the job node's job model.
+    template<class Node>
+    void buildRowNodes(const QString& rowName);
     // Logs that a list is skipped for want of its root row in the template.
     void reportMissingRoot(const QString& section, const char* operation);
 

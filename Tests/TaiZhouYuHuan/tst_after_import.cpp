@@ -156,7 +156,9 @@ TEST_F(AfterImport, GroupsTheServiceFeesByTheirNumbers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The rows of each case stand alone, the total row among them where it has one.
         const NUXModel job = newJobModel();
+        jobTable(job, T::OverallServiceCost).clear();
         QList<NUXRecord> rows;
         for (const QString& row : c.rows) {
             const QString number = row.section(QLatin1Char(':'), 0, 0);
