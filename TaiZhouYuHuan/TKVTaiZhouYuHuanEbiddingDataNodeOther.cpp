@@ -6,6 +6,7 @@
 #include "TKVTaiZhouYuHuanEbiddingDataNodeJob.h"
 
 #include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -23,6 +24,12 @@ namespace {
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool isZero(double value) { return sameValue(value, 0, 1e-12); }
+
+// The warning that a section's rows are left out for want of the template row they go under.
+QString missingTemplateRow(const QString& row, const QString& section)
+{
+    return QStringLiteral("模板中没有【%1】记录，%2明细未导入").arg(row, section);
+}
 
 // The day-work rows that open a block, with the CostTypeID of the block's rows, and those that
 // total a block or the list (passed over).
@@ -69,6 +76,8 @@ void TKVJobNode::buildProvisionalSumNodes()
     if (!otherSum.isNull()) {
         removeRowsWithKey(sums, F::PID, otherSum.id());
         otherSum.setDataIsNull(F::BaseAmount, true);
+    } else {
+        TKV_LOG_HERE(2, missingTemplateRow(Texts::OtherProvisionalSum, Texts::ProvisionalSum));
     }
     bool first = true;
     for (const MRWXMLNode& row : collectorRows(m_xmlNode, Tags::ProvisionalSums)) {
@@ -93,6 +102,9 @@ void TKVJobNode::buildProvisionalEstimateNodes()
 {
     if (clearProvisionalEstimateRows())
         buildRowNodes<TKVProjectProvisionalResDetailNode>(Tags::ProvisionalEstimates);
+    else if (!collectorRows(m_xmlNode, Tags::ProvisionalEstimates).isEmpty())
+        TKV_LOG_HERE(2,
+            missingTemplateRow(Texts::SpecialtyEstimatesTotal, QStringLiteral("专业工程暂估价")));
 }
 
 bool TKVJobNode::clearServiceCostRows()
@@ -116,6 +128,8 @@ void TKVJobNode::buildServiceCostNodes()
 {
     if (clearServiceCostRows())
         buildRowNodes<TKVOverallServiceCostNode>(Tags::ServiceFees);
+    else if (!collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
+        TKV_LOG_HERE(2, missingTemplateRow(Texts::ServiceFeeTotal, Texts::ServiceFeeTotal));
 }
 
 NUXRecord TKVJobNode::addDayWorkTitleRecord(const NUXRecord& totalRow)
@@ -156,6 +170,10 @@ void TKVJobNode::buildDayWorkNodes()
             continue;
         if (block)
             new TKVDayWorkItemNode(row, NUXRecord(), block);
+        else
+            TKV_LOG_HERE(2,
+                QStringLiteral("计日工【%1】不在人工、材料或机械之下，未导入")
+                    .arg(row.attribute(Attributes::Name)));
     }
 }
 
@@ -412,9 +430,12 @@ void TKVOtherItemNode::read()
     prepareRead();
     if (m_xmlNode.isNull())
         return;
-    const NUXRecord item = locateRow(table(), F::Description, attribute(Attributes::ItemName));
-    if (item.isNull())
+    const QString name = attribute(Attributes::ItemName);
+    const NUXRecord item = locateRow(table(), F::Description, name);
+    if (item.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("其他项目【%1】在模板中没有对应的记录，未导入").arg(name));
         return;
+    }
     const QString unit = attribute(Attributes::UnitOfMeasure);
     // A unit that differs only in letter case keeps the template's spelling.
     if (!sameText(unit, item.asString(F::Unit)))

@@ -191,7 +191,8 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-6.NUX", "ProvideRateMaterial", "Code = '29010101'", "CostTypeID", "2"},
                 {"project.NUX", "TentativeMaterial", "Code = '暂估材料001'", "Description",
                     "地砖"}},
-            {}},
+            {QStringLiteral("计日工【计日工说明】不在人工、材料或机械之下，未导入"),
+                QStringLiteral("其他项目【材料检验试验费】在模板中没有对应的记录，未导入")}},
         // TaiZhou: the bid editor, each building editor after its building, the units in tree
         // order; the bid structure, project information, tender materials and every table the
         // units write.

@@ -252,7 +252,10 @@ TEST_F(Sections, DayWorkBlocksGoUnderANewTotalRow)
     EXPECT_DOUBLE_EQ(skilled.asFloat(F::Quantity), 10.5);
     EXPECT_FALSE(skilled.isNull(F::Rate));
     EXPECT_DOUBLE_EQ(skilled.asFloat(F::Rate), 0);
-    EXPECT_TRUE(logLinesWith(QStringLiteral("早到的")).isEmpty());
+    // The item before the first block is left out, and the log says so.
+    const QStringList dropped = logLinesWith(QStringLiteral("计日工【早到的】"));
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_TRUE(dropped.first().startsWith(QLatin1String("warn - ")));
 }
 
 TEST_F(Sections, MaterialsOfEveryUnitShareTheProjectsRows)
@@ -335,6 +338,8 @@ TEST_F(Sections, OtherItemsFillTheRowsOfTheirNames)
     // A unit that differs only in letter case stays as the template spells it.
     EXPECT_EQ(measured.asString(F::Unit), QStringLiteral("m2"));
     EXPECT_EQ(measured.asString(F::Remark), QStringLiteral("x"));
+    EXPECT_EQ(
+        logLinesWith(QStringLiteral("其他项目【没有的项】在模板中没有对应的记录")).count(), 1);
     // No row is created; the rows not named stay as they were.
     EXPECT_EQ(
         jobTable(job, T::OtherItem).recordCount(), before[0].findTable(T::OtherItem).recordCount());
@@ -343,6 +348,36 @@ TEST_F(Sections, OtherItemsFillTheRowsOfTheirNames)
         const NUXRecord was = rowWith(before[0].findTable(T::OtherItem), F::Description, name);
         EXPECT_EQ(row.asString(F::Unit), was.asString(F::Unit));
         EXPECT_EQ(row.asString(F::Remark), was.asString(F::Remark));
+    }
+}
+
+TEST_F(Sections, WithoutTheirTemplateRowsTheDetailRowsAreLeftOutAndLogged)
+{
+    NUXModel job = newJobModel();
+    for (const auto& row :
+        {std::make_pair(T::ProvisionalAmountDetail, QStringLiteral("其他暂列金额")),
+            std::make_pair(T::ProjectProvisionalResDetail, QStringLiteral("专业工程暂估价合计")),
+            std::make_pair(T::OverallServiceCost, QStringLiteral("总承包服务费"))})
+        rowNamed(job, row.first, row.second).Delete();
+    const NUXRecord quality
+        = rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("优质工程增加费"));
+    markLog();
+    importLists(collector("Zlje",
+                    {"Xmmc=\"其他暂列金额\"", "Xmmc=\"明细\" Je=\"5\"",
+                        "Xmmc=\"优质工程增加费\" Je=\"A*2\""})
+            + collector("Gczg", {"Mc=\"暂估\" Dj=\"1\""})
+            + collector("Zcb", {"Xh=\"1\" Mc=\"服务\""}),
+        job);
+    EXPECT_TRUE(rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("明细")).isNull());
+    EXPECT_EQ(rowsOf(jobTable(job, T::ProjectProvisionalResDetail)).count(), 0);
+    EXPECT_EQ(rowsOf(jobTable(job, T::OverallServiceCost)).count(), 0);
+    // The fee rows are found by their own names.
+    EXPECT_EQ(quality.expression(F::BaseAmount), QStringLiteral("A*2"));
+    for (const char* row : {"其他暂列金额", "专业工程暂估价合计", "总承包服务费"}) {
+        const QStringList logged
+            = logLinesWith(QStringLiteral("模板中没有【%1】记录").arg(QString::fromUtf8(row)));
+        ASSERT_EQ(logged.count(), 1) << row;
+        EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - "))) << row;
     }
 }
 
