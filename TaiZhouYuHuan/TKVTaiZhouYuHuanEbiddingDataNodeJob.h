@@ -24,7 +24,8 @@ public:
 
     // Builds the sections inside the bracket of readChildNodes.
     void read() override;
-    // The section builders, in the order of the unit's rows.
+    // The section builders, always in this order: bills, technical measures, fee rates,
+    // provisional sums, estimates, service fees, day work, the two kinds of material, other items.
     void addChildNodes() override;
 
     using ItemsByKey = QMap<QString, QList<MRWXMLNode>>;
