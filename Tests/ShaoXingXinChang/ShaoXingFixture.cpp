@@ -55,8 +55,10 @@ void ShaoXingImport::SetUp()
     TKVRunContext::instance().setCallback(&host);
     project = TKVHostTemplates().createProjectModel(QLatin1String(GetParam().name));
     TKVRunContext::instance().setModel(project);
-    loadTender(QStringLiteral("tender.xml"));
+    loadTender(initialTender());
 }
+
+QString ShaoXingImport::initialTender() const { return QStringLiteral("tender.xml"); }
 
 void ShaoXingImport::TearDown()
 {

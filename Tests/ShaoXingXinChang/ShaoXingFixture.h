@@ -58,6 +58,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The tender the test starts with: the kind's fixture unless a region's suite has its own.
+    virtual QString initialTender() const;
     // Loads another tender (a fixture name or an absolute path) into a fresh importer.
     void loadTender(const QString& path);
     // Writes the XML text into a file of the test's own folder and loads it.
