@@ -136,9 +136,8 @@ std::vector<ExampleCase> exampleTable()
                 {"project.NUX", "BidNode", "NodeCode = 'KQ-ZY-02'", "OwnerGUID", "5B7E9D20-0002"},
                 {"project.NUX", "Preface", "ID = 1", "PreviewContent",
                     "一、工程概况：柯桥区某纺织公司综合楼新建工程，框架结构，地上六层，地下一层。\n"
-                    "二、编制依据：本工程招标文件、施工图纸及浙江省现行计价依据。\n三、其他说明：暂"
-                    "列"
-                    "金额按分部分项工程费的5%计取。"},
+                    "二、编制依据：本工程招标文件、施工图纸及浙江省现行计价依据。\n"
+                    "三、其他说明：暂列金额按分部分项工程费的5%计取。"},
                 {"project.NUX", "TentativeMaterial", "GUID = 'KQ-RCJ-0001'", "_BudgetRate", "4150"},
                 {"project.NUX", "TentativeMaterial", "GUID = 'KQ-RCJ-0004'", "_BudgetRate", ""},
                 {"project.NUX", "ProvideRateMaterial", "GUID = 'KQ-RCJ-0003'", "_BudgetRate", ""},
