@@ -38,7 +38,9 @@ protected:
     bool materialsTakeBudgetRate() const override;
 };
 
-// A unit whose bill items and organisational items are this format's.
+// A unit whose bill items and organisational items are this format's. Its after-import steps
+// (options, materials, cost ratios) keep their one update: a failed step leaves the job model as
+// the sections left it, and the host is not told the unit is ready.
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
