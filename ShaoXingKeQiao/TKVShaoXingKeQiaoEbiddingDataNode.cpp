@@ -55,9 +55,10 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section)
 {
-    return new TKVZZCSNode(element, measureTitleRow(1), this);
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
 TKVBQNode::TKVBQNode(
@@ -87,16 +88,6 @@ void TKVBQNode::writeRateLimits(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVZZCSNode::TKVZZCSNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVZZCSNode(element, record, parent)
-{ }
-
-TaiZhouLinHai::TKVZZCSItemNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
-{
-    return new TKVZZCSItemNode(element, NUXRecord(), this);
-}
 
 TKVZZCSItemNode::TKVZZCSItemNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)

@@ -48,9 +48,8 @@ public:
 
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
-
-protected:
-    TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element) override;
+    TaiZhouLinHai::TKVZZCSItemNode* createZZCSItemNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section) override;
 };
 
 // A bill or technical-measure item priced by its 综合单价; the tender's ceiling price is not read.
@@ -68,15 +67,6 @@ protected:
     // With function 335 on, a non-provisional item gets UpperRate and LowerRate around the
     // LimitingRate the bill library left in it (none without one), by the project's rate options.
     void writeRateLimits(const NUXRecord& row) override;
-};
-
-class TKVZZCSNode : public ShaoXingXinChang::TKVZZCSNode
-{
-public:
-    TKVZZCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
-
-protected:
-    TaiZhouLinHai::TKVZZCSItemNode* createItemNode(const MRWXMLNode& element) override;
 };
 
 // An organisational item with a budget of 0 and no reference-rate remark.
