@@ -19,13 +19,6 @@ const QString ProjectAttrGuid = QStringLiteral("项目ID");
 const QString ProjectAttrVersion = QStringLiteral("招标版本");
 const QString ProjectAttrDescription = QStringLiteral("编制说明");
 
-// Project attribute -> code of the ProjectInfo row that takes it, in the order written.
-struct ProjectInfoEntry
-{
-    const QString& code;
-    QString attribute;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,6 +47,16 @@ NUXModel TKVEbiddingDataNode::jobModel() const
             return parentRow.table().model();
     }
     return NUXModel();
+}
+
+void TKVEbiddingDataNode::copyTemplateOptions(const NUXModel& hostModel, const NUXModel& jobModel)
+{
+    const NUXPropTable projectOptions(modelTable(hostModel, T::Option));
+    const NUXPropTable jobOptions(modelTable(jobModel, T::Option));
+    jobOptions.setAsString(
+        TKVOptionNames::JobTplName, projectOptions.asString(TKVOptionNames::JobTplName));
+    jobOptions.setAsBoolean(TKVOptionNames::BQLocked, true);
+    jobOptions.setAsBoolean(TKVOptionNames::IsOwner, true);
 }
 
 NUXTable TKVEbiddingDataNode::jobTable(const QString& name) const
@@ -108,10 +111,9 @@ void TKVBidNode::read()
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     addRecord(row);
 
-    // The host's bid-level editor row carries the project's name.
     const NUXRecord editorRow = locateRow(hostTable(T::BidNode), F::NodeType, 3);
     if (!editorRow.isNull())
-        editorRow.setAsString(F::NodeName, name);
+        fillBidEditorRow(editorRow, name);
 
     addChildNodes();
     readChildNodes();
@@ -127,6 +129,11 @@ void TKVBidNode::addChildNodes()
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
+}
+
+void TKVBidNode::fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName)
+{
+    editorRow.setAsString(F::NodeName, projectName);
 }
 
 TKVBuildingNode::TKVBuildingNode(
@@ -165,6 +172,8 @@ ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
     return makeChild<TKVBidNodeJobNode>(element);
 }
 
+void TKVBuildingNode::fillBuildingEditorRow(const NUXRecord&) { }
+
 void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
 {
     try {
@@ -175,6 +184,7 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
         editorRow.setAsInteger(F::NodeType, 4);
         editorRow.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
         editorRow.setAsBoolean(F::BQLocked, true);
+        fillBuildingEditorRow(editorRow);
         table.append(editorRow);
     } catch (const MRWException& e) {
         TKV_LOG_HERE(3, QStringLiteral("添加单项整体节点异常：") + e.message());
@@ -187,6 +197,14 @@ void TKVBidNodeJobNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
+    writeUnitFields(row);
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
+    syncEditorDBInfo();
+}
+
+void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
+{
     row.setAsString(F::NodeName, attribute(Attributes::Name));
     row.setAsString(F::NodeCode, attribute(Attributes::Code));
     row.setAsInteger(F::NodeType, 2);
@@ -194,16 +212,18 @@ void TKVBidNodeJobNode::read()
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     row.setAsBoolean(F::BQLocked, true);
-    addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
-    syncEditorDBInfo();
 }
 
 int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
     if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(Attributes::Specialty))
         return 1;
-    switch (strToIntDef(attribute(Attributes::Specialty), -1)) {
+    return tradeFromCode(strToIntDef(attribute(Attributes::Specialty), -1));
+}
+
+int TKVBidNodeJobNode::tradeFromCode(int specialty) const
+{
+    switch (specialty) {
     case 2:
         return 3;
     case 3:
@@ -270,22 +290,12 @@ void TKVProjectInfoNode::writeOptions()
     bidOptions.setAsString(TKVOptionNames::Version, attribute(ProjectAttrVersion));
 }
 
-void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
+QList<TKVProjectInfoNode::ProjectInfoEntry> TKVProjectInfoNode::projectInfoEntries() const
 {
     namespace C = TKVProjectInfoCodes;
-    setContentByKey(projectInfo, F::Code, C::BidCode, attribute(QStringLiteral("项目编号")));
-    {
-        // The host reacts to a new project name; its events wait until the name is written.
-        // A failure here costs the name only.
-        NUXEventPause pause(m_hostModel);
-        try {
-            setContentByKey(
-                projectInfo, F::Code, C::BidName, attribute(QStringLiteral("项目名称")));
-        } catch (const MRWException& e) {
-            TKV_LOG_HERE(2, QStringLiteral("写入项目名称失败：") + e.message());
-        }
-    }
-    const ProjectInfoEntry entries[] = {
+    return {
+        {C::BidCode, QStringLiteral("项目编号")},
+        {C::BidName, QStringLiteral("项目名称")},
         {C::TenderPerson, QStringLiteral("招标人")},
         {C::TenderLegal, QStringLiteral("招标法人")},
         {C::TenderAgent, QStringLiteral("招标代理人")},
@@ -293,8 +303,25 @@ void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
         {C::DurationRequirement, QStringLiteral("工期要求")},
         {C::QualityGradeStandard, QStringLiteral("质量要求")},
     };
-    for (const ProjectInfoEntry& entry : entries)
-        setContentByKey(projectInfo, F::Code, entry.code, attribute(entry.attribute));
+}
+
+void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
+{
+    for (const ProjectInfoEntry& entry : projectInfoEntries()) {
+        const QString text = entry.attribute.isEmpty() ? QString() : attribute(entry.attribute);
+        if (entry.code != TKVProjectInfoCodes::BidName) {
+            setContentByKey(projectInfo, F::Code, entry.code, text);
+            continue;
+        }
+        // The host reacts to a new project name; its events wait until the name is written.
+        // A failure here costs the name only.
+        NUXEventPause pause(m_hostModel);
+        try {
+            setContentByKey(projectInfo, F::Code, entry.code, text);
+        } catch (const MRWException& e) {
+            TKV_LOG_AS(2, QStringLiteral("写入项目名称失败：") + e.message(), "read");
+        }
+    }
 }
 
 void TKVProjectInfoNode::writePreface()

@@ -60,6 +60,10 @@ public:
     // The lower limit of the safe and civilised construction fee (AWHLLimit of type 1).
     void setAWHLLowerCostRatio(double value);
 
+    // The job template's options of an imported unit: the project's JobTplName, BQLocked and
+    // IsOwner.
+    static void copyTemplateOptions(const NUXModel& hostModel, const NUXModel& jobModel);
+
 protected:
     // A table of database 0 of the job model; null when missing.
     NUXTable jobTable(const QString& name) const;
@@ -98,6 +102,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);
+    // The host's bid-level editor row (NodeType 3) takes the project's name.
+    virtual void fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName);
 
 private:
     NodeMap m_nodeMap;
@@ -116,6 +122,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element);
+    // What a region writes into the building's editor row beyond its identity; nothing here.
+    virtual void fillBuildingEditorRow(const NUXRecord& editorRow);
 };
 
 // A unit project (专业工程): its BidNode row of NodeType 2.
@@ -128,6 +136,12 @@ public:
     int tradeFromSpecialty() const;
     // The building-level editor row takes the unit's libraries where it has none yet.
     void syncEditorDBInfo();
+
+protected:
+    // The Trade of a 专业类型 code.
+    virtual int tradeFromCode(int specialty) const;
+    // The unit row's fields before it is appended.
+    virtual void writeUnitFields(const NUXRecord& row);
 };
 
 // The project information, from the attributes of the document element.
@@ -139,7 +153,17 @@ public:
 
     void read() override;
 
+    // A ProjectInfo row (by Code) and the project attribute whose text it takes; an empty
+    // attribute name writes the empty text.
+    struct ProjectInfoEntry
+    {
+        QString code;
+        QString attribute;
+    };
+
 protected:
+    // The rows written, in order; the BidName row is written with the host's events paused.
+    virtual QList<ProjectInfoEntry> projectInfoEntries() const;
     virtual void writeOptions();
     virtual void writeProjectInfo(const NUXTable& projectInfo);
     virtual void writePreface();

@@ -20,8 +20,17 @@ constexpr double DefaultRateLimit = 15;
 
 void TKVBillSectionRootNode::addChildNodes()
 {
-    // The top-level titles of the previous import go first; the rows below them follow them.
+    removeOldTitles();
+    addTitleNodes();
+}
+
+void TKVBillSectionRootNode::removeOldTitles()
+{
     removeRowsWithKey(m_record.table(), F::PID, m_record.id());
+}
+
+void TKVBillSectionRootNode::addTitleNodes()
+{
     for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::Title))
         createTitleNode(child);
 }
@@ -97,6 +106,7 @@ void TKVTitleNode::read()
     if (row.isNull())
         return;
     row.setAsString(F::OwnerGUID, attribute(QStringLiteral("分部ID")));
+    writeCode(row);
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
@@ -104,6 +114,8 @@ void TKVTitleNode::read()
     addChildNodes();
     readChildNodes();
 }
+
+void TKVTitleNode::writeCode(const NUXRecord&) { }
 
 void TKVTitleNode::addChildNodes()
 {
@@ -178,24 +190,35 @@ void TKVBQNode::read()
         row.setAsBoolean(F::IsQuantifiableBill, true);
         row.setAsInteger(F::EstiStyle, 2);
     }
+    writeRegionFields(row);
     addRecord(row);
     row.setAsString(F::OwnerGUID, attribute(QStringLiteral("清单ID")));
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程量")));
     writeProvisionalOrLimits(row);
+    addChildNodes();
+    readChildNodes();
 }
 
+void TKVBQNode::writeRegionFields(const NUXRecord&) { }
+
 void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
+{
+    if (!writeProvisional(row))
+        TKVEbiddingUtils::applyBQRateLimits(m_hostModel, row, DefaultRateLimit, DefaultRateLimit);
+}
+
+bool TKVBQNode::writeProvisional(const NUXRecord& row) const
 {
     const QString provisional = attribute(QStringLiteral("暂定价"));
     const double price = strToFloatDef(provisional, 0);
     if (!provisional.isEmpty() && !sameValue(price, 0, 1e-12)) {
         row.setAsBoolean(F::IsProvisional, true);
         row.setAsFloat(F::LockedBQRate, price);
-        return;
+        return true;
     }
     row.setAsBoolean(F::IsProvisional, false);
-    TKVEbiddingUtils::applyBQRateLimits(m_hostModel, row, DefaultRateLimit, DefaultRateLimit);
+    return false;
 }
 
 } // namespace HangZhou

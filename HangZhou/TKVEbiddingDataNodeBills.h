@@ -24,6 +24,11 @@ protected:
     virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
     // Reads the titles when the element and the template row are there.
     bool canRead(const QString& section);
+    // The titles of the previous import directly under the section's row go, in one batch; the
+    // rows below them follow them.
+    void removeOldTitles();
+    // One title node per 分部 of the section.
+    void addTitleNodes();
 };
 
 // The bill of quantities (分部分项), over the first FBFX:BQItemTitle row.
@@ -57,6 +62,8 @@ public:
 protected:
     virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element);
+    // The title's Code; HangZhou titles carry none.
+    virtual void writeCode(const NUXRecord& row);
 };
 
 // One bill item (清单): a bill item or a technical-measure item, by its title's namespace.
@@ -74,8 +81,12 @@ public:
         const QString& attributeName, const QString& field, const NUXRecord& row) const;
 
 protected:
+    // Fields a region reads beyond HangZhou's, written before the row is appended.
+    virtual void writeRegionFields(const NUXRecord& row);
     // The provisional price, or the rate limits of a normal item.
     virtual void writeProvisionalOrLimits(const NUXRecord& row);
+    // IsProvisional and LockedBQRate from the provisional price; true for a provisional item.
+    bool writeProvisional(const NUXRecord& row) const;
 };
 
 } // namespace HangZhou

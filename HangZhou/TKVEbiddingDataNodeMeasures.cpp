@@ -198,21 +198,35 @@ void TKVZZCSItemNode::read()
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Code, attribute(Attributes::Code));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
-    row.setAsInteger(F::EstiStyle, m_xmlNode.tagName() == Tags::MeasureTitle ? 5 : 1);
+    row.setAsInteger(F::EstiStyle, isMeasureTitle() ? 5 : 1);
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (m_xmlNode.hasAttribute(MeasureTypeAttribute))
         row.setAsInteger(F::MeasureItemTypeID,
-            measureItemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
+            itemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
     // Every item, nested or not, belongs to the section's title row.
     row.setAsInteger(F::MeasureItemTitleID, titleRowId());
+    writeItemFields(row);
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("组措ID")));
+    writeAppendedFields(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+int TKVZZCSItemNode::itemTypeFromCode(int code) const { return measureItemTypeFromCode(code); }
+
+bool TKVZZCSItemNode::isMeasureTitle() const { return m_xmlNode.tagName() == Tags::MeasureTitle; }
+
+void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
+{
     const QString lowerLimit = attribute(QStringLiteral("费率下限"));
     if (row.asInteger(F::MeasureItemTypeID) == 1 && !lowerLimit.isEmpty())
         setAWHLLowerCostRatio(strToFloat(lowerLimit));
-    addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("组措ID")));
+}
+
+void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
+{
     row.setExpression(F::QuantityExpr, attribute(Attributes::Quantity));
-    addChildNodes();
-    readChildNodes();
 }
 
 void TKVZZCSItemNode::addChildNodes()

@@ -56,6 +56,15 @@ public:
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createDetailNode(const MRWXMLNode& element, const NUXRecord& row);
+    // The MeasureItemTypeID of a 组措类型 code.
+    virtual int itemTypeFromCode(int code) const;
+    // Whether the element is a title item (组措标题, EstiStyle 5).
+    virtual bool isMeasureTitle() const;
+    // What the item writes before its row is appended, after its type and title: here the lower
+    // limit of the safe and civilised construction fee.
+    virtual void writeItemFields(const NUXRecord& row);
+    // What the item writes once its row is appended, after its OwnerGUID: here its quantity.
+    virtual void writeAppendedFields(const NUXRecord& row);
     // The id of the organisational title row the section works on.
     int titleRowId() const;
 };

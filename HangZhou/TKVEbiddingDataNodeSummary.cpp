@@ -35,18 +35,22 @@ ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
 
 NUXRecord TKVSummaryNode::findSummaryRecord(const MRWXMLNode& element) const
 {
-    int grossRateType = 0;
+    const int grossRateType = grossRateTypeOf(element);
+    if (grossRateType == 0)
+        return NUXRecord();
+    return locateRow(jobTable(T::Summary), F::GrossRateTypeID, grossRateType);
+}
+
+int TKVSummaryNode::grossRateTypeOf(const MRWXMLNode& element) const
+{
     switch (strToIntDef(element.attribute(QStringLiteral("费用类型"), QString()), 0)) {
     case 4:
-        grossRateType = 800;
-        break;
+        return 800;
     case 5:
-        grossRateType = 900;
-        break;
+        return 900;
     default:
-        return NUXRecord();
+        return 0;
     }
-    return locateRow(jobTable(T::Summary), F::GrossRateTypeID, grossRateType);
 }
 
 TKVSummaryItemNode::TKVSummaryItemNode(
@@ -64,22 +68,32 @@ void TKVSummaryItemNode::read()
     if (m_xmlNode.isNull())
         return;
     // A fee item of a category the template has no Summary row for would land as a row no
-    // total refers to: it is reported and left out.
+    // total refers to: it is left out.
     if (m_record.isNull()) {
-        TKV_LOG_HERE(2,
-            QStringLiteral("费用【%1】没有对应的汇总记录，跳过导入")
-                .arg(attribute(Attributes::Name)));
+        reportMissingSummaryRow();
         return;
     }
     NUXRecord row = createRecord();
     if (row.isNull())
         return;
     row.setAsString(F::OwnerGUID, attribute(QStringLiteral("费用ID")));
-    row.setAsString(F::Description, attribute(Attributes::Name));
+    writeFeeName(row);
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsFloat(F::CostRatio, strToFloatDef(attribute(QStringLiteral("费率")), 0));
     addRecord(row);
     syncCostRatio(row);
+}
+
+void TKVSummaryItemNode::reportMissingSummaryRow()
+{
+    TKV_LOG_AS(2,
+        QStringLiteral("费用【%1】没有对应的汇总记录，跳过导入").arg(attribute(Attributes::Name)),
+        "read");
+}
+
+void TKVSummaryItemNode::writeFeeName(const NUXRecord& row)
+{
+    row.setAsString(F::Description, attribute(Attributes::Name));
 }
 
 void TKVSummaryItemNode::syncCostRatio(const NUXRecord& row)

@@ -21,6 +21,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row);
+    // The GrossRateTypeID of a fee item's 费用类型; 0 for a fee item of no category.
+    virtual int grossRateTypeOf(const MRWXMLNode& element) const;
 };
 
 class TKVSummaryItemNode : public TKVEbiddingDataNode
@@ -32,6 +34,12 @@ public:
     void read() override;
     NUXTable table() override;
     void syncCostRatio(const NUXRecord& row);
+
+protected:
+    // A fee item whose category has no Summary row in the template is left out, with a warning.
+    virtual void reportMissingSummaryRow();
+    // The fee item's name on its Summary row.
+    virtual void writeFeeName(const NUXRecord& row);
 };
 
 } // namespace HangZhou

@@ -42,13 +42,13 @@ std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
     return std::make_unique<TKVZBMaterialNode>(element, NUXRecord(), nullptr);
 }
 
-std::unique_ptr<TKVJobNode> TKVImportData::createBidEditorNode(
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createBidEditorNode(
     const MRWXMLNode& element, const NUXRecord& row) const
 {
     return std::make_unique<TKVBidEditorNode>(element, row, nullptr);
 }
 
-std::unique_ptr<TKVJobNode> TKVImportData::createBuildingEditorNode(
+std::unique_ptr<TKVEbiddingDataNode> TKVImportData::createBuildingEditorNode(
     const MRWXMLNode& element, const NUXRecord& row) const
 {
     return std::make_unique<TKVBuildingEditorNode>(element, row, nullptr);
@@ -59,6 +59,8 @@ std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
 {
     return std::make_unique<TKVJobNode>(element, row, nullptr);
 }
+
+void TKVImportData::prepareEditorImport(const NUXModel&) const { }
 
 bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
 {
@@ -100,12 +102,7 @@ ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) cons
 
 void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel) const
 {
-    const NUXPropTable projectOptions(m_model[0].findTable(TKVTableNames::Option));
-    const NUXPropTable jobOptions(jobModel[0].findTable(TKVTableNames::Option));
-    jobOptions.setAsString(
-        TKVOptionNames::JobTplName, projectOptions.asString(TKVOptionNames::JobTplName));
-    jobOptions.setAsBoolean(TKVOptionNames::BQLocked, true);
-    jobOptions.setAsBoolean(TKVOptionNames::IsOwner, true);
+    TKVEbiddingDataNode::copyTemplateOptions(m_model, jobModel);
 }
 
 void TKVImportData::releaseJobNode(const NUXRecord& row)
@@ -117,8 +114,8 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not; a unit that is read
-    // writes it with its sections, so that a failed unit leaves the row as it was.
+    // The bid-level editor always counts as the first trade, found or not; an editor that reads
+    // sections writes it with them, so that a failed editor leaves the row as it was.
     bool counted = false;
     const auto countAsFirstTrade = [&] {
         bidNode.setAsInteger(F::Trade, 1);
@@ -127,9 +124,13 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
     };
     const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
         bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
-            const std::unique_ptr<TKVJobNode> editor
+            const std::unique_ptr<TKVEbiddingDataNode> editor
                 = createBidEditorNode(found->xmlNode(), bidNode);
-            editor->setBeforeSections(countAsFirstTrade);
+            if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get()))
+                unit->setBeforeSections(countAsFirstTrade);
+            else
+                countAsFirstTrade();
+            prepareEditorImport(jobModel);
             readUnitNode(*editor, found, jobModel, bidNode);
         });
     if (!counted)
@@ -141,6 +142,7 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 {
     return importUnit(__func__, UnitLevel::BuildingEditor, bidNode, bidNode.asString(F::NodeName),
         [&](ITKVEbiddingDataNode* found) {
+            prepareEditorImport(jobModel);
             readUnitNode(
                 *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
         });

@@ -9,6 +9,7 @@ class ITKVEbiddingDataNode;
 namespace HangZhou {
 
 class TKVBidNode;
+class TKVEbiddingDataNode;
 class TKVJobNode;
 
 // The importer of HangZhou tender files. The regions of the HangZhou kind derive from it and
@@ -44,10 +45,12 @@ protected:
         const MRWXMLNode& element) const;
     virtual std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
         const MRWXMLNode& element) const;
-    virtual std::unique_ptr<TKVJobNode> createBidEditorNode(
+    virtual std::unique_ptr<TKVEbiddingDataNode> createBidEditorNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
-    virtual std::unique_ptr<TKVJobNode> createBuildingEditorNode(
+    virtual std::unique_ptr<TKVEbiddingDataNode> createBuildingEditorNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
+    // What an editor import writes into its job model before the editor node reads; nothing here.
+    virtual void prepareEditorImport(const NUXModel& jobModel) const;
     virtual std::unique_ptr<TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;

@@ -1,17 +1,34 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+#include "HangZhou/TKVHangZhouImportData.h"
 
 namespace TaiZhou {
 
-// The TaiZhou importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+// The importer of TaiZhou tender files: HangZhou's, with TaiZhou's node classes. The regions of
+// its kind derive from it and make their own node classes through the same factory points.
+class TKVImportData : public HangZhou::TKVImportData
 {
 public:
     static constexpr int FunctionId = 59;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    explicit TKVImportData(int functionId);
+
+    // The tree fills the host's project row in place: without one it cannot be built.
+    std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
+        const MRWXMLNode& element, const NUXRecord& projectRow) const override;
+    std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
+        const MRWXMLNode& element) const override;
+    std::unique_ptr<HangZhou::TKVEbiddingDataNode> createBidEditorNode(
+        const MRWXMLNode& element, const NUXRecord& row) const override;
+    std::unique_ptr<HangZhou::TKVEbiddingDataNode> createBuildingEditorNode(
+        const MRWXMLNode& element, const NUXRecord& row) const override;
+    std::unique_ptr<HangZhou::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& row) const override;
+    // An editor unit takes the template options as a unit project does.
+    void prepareEditorImport(const NUXModel& jobModel) const override;
 };
 
 } // namespace TaiZhou

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TKVTaiZhouEbiddingDataNode.h"
+
+#include "HangZhou/TKVEbiddingDataNodeJob.h"
+
+namespace TaiZhou {
+
+// A unit project (专业工程): its five sections, always in the order 分部分项, 技术措施, 组织措施,
+// 其他项目, 其他费用, read inside one update bracket of the job model; then one more bracket for
+// the template options, the host's jobReady, the provisional items and the blank norm rows.
+class TKVJobNode : public HangZhou::TKVJobNode
+{
+public:
+    using HangZhou::TKVJobNode::TKVJobNode;
+
+    void addChildNodes() override;
+    void afterJobImport() override;
+    // The project's template options, written again inside the after-import bracket.
+    void copyJobTemplateOption();
+
+protected:
+    ITKVEbiddingDataNode* createFBFXNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    ITKVEbiddingDataNode* createSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    // A measure section's title row is the tender's once the unit carries that section.
+    void prepareSections() override;
+    // The steps of the after-import bracket.
+    virtual void afterImportUpdate();
+};
+
+} // namespace TaiZhou

@@ -1,0 +1,56 @@
+#include "TKVTaiZhouImportData.h"
+
+#include "TKVTaiZhouEbiddingDataNode.h"
+#include "TKVTaiZhouEbiddingDataNodeJob.h"
+
+#include "MRWException.h"
+
+namespace TaiZhou {
+
+TKVImportData::TKVImportData()
+    : TKVImportData(FunctionId)
+{ }
+
+TKVImportData::TKVImportData(int functionId)
+    : HangZhou::TKVImportData(functionId)
+{ }
+
+std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
+    const MRWXMLNode& element, const NUXRecord& projectRow) const
+{
+    if (projectRow.isNull())
+        throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
+    return std::make_unique<TKVBidNode>(element, projectRow);
+}
+
+std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
+    const MRWXMLNode& element) const
+{
+    // TaiZhou's tender materials are not read yet: a node that reads nothing.
+    return std::make_unique<TKVEbiddingDataNode>(element, NUXRecord(), nullptr);
+}
+
+std::unique_ptr<HangZhou::TKVEbiddingDataNode> TKVImportData::createBidEditorNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVBidEditorNode>(element, row, nullptr);
+}
+
+std::unique_ptr<HangZhou::TKVEbiddingDataNode> TKVImportData::createBuildingEditorNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVBuildingEditorNode>(element, row, nullptr);
+}
+
+std::unique_ptr<HangZhou::TKVJobNode> TKVImportData::createJobNode(
+    const MRWXMLNode& element, const NUXRecord& row) const
+{
+    return std::make_unique<TKVJobNode>(element, row, nullptr);
+}
+
+void TKVImportData::prepareEditorImport(const NUXModel& jobModel) const
+{
+    copyJobTemplateOption(jobModel);
+}
+
+} // namespace TaiZhou
