@@ -73,26 +73,36 @@ bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
-        m_bidRootNode = createBidNode(
-            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement),
-            projectRow);
+        m_bidRootNode = createBidNode(bidTreeElement(), projectRow);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->read();
     });
     return false;
 }
 
+MRWXMLNode TKVImportData::bidTreeElement() const
+{
+    return TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement);
+}
+
 bool TKVImportData::importProjectInfo(NUXModel)
 {
     readProjectInfo([this] {
         createProjectInfoNode(m_documentElement)->read();
-        createMaterialNode(m_documentElement)->read();
+        if (const std::unique_ptr<ITKVEbiddingDataNode> materials
+            = createMaterialNode(m_documentElement))
+            materials->read();
     });
+    notifyProjectInfoReady();
+    return false;
+}
+
+void TKVImportData::notifyProjectInfoReady()
+{
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->projectInfoReady();
     else
-        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"));
-    return false;
+        TKV_LOG_AS(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"), "importProjectInfo");
 }
 
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) const
