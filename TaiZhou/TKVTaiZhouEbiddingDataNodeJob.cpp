@@ -37,16 +37,22 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::afterJobImport()
 {
     {
-        NUXUpdateBracket bracket(jobModel());
+        // What these steps write into the project model lands with the job's, or not at all.
+        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
         afterImportUpdate();
         bracket.commit();
     }
     notifyJobReady();
-    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+    processProvisionalItems();
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
 void TKVJobNode::afterImportUpdate() { copyJobTemplateOption(); }
+
+void TKVJobNode::processProvisionalItems()
+{
+    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+}
 
 void TKVJobNode::copyJobTemplateOption() { copyTemplateOptions(m_hostModel, jobModel()); }
 

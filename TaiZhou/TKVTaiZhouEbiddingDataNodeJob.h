@@ -30,6 +30,8 @@ protected:
     void prepareSections() override;
     // The steps of the after-import bracket.
     virtual void afterImportUpdate();
+    // The provisional items, handed to the host once it has the unit.
+    virtual void processProvisionalItems();
 };
 
 } // namespace TaiZhou
