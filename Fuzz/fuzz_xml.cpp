@@ -19,10 +19,10 @@ void walk(const MRWXMLNode& element, int depth)
     const QString tag = element.tagName();
     fuzzCheck(!tag.isEmpty(), QStringLiteral("an element without a tag name"));
     // Attributes can only be asked for by name; these exercise the lookup on every element.
-    element.attribute(tag);
+    fuzzCheck(!element.attribute(tag).isNull() && !element.text().isNull(),
+        QStringLiteral("a null text (an empty or missing one reads as the empty text)"));
     fuzzCheck(element.attribute(QString(), QStringLiteral("-")) == QLatin1String("-"),
         QStringLiteral("an attribute without a name"));
-    element.text();
 
     const MRWXMLNodeList children = element.childNodes();
     fuzzCheck(element.hasChildNodes() == (children.count() > 0),

@@ -203,7 +203,7 @@ QString TKVDataNodeBase::nameForSection(const QString& billName, const QString& 
 
 QString TKVDataNodeBase::attribute(const QString& name) const
 {
-    return m_xmlNode.isNull() ? QString() : m_xmlNode.attribute(name);
+    return m_xmlNode.isNull() ? QStringLiteral("") : m_xmlNode.attribute(name);
 }
 
 NUXTable TKVDataNodeBase::hostTable(const QString& name) const

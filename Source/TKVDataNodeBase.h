@@ -94,7 +94,8 @@ public:
     static void copyLibrariesToEditorRow(const NUXTable& bidNodes, const NUXRecord& unitRow);
 
 protected:
-    // The attribute of the node's element; empty when it or the element is missing.
+    // The attribute of the node's element; the empty text (never a null one) when it or the
+    // element is missing.
     QString attribute(const QString& name) const;
     // A table of database 0 of the host model; null when there is none.
     NUXTable hostTable(const QString& name) const;

@@ -119,7 +119,8 @@ void copyRecordFields(const NUXField& sourceField, const NUXField& destinationFi
             d.setAsString(s.expression());
             written = true;
         });
-        if (!written)
+        // The value copy would only write the same text again (and have it reported twice).
+        if (!written || expressionsAsText)
             return;
     }
     if (isKind(d, nfkExpression) || isKind(d, nfkCalculated) || isKind(d, nfkLookup))

@@ -1,12 +1,20 @@
 #include "TKVRunContext.h"
 
 #include "ITKVImportHost.h"
+#include "TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <QJsonValue>
 
 #include <cmath>
 #include <limits>
+
+namespace {
+// The data model's reports reach the log from the plug-in's load to its unload. It stands beside
+// the run context, which every import uses, so that each program built of the plug-in's code
+// holds it.
+const TKVModelReportHandler modelReportHandler;
+} // namespace
 
 TKVRunContext& TKVRunContext::instance()
 {

@@ -27,6 +27,10 @@ inline const QString FileNotFound = QStringLiteral("文件[%1]不存在");
 inline const QString FileNotDecrypted = QStringLiteral("文件[%1]无法解密");
 // Followed by the reason.
 inline const QString CreateModelFailed = QStringLiteral("CreateModel failed : ");
+// A tender text that a number field did not take: %1 the table's full name, %2 the field, %3 the
+// text; NotANumberOfItem follows it, with the row's Code as %1, where the row has one.
+inline const QString NotANumber = QStringLiteral("字段【%1.%2】的值不是数字，已置空：[%3]");
+inline const QString NotANumberOfItem = QStringLiteral("（编码【%1】）");
 
 } // namespace TKVMessages
 

@@ -4,10 +4,10 @@
 
 void TKVCommandLineHost::projectInfoReady()
 {
-    reportLine(QStringLiteral("project information read"));
+    reportProgress(QStringLiteral("project information read"));
 }
 
 void TKVCommandLineHost::jobReady(int bidNodeId, NUXModel)
 {
-    reportLine(QStringLiteral("  sections of BidNodeID %1 read").arg(bidNodeId));
+    reportProgress(QStringLiteral("  sections of BidNodeID %1 read").arg(bidNodeId));
 }

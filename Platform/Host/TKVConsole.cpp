@@ -1,10 +1,40 @@
 #include "TKVConsole.h"
 
+#include <QFile>
+
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+bool progressShown = true;
+
+// Where standard output's text goes once it has failed: the rest is dropped, not tried again.
+class DiscardDevice : public QIODevice
+{
+public:
+    DiscardDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// Unbuffered below the stream's own buffer, so that a failed write is seen with its reason.
+QFile& standardOutput()
+{
+    static QFile file;
+    if (!file.isOpen())
+        file.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+            QFileDevice::DontCloseHandle);
+    return file;
+}
+
+} // namespace
 
 QTextStream& consoleOut()
 {
-    static QTextStream stream(stdout);
+    static QTextStream stream(&standardOutput());
     return stream;
 }
 
@@ -14,11 +44,32 @@ QTextStream& consoleErr()
     return stream;
 }
 
+void flushConsoleOut()
+{
+    QTextStream& out = consoleOut();
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return;
+    const QString reason = standardOutput().errorString();
+    static DiscardDevice discard;
+    out.resetStatus();
+    out.setDevice(&discard);
+    throw TKVOutputError(reason);
+}
+
 void reportLine(const QString& text)
 {
     consoleErr() << "tender-intake: " << text << '\n';
     consoleErr().flush();
 }
+
+void reportProgress(const QString& text)
+{
+    if (progressShown)
+        reportLine(text);
+}
+
+void setProgressShown(bool shown) { progressShown = shown; }
 
 TKVUsageError::TKVUsageError(const QString& command, const QString& message)
     : m_command(command)
@@ -28,3 +79,9 @@ TKVUsageError::TKVUsageError(const QString& command, const QString& message)
 QString TKVUsageError::command() const { return m_command; }
 
 QString TKVUsageError::message() const { return m_message; }
+
+TKVOutputError::TKVOutputError(const QString& reason)
+    : m_reason(reason)
+{ }
+
+QString TKVOutputError::reason() const { return m_reason; }

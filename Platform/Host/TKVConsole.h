@@ -3,19 +3,28 @@
 #include <QString>
 #include <QTextStream>
 
-// The host's two streams, in the locale's encoding.
+// The host's two streams, in the locale's encoding. Standard output is checked: a write that
+// fails (a full disk, a closed pipe) is found by `flushConsoleOut`.
 QTextStream& consoleOut();
 QTextStream& consoleErr();
 
-// A progress or failure line on standard error, flushed at once.
+// Writes what standard output holds; throws `TKVOutputError` with the system's reason when it
+// cannot be written.
+void flushConsoleOut();
+
+// A failure or outcome line on standard error, flushed at once.
 void reportLine(const QString& text);
+// A progress line on standard error, unless progress is switched off (`--quiet`).
+void reportProgress(const QString& text);
+void setProgressShown(bool shown);
 
 // Exit statuses of every command.
 enum TKVExitStatus : int
 {
     ExitSuccess = 0,
     ExitFailure = 1,
-    ExitUsage = 2
+    ExitUsage = 2,
+    ExitImportedWithErrors = 3
 };
 
 // A command line that cannot run: exits with ExitUsage after the message.
@@ -30,4 +39,16 @@ public:
 private:
     QString m_command;
     QString m_message;
+};
+
+// Standard output that cannot be written.
+class TKVOutputError
+{
+public:
+    explicit TKVOutputError(const QString& reason);
+
+    QString reason() const;
+
+private:
+    QString m_reason;
 };

@@ -2,9 +2,11 @@
 
 #include "TKVConsole.h"
 #include "TKVImportCommand.h"
+#include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVShowCommand.h"
+#include "TKVSummary.h"
 
 #include "GCommon.h"
 #include "MRWException.h"
@@ -26,29 +28,36 @@ Commands:
   regions             list the regions with their function and template ids
   show FILE.NUX       print a model file's tables, or one table's rows
 
-"tender-intake COMMAND --help" describes a command.
-Exit status: 0 success, 1 the import (or reading a file) failed, 2 bad usage.
+  -h, --help          show this help ("tender-intake COMMAND --help" describes a command)
+  --version           show the version
+
+Exit status: 0 success; 1 the import (or reading a file, or writing standard output) failed;
+2 bad usage; 3 imported with errors (error lines in the plug-in's log, or no unit project).
 )";
 
 const char importHelp[]
     = R"(Usage: tender-intake import TENDER.xml (--region NAME | --template ID) [OPTIONS]
 
 Imports the tender into a project model and one model per unit, and writes them as .NUX
-files (SQLite) into the output folder: all of them, or nothing when the import fails.
+files (SQLite) into the output folder: all of them, or nothing when the import fails or finds
+no unit project.
 
   --region NAME         the tender's region ("tender-intake regions" lists them)
   --template ID         a host template id; the region that serves it imports
   --out DIR             the output folder (default: TENDER.import beside the tender); an
-                        earlier output there is replaced once the new one is complete
+                        earlier import's output there is replaced once the new one is complete
   --json                print a machine-readable report instead of the summary
+  --quiet               print only the outcome line and the errors; no progress
   --plugin PATH         the plug-in (default: libTenderIntake.so beside tender-intake)
   --work DIR            the project's working folder (default: a fresh temporary folder)
   --region-data DIR     the region's data folder (default: ../Regions/ZheJiang/ beside
                         tender-intake)
   --enable FUNCTION_ID  switch a host function on for the importers (repeatable)
-  --help                show this help
+  -h, --help            show this help
 
 Progress goes to standard error; the plug-in's log lies where its settings say.
+Exit status: 0 imported; 1 failed (nothing written) or standard output cannot be written;
+2 bad usage; 3 imported with errors (the summary says which).
 )";
 
 const char regionsHelp[] = R"(Usage: tender-intake regions
@@ -81,7 +90,7 @@ QStringList parseCommand(
     QCommandLineParser& parser, const QString& command, const QStringList& arguments)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(QCommandLineOption(QStringLiteral("help")));
+    parser.addOption(QCommandLineOption(QStringList {QStringLiteral("h"), QStringLiteral("help")}));
     if (!parser.parse(QStringList(QStringLiteral("tender-intake")) + arguments))
         throw TKVUsageError(command, parser.errorText());
     return parser.positionalArguments();
@@ -110,7 +119,7 @@ QString regionChoices(const TKVHostTemplates& templates)
     return names.join(QStringLiteral(", "));
 }
 
-int writeReport(const TKVImportReport& report, bool json)
+int writeReport(const TKVImportReport& report, bool json, bool quiet)
 {
     if (json)
         consoleOut() << QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
@@ -120,11 +129,21 @@ int writeReport(const TKVImportReport& report, bool json)
             reportLine(QStringLiteral("the plug-in's log %1 says:\n    %2")
                            .arg(QDir::toNativeSeparators(report.logFile),
                                report.errors.join(QStringLiteral("\n    "))));
+    } else if (!json) {
+        consoleOut() << (quiet ? quietSummary(report) : importSummary(report));
+    } else if (report.outcome() == TKVOutcome::ImportedWithErrors) {
+        // The report's reader may not look at it: the outcome is said where a person sees it.
+        reportLine(outcomeLine(report));
+    }
+    try {
+        flushConsoleOut();
+    } catch (const TKVOutputError& e) {
+        reportLine(QStringLiteral("error: cannot write standard output: ") + e.reason());
+        if (!report.failed)
+            reportLine(outcomeLine(report));
         return ExitFailure;
     }
-    if (!json)
-        consoleOut() << report.summary();
-    return ExitSuccess;
+    return report.exitCode();
 }
 
 int runImport(const QStringList& arguments)
@@ -136,13 +155,14 @@ int runImport(const QStringList& arguments)
         QStringLiteral("template"), QString(), QStringLiteral("ID"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption plugin(QStringLiteral("plugin"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption work(QStringLiteral("work"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption regionData(
         QStringLiteral("region-data"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption enable(
         QStringLiteral("enable"), QString(), QStringLiteral("FUNCTION_ID"));
-    parser.addOptions({region, templateId, out, json, plugin, work, regionData, enable});
+    parser.addOptions({region, templateId, out, json, quiet, plugin, work, regionData, enable});
     const QStringList positional = parseCommand(parser, command, arguments);
     if (parser.isSet(QStringLiteral("help"))) {
         consoleOut() << helpText(command);
@@ -173,9 +193,18 @@ int runImport(const QStringList& arguments)
     } else {
         settings.templateId = parser.value(templateId);
         settings.region = templates.regionOfTemplate(settings.templateId);
+        if (settings.region.isNull())
+            throw TKVUsageError(command,
+                QStringLiteral("no region serves the template id \"%1\" (\"tender-intake "
+                               "regions\" lists the template ids of each region)")
+                    .arg(settings.templateId));
     }
 
     const QFileInfo tender(settings.tender);
+    if (tender.isDir())
+        throw TKVUsageError(command,
+            QStringLiteral("the tender %1 is a folder; give the tender's XML file")
+                .arg(QDir::toNativeSeparators(settings.tender)));
     settings.output = parser.isSet(out) ? absoluteClean(parser.value(out))
                                         : tender.absolutePath() + QLatin1Char('/')
             + tender.completeBaseName() + QStringLiteral(".import");
@@ -199,10 +228,12 @@ int runImport(const QStringList& arguments)
         settings.enabledFunctions.insert(functionId);
     }
     settings.json = parser.isSet(json);
+    setProgressShown(!parser.isSet(quiet));
 
+    TKVInterruption::install();
     TKVImportReport report;
     TKVImportCommand(templates, settings).run(report);
-    return writeReport(report, settings.json);
+    return writeReport(report, settings.json, parser.isSet(quiet));
 }
 
 int runRegions(const QStringList& arguments)
@@ -258,8 +289,13 @@ int runHostCommand(const QStringList& arguments)
             status = runRegions(arguments.mid(1));
         else if (command == QLatin1String("show"))
             status = runShow(arguments.mid(1));
-        else if (command == QLatin1String("--help") || command == QLatin1String("help")) {
+        else if (command == QLatin1String("--help") || command == QLatin1String("-h")
+            || command == QLatin1String("help")) {
             consoleOut() << helpText(QString());
+            status = ExitSuccess;
+        } else if (command == QLatin1String("--version")) {
+            consoleOut()
+                << QStringLiteral("tender-intake %1\n").arg(QLatin1String(TENDERINTAKE_VERSION));
             status = ExitSuccess;
         } else if (command.isEmpty())
             throw TKVUsageError(QString(), QStringLiteral("no command given"));
@@ -267,7 +303,7 @@ int runHostCommand(const QStringList& arguments)
             throw TKVUsageError(QString(), QStringLiteral("unknown command \"%1\"").arg(command));
     } catch (const TKVUsageError& e) {
         // A script that asked for the report gets one for this failure too.
-        if (arguments.contains(QLatin1String("--json"))) {
+        if (e.command() == QLatin1String("import") && arguments.contains(QLatin1String("--json"))) {
             QJsonObject failure;
             failure.insert(QStringLiteral("stage"), QStringLiteral("usage"));
             failure.insert(QStringLiteral("message"), e.message());
@@ -286,8 +322,16 @@ int runHostCommand(const QStringList& arguments)
     } catch (const MRWException& e) {
         reportLine(QStringLiteral("error: ") + e.message());
         status = ExitFailure;
+    } catch (const TKVOutputError& e) {
+        reportLine(QStringLiteral("error: cannot write standard output: ") + e.reason());
+        status = ExitFailure;
     }
-    consoleOut().flush();
+    try {
+        flushConsoleOut();
+    } catch (const TKVOutputError& e) {
+        reportLine(QStringLiteral("error: cannot write standard output: ") + e.reason());
+        status = ExitFailure;
+    }
     consoleErr().flush();
     return status;
 }

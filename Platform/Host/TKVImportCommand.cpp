@@ -4,8 +4,11 @@
 
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
+#include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
+#include "TKVPluginLog.h"
+#include "TKVTenderEncoding.h"
 #include "TKVUnitOrder.h"
 
 #include "Vocabulary/TKVVocabulary.h"
@@ -13,6 +16,7 @@
 #include "GCommon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -21,7 +25,7 @@ namespace {
 
 namespace Fields = TKVFieldNames;
 
-const char projectFileName[] = "project.NUX";
+constexpr int unitProjectNodeType = 2;
 
 QString withSeparator(const QString& folder)
 {
@@ -41,18 +45,73 @@ TKVImportCommand::TKVImportCommand(
     , m_settings(settings)
 { }
 
-bool TKVImportCommand::run(TKVImportReport& report)
+void TKVImportCommand::run(TKVImportReport& report)
 {
     report.tender = m_settings.tender;
     report.region = m_settings.region;
     report.templateId = m_settings.templateId;
+    report.outputFolder = m_settings.output;
+    report.outputExisted = QFileInfo::exists(m_settings.output);
+
+    TKVPluginLog log(exePath() + TKVFileNames::DataFolder);
+    report.logFile = log.path();
+    try {
+        log.begin();
+    } catch (const MRWException& e) {
+        report.fail(QStringLiteral("log"),
+            QStringLiteral("cannot import %1: ").arg(quotedPath(m_settings.tender)) + e.message(),
+            e.message());
+        return;
+    }
+    checkRegionData(report);
 
     NUXModel project;
     QList<NUXModel> unitModels;
     const bool imported = importAll(report, unitModels, project);
-    const bool written = imported && writeOutput(report, project, unitModels);
-    report.readLog(exePath() + TKVFileNames::DataFolder + TKVFileNames::LogFile);
-    return written;
+    try {
+        log.read(report.warnings, report.errors);
+    } catch (const MRWException& e) {
+        report.addProblem(TKVProblem::Error, QStringLiteral("logUnreadable"),
+            e.message() + QStringLiteral(": this import's warnings and errors are unknown"));
+    }
+    if (!imported)
+        return;
+
+    report.describeProject(project);
+    bool unitProject = false;
+    for (const TKVUnitReport& unit : report.units)
+        unitProject = unitProject || unit.nodeType == unitProjectNodeType;
+    if (!unitProject) {
+        report.addProblem(TKVProblem::Error, QStringLiteral("noUnitProject"),
+            QStringLiteral("the tender gave no unit project (单位工程) as the region %1 reads "
+                           "it, so nothing was written: check that it is a tender of %1 "
+                           "(--region; \"tender-intake regions\" lists the regions), and see the "
+                           "warnings, where a region that cannot import yet says so")
+                .arg(m_settings.region.name));
+        return;
+    }
+    writeOutput(report, project, unitModels);
+}
+
+void TKVImportCommand::checkRegionData(TKVImportReport& report) const
+{
+    // A dictionary that is there but cannot be read fails the import in the plug-in.
+    if (QFileInfo::exists(withSeparator(m_settings.regionData) + TKVFileNames::BQIndexDict))
+        return;
+    report.addProblem(TKVProblem::Warning, QStringLiteral("indexDictionaryMissing"),
+        QStringLiteral("the region data folder %1 has no bill-index dictionary %2: every bill "
+                       "item's index fields (BQIndexTypeID, BQIndexTypeFactor) stay empty")
+            .arg(QDir::toNativeSeparators(m_settings.regionData),
+                QDir::toNativeSeparators(TKVFileNames::BQIndexDict)));
+}
+
+QString TKVImportCommand::failureOfTender(const QString& cause) const
+{
+    QFile file(m_settings.tender);
+    if (!file.open(QIODevice::ReadOnly))
+        return cause;
+    const QString mismatch = tenderEncodingMismatch(file.readAll());
+    return mismatch.isEmpty() ? cause : mismatch;
 }
 
 bool TKVImportCommand::importAll(
@@ -72,7 +131,9 @@ bool TKVImportCommand::importAll(
     NUXTemplate jobTemplate;
     try {
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
-        project = m_templates.createProjectModel(m_settings.region.name);
+        const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
+        project = projectTemplate.createModel();
+        report.tableTitles = TKVTableTitles::read(projectTemplate.files() + jobTemplate.files());
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
@@ -94,8 +155,10 @@ bool TKVImportCommand::importAll(
         return false;
     }
 
-    // A fresh working folder per run unless one is given; removed when the run ends.
+    // A fresh working folder per run unless one is given; removed when the run ends, also by a
+    // signal.
     std::unique_ptr<QTemporaryDir> temporaryWork;
+    std::unique_ptr<TKVInterruption::Cleanup> removeTemporaryWork;
     QString workFolder = m_settings.workFolder;
     if (workFolder.isEmpty()) {
         temporaryWork = std::make_unique<QTemporaryDir>();
@@ -106,6 +169,8 @@ bool TKVImportCommand::importAll(
             return false;
         }
         workFolder = temporaryWork->path();
+        removeTemporaryWork = std::make_unique<TKVInterruption::Cleanup>(
+            [workFolder] { QDir(workFolder).removeRecursively(); });
     }
     QJsonObject request;
     request.insert(TKVRequestKeys::JobTplTypeID, m_settings.templateId);
@@ -122,7 +187,16 @@ bool TKVImportCommand::importAll(
     try {
         TKVFacadePtr facade = plugin->createFacade();
         facade->setCallback(&host);
-        facade->init(project, QJsonDocument(request));
+        reportProgress(QStringLiteral("reading the tender %1")
+                           .arg(QDir::toNativeSeparators(m_settings.tender)));
+        try {
+            facade->init(project, QJsonDocument(request));
+        } catch (const MRWException& e) {
+            const QString message = failureOfTender(e.message());
+            report.fail(
+                stage, failurePrefix + part + QStringLiteral(" failed: ") + message, e.message());
+            return false;
+        }
 
         stage = QStringLiteral("initBidNodeTbl");
         part = QStringLiteral("reading the bid structure");
@@ -154,7 +228,7 @@ bool TKVImportCommand::importAll(
             part = QStringLiteral("the %1 \"%2\" (BidNodeID %3)")
                        .arg(unitKindName(unit.nodeType), unit.name)
                        .arg(unit.bidNodeId);
-            reportLine(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
+            reportProgress(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
             const NUXModel job = jobTemplate.createModel();
             addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
@@ -182,18 +256,26 @@ bool TKVImportCommand::importAll(
 bool TKVImportCommand::writeOutput(
     TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels)
 {
+    reportProgress(QStringLiteral("writing %1 model files into %2")
+                       .arg(unitModels.size() + 1)
+                       .arg(QDir::toNativeSeparators(m_settings.output)));
     try {
         TKVOutputFolder output(m_settings.output);
-        NUXModelPersistent(project).saveToFile(output.stagedFile(QLatin1String(projectFileName)));
+        const auto save = [&output](const NUXModel& model, const QString& file) {
+            // A signal waits for the file: the staging folder it removes then holds no half.
+            const TKVInterruption::Step step;
+            NUXModelPersistent(model).saveToFile(output.stagedFile(file));
+        };
+        save(project, TKVOutputFolder::projectFileName());
         QStringList unitFiles;
         for (int i = 0; i < unitModels.size(); ++i) {
-            const QString file = QStringLiteral("unit-%1.NUX").arg(report.units.at(i).bidNodeId);
-            NUXModelPersistent(unitModels.at(i)).saveToFile(output.stagedFile(file));
+            const QString file = TKVOutputFolder::unitFileName(report.units.at(i).bidNodeId);
+            save(unitModels.at(i), file);
             unitFiles.append(file);
         }
         output.commit();
         report.output = output.path();
-        report.projectFile = QLatin1String(projectFileName);
+        report.projectFile = TKVOutputFolder::projectFileName();
         for (int i = 0; i < unitFiles.size(); ++i)
             report.units[i].file = unitFiles.at(i);
         return true;

@@ -21,19 +21,22 @@ struct TKVImportSettings
 };
 
 // Drives the plug-in through one import in the host's order and writes the models into the
-// output folder, all of them or none.
+// output folder, all of them or none. An import that found no unit project writes nothing: its
+// models would replace an earlier output with empty ones.
 class TKVImportCommand
 {
 public:
     TKVImportCommand(const TKVHostTemplates& templates, const TKVImportSettings& settings);
 
-    // Fills the report; true when the import succeeded and its output is in place.
-    bool run(TKVImportReport& report);
+    // Fills the report; its outcome says how the import ended.
+    void run(TKVImportReport& report);
 
 private:
+    void checkRegionData(TKVImportReport& report) const;
     bool importAll(TKVImportReport& report, QList<NUXModel>& unitModels, NUXModel& project);
     bool writeOutput(
         TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels);
+    QString failureOfTender(const QString& cause) const;
 
     const TKVHostTemplates& m_templates;
     TKVImportSettings m_settings;

@@ -2,12 +2,13 @@
 
 #include "TKVConsole.h"
 
-#include <QDir>
-#include <QFile>
+#include "Vocabulary/TKVVocabulary.h"
+
 #include <QJsonArray>
-#include <QTextStream>
 
 namespace {
+
+namespace Fields = TKVFieldNames;
 
 QJsonObject tablesJson(const TKVTableCounts& counts)
 {
@@ -17,26 +18,36 @@ QJsonObject tablesJson(const TKVTableCounts& counts)
     return tables;
 }
 
-QString tablesText(const TKVTableCounts& counts)
-{
-    QStringList parts;
-    for (const TKVTableCount& count : counts) {
-        if (count.rows > 0)
-            parts.append(QStringLiteral("%1 %2").arg(count.table).arg(count.rows));
-    }
-    return parts.isEmpty() ? QStringLiteral("(no rows)") : parts.join(QStringLiteral(", "));
-}
-
 QJsonValue textOrNull(const QString& text)
 {
     return text.isEmpty() ? QJsonValue() : QJsonValue(text);
 }
 
-QString unitTitle(const TKVUnitReport& unit)
+QString outcomeName(TKVOutcome outcome)
 {
-    return QStringLiteral("%1 \"%2\" (BidNodeID %3)")
-        .arg(unitKindName(unit.nodeType), unit.name)
-        .arg(unit.bidNodeId);
+    switch (outcome) {
+    case TKVOutcome::Imported:
+        return QStringLiteral("imported");
+    case TKVOutcome::ImportedWithErrors:
+        return QStringLiteral("importedWithErrors");
+    case TKVOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+// The Content of the ProjectInfo row with the code; empty when there is none.
+QString projectInfo(const NUXModel& project, const QString& code)
+{
+    const NUXTable table = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::ProjectInfo);
+    if (table.isNull())
+        return QString();
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const NUXRecord row = table[r];
+        if (row.asString(Fields::Code) == code)
+            return row.asString(Fields::Content).trimmed();
+    }
+    return QString();
 }
 
 } // namespace
@@ -74,29 +85,77 @@ void TKVImportReport::fail(const QString& stage, const QString& message, const Q
     failureCause = cause;
 }
 
-void TKVImportReport::readLog(const QString& path)
+void TKVImportReport::addProblem(
+    TKVProblem::Level level, const QString& code, const QString& message)
 {
-    logFile = QDir::cleanPath(path);
-    QFile file(logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The plug-in writes its log in the locale's encoding.
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine().trimmed();
-        if (line.startsWith(QLatin1String("warn - ")))
-            warnings.append(line);
-        else if (line.startsWith(QLatin1String("error - ")))
-            errors.append(line);
+    problems.append({level, code, message});
+}
+
+void TKVImportReport::describeProject(const NUXModel& project)
+{
+    bidTree.clear();
+    const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
+    QString rootName;
+    QString rootCode;
+    if (!bidNodes.isNull()) {
+        for (int r = 0; r < bidNodes.recordCount(); ++r) {
+            const NUXRecord row = bidNodes[r];
+            TKVBidNode node;
+            node.bidNodeId = row.id();
+            node.parentId = row.asInteger(Fields::PID);
+            node.nodeType = row.asInteger(Fields::NodeType);
+            node.name = row.asString(Fields::NodeName).trimmed();
+            node.code = row.asString(Fields::NodeCode).trimmed();
+            if (node.nodeType == 0 && rootName.isEmpty()) {
+                rootName = node.name;
+                rootCode = node.code;
+            }
+            bidTree.append(node);
+        }
     }
+    projectName = projectInfo(project, TKVProjectInfoCodes::BidName);
+    if (projectName.isEmpty())
+        projectName = rootName;
+    projectCode = projectInfo(project, TKVProjectInfoCodes::BidCode);
+    if (projectCode.isEmpty())
+        projectCode = rootCode;
+}
+
+int TKVImportReport::problemCount(TKVProblem::Level level) const
+{
+    int count = 0;
+    for (const TKVProblem& problem : problems)
+        count += problem.level == level ? 1 : 0;
+    return count;
+}
+
+TKVOutcome TKVImportReport::outcome() const
+{
+    if (failed)
+        return TKVOutcome::Failed;
+    if (!errors.isEmpty() || problemCount(TKVProblem::Error) > 0)
+        return TKVOutcome::ImportedWithErrors;
+    return TKVOutcome::Imported;
+}
+
+int TKVImportReport::exitCode() const
+{
+    switch (outcome()) {
+    case TKVOutcome::Imported:
+        return ExitSuccess;
+    case TKVOutcome::ImportedWithErrors:
+        return ExitImportedWithErrors;
+    case TKVOutcome::Failed:
+        break;
+    }
+    return ExitFailure;
 }
 
 QJsonObject TKVImportReport::toJson() const
 {
     QJsonObject report;
-    report.insert(
-        QStringLiteral("status"), failed ? QStringLiteral("failed") : QStringLiteral("imported"));
-    report.insert(QStringLiteral("exitCode"), failed ? ExitFailure : ExitSuccess);
+    report.insert(QStringLiteral("status"), outcomeName(outcome()));
+    report.insert(QStringLiteral("exitCode"), exitCode());
     report.insert(QStringLiteral("tender"), tender);
     if (region.isNull()) {
         report.insert(QStringLiteral("region"), QJsonValue());
@@ -110,6 +169,8 @@ QJsonObject TKVImportReport::toJson() const
     report.insert(QStringLiteral("output"), textOrNull(output));
 
     QJsonObject project;
+    project.insert(QStringLiteral("name"), textOrNull(projectName));
+    project.insert(QStringLiteral("code"), textOrNull(projectCode));
     project.insert(QStringLiteral("file"), textOrNull(projectFile));
     project.insert(QStringLiteral("tables"), tablesJson(projectTables));
     report.insert(QStringLiteral("project"), project);
@@ -133,6 +194,18 @@ QJsonObject TKVImportReport::toJson() const
     log.insert(QStringLiteral("errors"), QJsonArray::fromStringList(errors));
     report.insert(QStringLiteral("log"), log);
 
+    QJsonArray problemList;
+    for (const TKVProblem& problem : problems) {
+        QJsonObject problemJson;
+        problemJson.insert(QStringLiteral("level"),
+            problem.level == TKVProblem::Error ? QStringLiteral("error")
+                                               : QStringLiteral("warning"));
+        problemJson.insert(QStringLiteral("code"), problem.code);
+        problemJson.insert(QStringLiteral("message"), problem.message);
+        problemList.append(problemJson);
+    }
+    report.insert(QStringLiteral("problems"), problemList);
+
     if (failed) {
         QJsonObject failure;
         failure.insert(QStringLiteral("stage"), failureStage);
@@ -151,28 +224,4 @@ QJsonObject TKVImportReport::toJson() const
         report.insert(QStringLiteral("failure"), failure);
     }
     return report;
-}
-
-QString TKVImportReport::summary() const
-{
-    QString text;
-    QTextStream out(&text);
-    out << "tender   " << QDir::toNativeSeparators(tender) << '\n';
-    out << "region   " << region.name << " (function " << region.functionId << ", template "
-        << templateId << ")\n";
-    out << "output   " << QDir::toNativeSeparators(output) << '\n';
-    out << '\n';
-    out << projectFile << '\n';
-    out << "    " << tablesText(projectTables) << '\n';
-    for (const TKVUnitReport& unit : units) {
-        out << unit.file << "  " << unitTitle(unit) << '\n';
-        out << "    " << tablesText(unit.tables) << '\n';
-    }
-    out << '\n';
-    out << "log      " << QDir::toNativeSeparators(logFile) << ": " << warnings.size()
-        << " warning(s), " << errors.size() << " error(s)\n";
-    for (const QString& line : errors + warnings)
-        out << "    " << line << '\n';
-    out.flush();
-    return text;
 }

@@ -30,13 +30,51 @@ struct TKVUnitReport
     TKVTableCounts tables;
 };
 
+// One row of the project's bid structure (its BidNode table).
+struct TKVBidNode
+{
+    int bidNodeId = 0;
+    int parentId = 0; // 0: none
+    int nodeType = 0;
+    QString name;
+    QString code;
+};
+
+// What the host itself finds wrong with an import, beside the plug-in's log lines.
+struct TKVProblem
+{
+    enum Level
+    {
+        Warning,
+        Error
+    };
+    Level level = Warning;
+    QString code; // "noUnitProject", "logUnreadable", "indexDictionaryMissing"
+    QString message;
+};
+
+// How an import ended.
+enum class TKVOutcome
+{
+    Imported, // exit status 0
+    ImportedWithErrors, // 3: error lines in the log, or problems the host found
+    Failed // 1: nothing written
+};
+
 // What one `import` did, for the summary and the JSON report.
 struct TKVImportReport
 {
     QString tender;
     TKVHostRegion region; // null when no region serves the template id
     QString templateId;
+    QString outputFolder; // the folder asked for
+    bool outputExisted = false; // an earlier output was there when the import began
     QString output; // empty unless the output folder was written
+
+    QString projectName;
+    QString projectCode;
+    QList<TKVBidNode> bidTree; // in table order
+    TKVTableTitles tableTitles;
 
     QString projectFile;
     TKVTableCounts projectTables;
@@ -45,18 +83,22 @@ struct TKVImportReport
     QString logFile;
     QStringList warnings;
     QStringList errors;
+    QList<TKVProblem> problems;
 
     bool failed = false;
-    QString failureStage; // "init", "importProjectInfo", "importJobModelInfo", "output", ...
+    QString failureStage; // "log", "init", "importProjectInfo", "importJobModelInfo", "output", ...
     QString failureMessage; // the whole sentence
     QString failureCause; // the exception's own text
     int failedUnit = -1; // index into units, -1 when no unit was being imported
 
     void fail(const QString& stage, const QString& message, const QString& cause = QString());
-    // The plug-in's warning and error lines of this run, from its log file.
-    void readLog(const QString& path);
+    void addProblem(TKVProblem::Level level, const QString& code, const QString& message);
+    // The project's name and code and its bid structure, from the project model.
+    void describeProject(const NUXModel& project);
+
+    TKVOutcome outcome() const;
+    int exitCode() const;
+    int problemCount(TKVProblem::Level level) const;
 
     QJsonObject toJson() const;
-    // The summary of a successful import.
-    QString summary() const;
 };

@@ -1,16 +1,31 @@
 #include "TKVOutputFolder.h"
 
 #include "MRWException.h"
+#include "NUXModel.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 const char modelSuffix[] = "nux";
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Why the user may not add or remove entries in the folder, as the system says it; empty when
+// they may.
+QString writeDenial(const QString& folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // A fresh empty folder beside `path`, hidden, named after it. Made with mkdir, so that it gets
 // the permissions every folder of the user gets.
@@ -28,13 +43,37 @@ QString makeSibling(const QString& path, const QString& kind)
     throw MRWException(QStringLiteral("cannot make a folder beside %1").arg(native(path)));
 }
 
-// The name of the first entry of the folder that is not a model file, or an empty text when it
-// holds nothing else (what an import writes).
-QString firstOtherEntry(const QString& folder)
+QFileInfoList entriesOf(const QString& folder)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What the entry is, for a message that says why it is not the import's.
+QString entryKind(const QFileInfo& entry)
+{
+    if (entry.isSymLink())
+        return QStringLiteral("a link");
+    if (entry.isDir())
+        return QStringLiteral("a folder");
+    if (!entry.isFile())
+        return QStringLiteral("not a plain file");
+    switch (nuxFileKind(entry.filePath())) {
+    case NUXFileKind::OtherSQLite:
+        return QStringLiteral("a SQLite database that is no model file");
+    case NUXFileKind::Unreadable:
+        return QStringLiteral("a file that cannot be read");
+    default:
+        return QStringLiteral("not a model file");
+    }
+}
+
+// The name of the first entry of a staging folder that is not a model file, or an empty text when
+// it holds nothing else. The folder's name says it is an import's own: a killed write leaves
+// model files in it that are cut short.
+QString firstForeignStagingEntry(const QString& folder)
+{
+    for (const QFileInfo& entry : entriesOf(folder)) {
         if (!entry.isFile() || entry.isSymLink()
             || entry.suffix().compare(QLatin1String(modelSuffix), Qt::CaseInsensitive) != 0)
             return entry.fileName();
@@ -54,38 +93,69 @@ void removeLeftoverSiblings(const QString& path)
         = QDir(info.absolutePath())
               .entryInfoList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& leftover : leftovers) {
-        if (!leftover.isSymLink() && firstOtherEntry(leftover.filePath()).isEmpty())
+        if (!leftover.isSymLink() && firstForeignStagingEntry(leftover.filePath()).isEmpty())
             QDir(leftover.filePath()).removeRecursively();
     }
 }
 
 } // namespace
 
+QString TKVOutputFolder::projectFileName() { return QStringLiteral("project.NUX"); }
+
+QString TKVOutputFolder::unitFileName(int bidNodeId)
+{
+    return QStringLiteral("unit-%1.NUX").arg(bidNodeId);
+}
+
+bool TKVOutputFolder::isImportModelFile(const QFileInfo& entry)
+{
+    static const QRegularExpression names(QStringLiteral("^(project|unit-[1-9][0-9]*)\\.NUX$"));
+    return entry.isFile() && !entry.isSymLink() && names.match(entry.fileName()).hasMatch()
+        && nuxFileKind(entry.filePath()) == NUXFileKind::Model;
+}
+
 QString TKVOutputFolder::unusableReason(const QString& path)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("the folder %1 does not exist").arg(native(info.absolutePath()));
-    if (!info.exists())
+    const QString parent = info.absolutePath();
+    if (!QFileInfo(parent).isDir())
+        return QStringLiteral("the folder %1 does not exist").arg(native(parent));
+    // The staging folder is made beside the output, and takes its place there.
+    const QString parentDenial = writeDenial(parent);
+    if (!parentDenial.isEmpty())
+        return QStringLiteral("cannot write into the folder %1: %2")
+            .arg(native(parent), parentDenial);
+    if (!info.exists() && !info.isSymLink())
         return QString();
     if (!info.isDir() || info.isSymLink())
         return QStringLiteral("%1 is not a folder").arg(native(info.filePath()));
-    const QString other = firstOtherEntry(info.filePath());
-    if (!other.isEmpty())
-        return QStringLiteral("%1 holds %2, which is not an earlier import's model file")
-            .arg(native(info.filePath()), other);
+    // Replacing the folder removes its files: the user must be allowed to.
+    const QString denial = writeDenial(info.filePath());
+    if (!denial.isEmpty())
+        return QStringLiteral("cannot write into the output folder %1: %2")
+            .arg(native(info.filePath()), denial);
+    for (const QFileInfo& entry : entriesOf(info.filePath())) {
+        if (!isImportModelFile(entry))
+            return QStringLiteral("%1 holds %2, which is not an earlier import's model file (%3)")
+                .arg(native(info.filePath()), entry.fileName(), entryKind(entry));
+    }
     return QString();
 }
 
 TKVOutputFolder::TKVOutputFolder(const QString& path)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
-    , m_staging((removeLeftoverSiblings(m_path), makeSibling(m_path, QStringLiteral("partial"))))
-{ }
+{
+    const TKVInterruption::Step step;
+    removeLeftoverSiblings(m_path);
+    m_staging = makeSibling(m_path, QStringLiteral("partial"));
+    m_cleanup = std::make_unique<TKVInterruption::Cleanup>([this] { removeStaging(); });
+}
 
 TKVOutputFolder::~TKVOutputFolder()
 {
-    if (!m_committed)
-        QDir(m_staging).removeRecursively();
+    const TKVInterruption::Step step;
+    m_cleanup.reset();
+    removeStaging();
 }
 
 QString TKVOutputFolder::path() const { return m_path; }
@@ -97,6 +167,7 @@ QString TKVOutputFolder::stagedFile(const QString& name) const
 
 void TKVOutputFolder::commit()
 {
+    const TKVInterruption::Step step;
     QDir parent = QFileInfo(m_path).dir();
     QString earlier;
     if (QFileInfo::exists(m_path)) {
@@ -115,4 +186,10 @@ void TKVOutputFolder::commit()
     m_committed = true;
     if (!earlier.isEmpty())
         QDir(earlier).removeRecursively();
+}
+
+void TKVOutputFolder::removeStaging()
+{
+    if (!m_committed && !m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
 }

@@ -1,16 +1,32 @@
 #pragma once
 
+#include "TKVInterruption.h"
+
+#include <QFileInfo>
 #include <QString>
+
+#include <memory>
 
 // The output folder of an import, written all at once: the files go into a staging folder beside
 // it, which takes the folder's place only when every file is written. Until then an earlier
-// output stays as it was; a staging folder that is not committed is removed.
+// output stays as it was; a staging folder that is not committed is removed, also when a signal
+// ends the import.
 class TKVOutputFolder
 {
 public:
+    // The names the import gives its model files.
+    static QString projectFileName();
+    static QString unitFileName(int bidNodeId);
+
+    // Whether the entry is a model file an earlier import wrote: a plain file named as the import
+    // names its files that holds a model. Told by content: a user's own "unit-99.NUX" that holds
+    // anything else is not one.
+    static bool isImportModelFile(const QFileInfo& entry);
+
     // Why the folder cannot take an import's output, or an empty text when it can: its parent
-    // must exist, and the folder must be absent or hold nothing but model files (an earlier
-    // output), so that replacing it loses nothing else.
+    // must exist and take new entries, and the folder must be absent, or a folder the user may
+    // write to that holds nothing but an earlier import's model files, so that replacing it
+    // loses nothing else. Permission problems come with the system's reason.
     static QString unusableReason(const QString& path);
 
     // Makes the staging folder; throws `MRWException` when it cannot.
@@ -27,7 +43,10 @@ public:
     void commit();
 
 private:
+    void removeStaging();
+
     QString m_path;
     QString m_staging;
     bool m_committed = false;
+    std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };

@@ -55,6 +55,9 @@ void printRows(const NUXTable& table)
     QTextStream& out = consoleOut();
     out << header.join(QLatin1Char('\t')) << '\n';
     for (int r = 0; r < table.recordCount(); ++r) {
+        // A reader that went away ends the listing, not its end.
+        if (out.status() != QTextStream::Ok)
+            flushConsoleOut();
         const NUXRecord record = table[r];
         QStringList cells;
         for (int f = 0; f < record.fieldCount(); ++f)
@@ -67,9 +70,30 @@ void printRows(const NUXTable& table)
 
 void showModelFile(const QString& path, const QString& table)
 {
-    if (!QFileInfo(path).isFile())
-        throw MRWException(
-            QStringLiteral("the file %1 does not exist").arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw TKVUsageError(QStringLiteral("show"),
+            QStringLiteral("%1 is a folder; give a model file (an import's project.NUX or "
+                           "unit-<BidNodeID>.NUX)")
+                .arg(shown));
+    if (!file.isFile())
+        throw MRWException(QStringLiteral("the file %1 does not exist").arg(shown));
+    QString reason;
+    switch (nuxFileKind(path, &reason)) {
+    case NUXFileKind::Unreadable:
+        throw MRWException(QStringLiteral("cannot read %1: %2").arg(shown, reason));
+    case NUXFileKind::NotSQLite:
+        throw TKVUsageError(QStringLiteral("show"),
+            QStringLiteral("%1 is not a model file (it is no SQLite database)").arg(shown));
+    case NUXFileKind::OtherSQLite:
+        throw TKVUsageError(QStringLiteral("show"),
+            QStringLiteral("%1 is a SQLite database, but not a model file: it lacks the tables "
+                           "that describe a model (sqlite3 opens it)")
+                .arg(shown));
+    case NUXFileKind::Model:
+        break;
+    }
     const NUXModel model
         = nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
     NUXModelPersistent(model).loadFromFile(path);

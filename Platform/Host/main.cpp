@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     qInstallMessageHandler(messageHandler);
+    // A closed pipe is a write error with its reason, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
     return runHostCommand(QCoreApplication::arguments().mid(1));
 }

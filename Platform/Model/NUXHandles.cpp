@@ -116,8 +116,11 @@ bool readBoolean(const RowData& row, int field)
 
 void write(const RowPtr& row, int field, const QVariant& value)
 {
-    storeValue(
-        row, field, FieldValue::fromStored(toStored(*row->schema, field, value)), WriteMode::User);
+    bool notANumber = false;
+    FieldValue stored = FieldValue::fromStored(toStored(*row->schema, field, value, &notANumber));
+    storeValue(row, field, std::move(stored), WriteMode::User);
+    if (notANumber)
+        reportNotANumber(row, field, value.toString());
 }
 
 // The writes of one type take the value as it is where the field keeps that type, as the

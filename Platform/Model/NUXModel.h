@@ -586,10 +586,43 @@ private:
     NUXModel m_model;
 };
 
+// What a file holds, judged by its head and its metadata, without loading it: a model file, another
+// SQLite 3 database, anything else, or nothing that can be read (the system's reason then goes to
+// `reason`).
+enum class NUXFileKind
+{
+    Unreadable,
+    NotSQLite,
+    OtherSQLite,
+    Model
+};
+NUXFileKind nuxFileKind(const QString& path, QString* reason = nullptr);
+
 // A value quoted for a filter text: 'it''s'. Every outside value goes into a filter through it.
 QString nuxQuote(const QString& text);
 // A number written for a filter text (shortest text that reads back to the same double).
 QString nuxNumber(double value);
+
+// Reports of the data model: a write the model takes otherwise than it was asked, told to the
+// process's handler so that the application can tell its user; the write itself succeeds.
+//
+// A text written into a number field (integer, float or currency, not an expression) that is no
+// number of that field (no number at all, not finite, not whole or out of range for an integer
+// field) leaves the field NULL and is reported with the row (attached or not), the field's name
+// as its table declares it and the text as written. An empty or blank text is NULL without a
+// report; a field that cannot hold NULL still refuses the text with MRWException. Number writes
+// (setAsFloat, setAsInteger) and texts of boolean fields keep their own rules.
+//
+// The handler runs inside the write, after the field is stored; it may read the row but must not
+// write to any model, and must not throw. Several handlers may be installed (a plug-in loaded
+// twice); the one installed last receives the reports, and removing it hands them back to the
+// one before. A code that installs a handler removes it before it is unloaded.
+using NUXNotANumberHandler
+    = std::function<void(const NUXRecord& record, const QString& field, const QString& text)>;
+// Installs the handler and answers the token that removes it.
+int nuxInstallNotANumberHandler(NUXNotANumberHandler handler);
+// Removes the handler of the token; an unknown token changes nothing.
+void nuxRemoveNotANumberHandler(int token);
 
 // True when both models hold the same databases, schemas and rows (ids, values, data-null states,
 // expression texts), in the same order. The id allocator is not compared: a cancelled append still

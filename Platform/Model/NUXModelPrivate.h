@@ -457,7 +457,11 @@ struct ModelData : std::enable_shared_from_this<ModelData>
 // Values: conversion into a field's stored form and reading it back. Stored forms: integer
 // fields qlonglong, float and currency double, text QString, boolean bool, variant one of
 // qlonglong, double, QString, QByteArray; expression fields QString; NULL an invalid QVariant.
-QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value);
+// A value the field cannot take throws, except with `notANumber` given: a text that a nullable
+// number field does not take as a number (none at all, not finite, not whole or out of range for
+// an integer field) then gives NULL and sets *notANumber.
+QVariant toStored(
+    const TableSchemaData& schema, int field, const QVariant& value, bool* notANumber = nullptr);
 QString storedToString(const FieldValue& value);
 double storedToFloat(const TableSchemaData& schema, int field, const FieldValue& value);
 IndexKey indexKeyOf(const FieldValue& storedValue);
@@ -465,6 +469,9 @@ IndexKey indexKeyOf(const FieldValue& storedValue);
 bool parseNumber(const QString& text, double* value);
 double extractNumeric(const QString& text);
 QString fieldPlace(const TableSchemaData& schema, int field);
+
+// Tells the installed handler, if any, that the text left the field NULL.
+void reportNotANumber(const RowPtr& row, int field, const QString& text);
 
 // Rows: `storeValue` is the one write path (index, key, undo, derived fields, events).
 RowPtr newRow(TableData& table);

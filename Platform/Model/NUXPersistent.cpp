@@ -568,3 +568,40 @@ QByteArray NUXModelPersistent::saveToBytes() const
 {
     return serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
 }
+
+NUXFileKind nuxFileKind(const QString& path, QString* reason)
+{
+    QFile file(localPath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return NUXFileKind::Unreadable;
+    }
+    // SQLite takes an empty file for an empty database: the header decides first.
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        return NUXFileKind::NotSQLite;
+    file.close();
+
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(
+        QFile::encodeName(localPath(path)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    if (opened != SQLITE_OK) {
+        if (reason)
+            *reason = QString::fromUtf8(sqlite3_errmsg(db));
+        return NUXFileKind::Unreadable;
+    }
+    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(
+            db, "SELECT value FROM __nux_meta WHERE key = 'format'", -1, &statement, nullptr)
+        != SQLITE_OK)
+        return NUXFileKind::OtherSQLite;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(
+        statement, sqlite3_finalize);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        return NUXFileKind::OtherSQLite;
+    const auto* format = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    return format && std::strcmp(format, formatName) == 0 ? NUXFileKind::Model
+                                                          : NUXFileKind::OtherSQLite;
+}

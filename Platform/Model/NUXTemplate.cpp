@@ -276,7 +276,7 @@ private:
         const QString fullName = makeFullName(nameSpace, name);
         checkKeys(file, QStringLiteral("table [%1]").arg(fullName), o,
             {"name", "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows",
-                "comment"});
+                "comment", "title"});
         TemplateTable* table = nullptr;
         for (TemplateTable& t : m_data.tables)
             if (folded(t.fullName) == folded(fullName))

@@ -103,28 +103,42 @@ bool parseBoolean(const QString& text, bool* value)
     return false;
 }
 
-// `original` is the value as given, shown in the messages only.
-QVariant storedNumber(const TableSchemaData& schema, int field, double d, const QVariant& original)
+// The stored form of a number for a number field, or an invalid variant and why the field does not
+// take it. `original` is the value as given, shown in the reason only.
+QVariant storedNumber(
+    const TableSchemaData& schema, int field, double d, const QVariant& original, QString* refusal)
 {
     const FieldSchemaData& f = schema.fields[field];
-    if (!std::isfinite(d))
-        conversionError(
-            schema, field, QStringLiteral("[%1] is not a finite number").arg(shown(original)));
+    if (!std::isfinite(d)) {
+        *refusal = QStringLiteral("[%1] is not a finite number").arg(shown(original));
+        return QVariant();
+    }
     if (f.type == nbtInteger) {
-        if (d != std::floor(d))
-            conversionError(
-                schema, field, QStringLiteral("[%1] is not an integer").arg(shown(original)));
-        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-            conversionError(schema, field,
-                QStringLiteral("[%1] is out of the integer range").arg(shown(original)));
+        if (d != std::floor(d)) {
+            *refusal = QStringLiteral("[%1] is not an integer").arg(shown(original));
+            return QVariant();
+        }
+        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+            *refusal = QStringLiteral("[%1] is out of the integer range").arg(shown(original));
+            return QVariant();
+        }
         return QVariant(static_cast<qlonglong>(d));
     }
     return QVariant(d);
 }
 
+QVariant storedNumber(const TableSchemaData& schema, int field, double d, const QVariant& original)
+{
+    QString refusal;
+    const QVariant stored = storedNumber(schema, field, d, original, &refusal);
+    if (!refusal.isEmpty())
+        conversionError(schema, field, refusal);
+    return stored;
+}
+
 } // namespace
 
-QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value)
+QVariant toStored(const TableSchemaData& schema, int field, const QVariant& value, bool* notANumber)
 {
     const FieldSchemaData& f = schema.fields[field];
     if (!value.isValid() || value.isNull())
@@ -164,9 +178,18 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
             if (text.trimmed().isEmpty())
                 return QVariant();
             double d = 0;
-            if (!parseNumber(text, &d))
-                conversionError(schema, field, QStringLiteral("[%1] is not a number").arg(text));
-            return storedNumber(schema, field, d, value);
+            QString refusal;
+            const QVariant stored = parseNumber(text, &d)
+                ? storedNumber(schema, field, d, value, &refusal)
+                : QVariant();
+            if (stored.isValid())
+                return stored;
+            if (notANumber && f.nullable) {
+                *notANumber = true;
+                return QVariant();
+            }
+            conversionError(schema, field,
+                refusal.isEmpty() ? QStringLiteral("[%1] is not a number").arg(text) : refusal);
         }
         break;
     }

@@ -34,6 +34,15 @@ void MRWXMLNode::checkNotNull(const char* operation) const
 
 bool MRWXMLNode::isNull() const { return !m_tree; }
 
+namespace {
+
+QString missingAttribute(const QString& defaultValue)
+{
+    return defaultValue.isNull() ? MRWXMLTree::emptyText() : defaultValue;
+}
+
+} // namespace
+
 QString MRWXMLNode::tagName() const
 {
     checkNotNull("tagName");
@@ -45,14 +54,14 @@ QString MRWXMLNode::attribute(const QString& name, const QString& defaultValue) 
     checkNotNull("attribute");
     const quint32 id = m_tree->names.find(name);
     if (id == noIndex)
-        return defaultValue;
+        return missingAttribute(defaultValue);
     const Element& element = m_tree->elements[m_index];
     for (quint32 i = 0; i < element.attributeCount; ++i) {
         const Attribute& attribute = m_tree->attributes[element.firstAttribute + i];
         if (attribute.name == id)
             return MRWXMLTree::toString(attribute.value, attribute.size);
     }
-    return defaultValue;
+    return missingAttribute(defaultValue);
 }
 
 bool MRWXMLNode::hasAttribute(const QString& name) const
@@ -74,7 +83,7 @@ QString MRWXMLNode::text() const
     checkNotNull("text");
     const quint32 text = m_tree->elements[m_index].text;
     if (text == noIndex)
-        return QString();
+        return MRWXMLTree::emptyText();
     return MRWXMLTree::toString(m_tree->texts[text].data, m_tree->texts[text].size);
 }
 

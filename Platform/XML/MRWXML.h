@@ -30,11 +30,12 @@ public:
 
     bool isNull() const;
     QString tagName() const;
-    // The attribute's text, or defaultValue when the element has no attribute of that name.
+    // The attribute's text, or defaultValue when the element has no attribute of that name. Never
+    // a null text: an empty attribute, and a missing one with a null default, give the empty text.
     QString attribute(const QString& name, const QString& defaultValue = QString()) const;
     bool hasAttribute(const QString& name) const;
     // The element's own character data (CDATA included), pieces joined in document order;
-    // whitespace-only pieces are not kept.
+    // whitespace-only pieces are not kept. The empty text (not a null one) when there is none.
     QString text() const;
     // The parent element; null for the document element and for a removed element.
     MRWXMLNode parentNode() const;

@@ -124,10 +124,14 @@ public:
     MRWXMLStorage::ChunkedArray<MRWXMLStorage::Text, 10> texts;
     MRWXMLStorage::CharArena arena;
 
+    // Never a null text: an empty value is the empty text, as a missing one reads.
     static QString toString(const char16_t* data, quint32 size)
     {
+        if (size == 0)
+            return emptyText();
         return QString(reinterpret_cast<const QChar*>(data), static_cast<int>(size));
     }
+    static QString emptyText() { return QStringLiteral(""); }
 };
 
 // Parses the device into an empty tree. Throws MRWException naming sourceName, line and column.

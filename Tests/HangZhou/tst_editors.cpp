@@ -90,10 +90,11 @@ TEST_F(EditorTest, BidEditorImportsItsMeasuresOtherItemsAndSummary)
     // Without 单价 the tender gives no amount: the template's amount of the kind fills it.
     EXPECT_EQ(rowWith(others, F::OwnerGUID, QStringLiteral("OT-2")).expression(F::BaseAmount),
         QStringLiteral("0"));
-    // With 单价 but an empty 合价 the amount is empty, which the host model holds as NULL: the
-    // template's amount of the kind fills it too.
-    EXPECT_EQ(rowWith(others, F::OwnerGUID, QStringLiteral("OT-3")).expression(F::BaseAmount),
-        QStringLiteral("0"));
+    // With 单价 but an empty 合价 the amount is the empty expression, which is no NULL: the
+    // template's amount of the kind does not replace it.
+    const NUXRecord serviceFees = rowWith(others, F::OwnerGUID, QStringLiteral("OT-3"));
+    EXPECT_FALSE(serviceFees.isNull(F::BaseAmount));
+    EXPECT_EQ(serviceFees.expression(F::BaseAmount), QStringLiteral(""));
 
     // Provisional sums nest below the first row of their table.
     const NUXTable sums = jobTable(job, T::ProvisionalAmountDetail);
@@ -242,4 +243,53 @@ TEST_F(EditorTest, ReimportWithoutAKindRemovesThatKindsDetailRows)
         EXPECT_EQ(jobTable(job, table).recordCount(), jobTable(fresh, table).recordCount())
             << qPrintable(table);
     EXPECT_EQ(jobTable(job, T::OtherItem).recordCount(), 2);
+}
+
+// An amount the tender gives, an empty one too, is kept: only an item without 单价 takes the
+// amount remembered for its kind (the template's, then the earlier import's).
+TEST_F(HangZhouTest, OtherItemAmountsTheTenderLeavesEmptyStayEmpty)
+{
+    initTree(writeTender(QStringLiteral("other-amounts.xml"), R"(
+<招标文件 项目名称="其他项目金额">
+  <项目管理 名称="其他项目金额" 整体工程ID="OA-PRJ">
+    <其他项目>
+      <其他项目记录 其他项目ID="OA-1" 编号="1" 名称="总承包服务费" 单价="" 合价="" 其他项目类型="7"/>
+      <其他项目记录 其他项目ID="OA-2" 编号="2" 名称="专业工程暂估价" 单价="" 其他项目类型="3"/>
+      <其他项目记录 其他项目ID="OA-3" 编号="3" 名称="暂列金额" 合价="5" 其他项目类型="2"/>
+      <其他项目记录 其他项目ID="OA-4" 编号="4" 名称="其他" 合价="5" 其他项目类型="9"/>
+    </其他项目>
+  </项目管理>
+</招标文件>
+)"));
+    const struct
+    {
+        const char* guid;
+        const char* fresh; // in a new job model; null: NULL
+        const char* earlier; // what the item holds before it is imported again
+        const char* again;
+    } cases[] = {
+        {"OA-1", "", "101", ""}, // 单价 with an empty 合价
+        {"OA-2", "", "102", ""}, // 单价 without 合价
+        {"OA-3", "0", "103", "103"}, // no 单价: the template row of its kind has "0"
+        {"OA-4", nullptr, "104", "104"}, // no 单价, and no template row of its kind
+    };
+    const NUXModel job = newJobModel();
+    const NUXRecord editorRow = bidRows(3).first();
+    const NUXTable others = jobTable(job, T::OtherItem);
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "again" : "fresh");
+        ASSERT_FALSE(importer->importBidEditorModelInfo(job, editorRow));
+        ASSERT_EQ(others.recordCount(), 4);
+        for (const auto& c : cases) {
+            const NUXRecord item = rowWith(others, F::OwnerGUID, QLatin1String(c.guid));
+            ASSERT_FALSE(item.isNull()) << c.guid;
+            const char* expected = again ? c.again : c.fresh;
+            EXPECT_EQ(item.isNull(F::BaseAmount), expected == nullptr) << c.guid;
+            EXPECT_EQ(item.expression(F::BaseAmount), QLatin1String(expected)) << c.guid;
+        }
+        // What the next import finds of this one (or what a user wrote over it).
+        for (const auto& c : cases)
+            rowWith(others, F::OwnerGUID, QLatin1String(c.guid))
+                .setExpression(F::BaseAmount, QLatin1String(c.earlier));
+    }
 }

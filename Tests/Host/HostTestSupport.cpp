@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <unistd.h>
 
 namespace {
 
-const char dataFolder[] = "Regions";
+const char regionsFolder[] = "Regions";
 
 // A hard link when the file system allows it, a copy otherwise.
 bool linkOrCopy(const QString& from, const QString& to)
@@ -64,8 +65,8 @@ HostSandbox::HostSandbox()
             return;
         }
     }
-    if (!copyTree(build + QLatin1Char('/') + QLatin1String(dataFolder),
-            m_root->path() + QLatin1Char('/') + QLatin1String(dataFolder)))
+    if (!copyTree(build + QLatin1Char('/') + QLatin1String(regionsFolder),
+            m_root->path() + QLatin1Char('/') + QLatin1String(regionsFolder)))
         m_error = QStringLiteral("cannot copy the region data folder");
 }
 
@@ -76,19 +77,51 @@ QString HostSandbox::binary() const
     return m_root->path() + QStringLiteral("/bin/tender-intake");
 }
 
-QString HostSandbox::logFile() const
+QString HostSandbox::dataFolder() const
 {
-    return m_root->path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding/tenderIntake.log");
+    return m_root->path() + QStringLiteral("/Regions/ZheJiang/KMJ/Ebidding");
+}
+
+QString HostSandbox::logFile() const { return dataFolder() + QStringLiteral("/tenderIntake.log"); }
+
+QString HostSandbox::regionData() const
+{
+    return m_root->path() + QStringLiteral("/Regions/ZheJiang");
 }
 
 QString HostSandbox::scratch() const { return m_root->path() + QStringLiteral("/scratch"); }
 
 HostSandbox::Run HostSandbox::run(const QStringList& arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(scratch());
-    process.start(binary(), arguments);
-    Run result;
+    return run(arguments, Options());
+}
+
+namespace {
+
+void startHost(QProcess& process, const QString& binary, const QString& folder,
+    const QStringList& arguments, const HostSandbox::Options& options)
+{
+    process.setWorkingDirectory(folder);
+    if (!options.standardOutput.isEmpty())
+        process.setStandardOutputFile(options.standardOutput);
+    if (!options.temporaryFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), options.temporaryFolder);
+        process.setProcessEnvironment(environment);
+    }
+    if (options.asUser && ::geteuid() == 0) {
+        process.start(QStringLiteral("setpriv"),
+            QStringList {QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                QStringLiteral("--"), binary}
+                + arguments);
+        return;
+    }
+    process.start(binary, arguments);
+}
+
+HostSandbox::Run finishHost(QProcess& process)
+{
+    HostSandbox::Run result;
     if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
@@ -99,6 +132,28 @@ HostSandbox::Run HostSandbox::run(const QStringList& arguments) const
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+} // namespace
+
+HostSandbox::Run HostSandbox::run(const QStringList& arguments, const Options& options) const
+{
+    QProcess process;
+    startHost(process, binary(), scratch(), arguments, options);
+    return finishHost(process);
+}
+
+std::vector<HostSandbox::Run> HostSandbox::runTogether(const std::vector<QStringList>& runs) const
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& arguments : runs) {
+        processes.push_back(std::make_unique<QProcess>());
+        startHost(*processes.back(), binary(), scratch(), arguments, Options());
+    }
+    std::vector<Run> results;
+    for (const std::unique_ptr<QProcess>& process : processes)
+        results.push_back(finishHost(*process));
+    return results;
 }
 
 QString fixturePath(const QString& name)
@@ -118,4 +173,16 @@ QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NUXModel.h"
+#include "QtPrinters.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // The built tender-intake, run as a process from a folder of its own: bin/ holds links to the
 // build's executable and libraries, and the region data folder beside it is a copy. The plug-in
@@ -25,15 +27,30 @@ public:
         QJsonObject report() const; // standard output read as the JSON report
     };
 
+    // How a run differs from a plain one.
+    struct Options
+    {
+        QString standardOutput; // a file standard output goes to ("/dev/full"); empty: captured
+        // Without the power to pass over permissions, as a user is: the host's own permission
+        // checks then see what a user's run sees, also when the tests run as root.
+        bool asUser = false;
+        QString temporaryFolder; // TMPDIR of the run; empty: the test's own
+    };
+
     HostSandbox();
 
     bool isValid() const;
     QString binary() const;
+    QString dataFolder() const; // the plug-in's data folder, with its settings and its log
     QString logFile() const;
+    QString regionData() const; // the region data folder the host hands over by default
     // An empty folder for the test's own files.
     QString scratch() const;
 
     Run run(const QStringList& arguments) const;
+    Run run(const QStringList& arguments, const Options& options) const;
+    // Several runs at once; each result in the order of the argument lists.
+    std::vector<Run> runTogether(const std::vector<QStringList>& runs) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -44,3 +61,6 @@ QString fixturePath(const QString& name);
 NUXModel loadModelFile(const QString& path);
 // The files and folders in a folder, hidden ones included.
 QStringList folderEntries(const QString& folder);
+// Writes the bytes into the file; false when it cannot.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray fileBytes(const QString& path);

@@ -13,9 +13,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -62,18 +65,6 @@ struct ExampleCase
 std::vector<ExampleCase> exampleTable()
 {
     return {
-        // A region whose importer is still pending loads the tender and imports nothing: the
-        // project and its bid editor keep the template rows, and the log says why. (Pick another
-        // pending region here once this one is built.)
-        {"PendingRegion", QStringLiteral("Tests/Host/fixtures/tender.xml"),
-            {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan")},
-            {{3, "招标控制", "unit-2.NUX"}},
-            {{"project.NUX", "BidNode", 2}, {"project.NUX", "Option", 1},
-                {"project.NUX", "ProjectInfo", 0}, {"unit-2.NUX", "FBFX:BQItem", 0},
-                {"unit-2.NUX", "PrecisionOption", 1}},
-            {{"project.NUX", "BidNode", "NodeType = 3", "PID", "1"},
-                {"unit-2.NUX", "PrecisionOption", "GrossRate = 2", "GrossRate", "2"}},
-            {QStringLiteral("暂不支持该地区的导入：NingBoXiangShan::TKVImportData")}},
         // HangZhou: the bid editor, each building editor after its building, the units in tree
         // order; every table the HangZhou importer writes, by counts and a few values.
         {"HangZhou", QStringLiteral("examples/HangZhou/dormitory.xml"),
@@ -117,20 +108,30 @@ std::vector<ExampleCase> exampleTable()
                     "0.5"}},
             {}},
         // TaiZhou: the bid editor, each building editor after its building, the units in tree
-        // order; the bid structure, project information and the units' bills, measures and fee
-        // items.
+        // order; the bid structure, project information, tender materials and every table the
+        // units write.
         {"TaiZhou", QStringLiteral("examples/TaiZhou/office-building.xml"),
             {QStringLiteral("--region"), QStringLiteral("TaiZhou")},
             {{3, "台州市某街道办公楼新建工程", "unit-2.NUX"}, {4, "办公楼", "unit-4.NUX"},
                 {2, "办公楼建筑工程", "unit-5.NUX"}, {2, "办公楼安装工程", "unit-6.NUX"},
                 {4, "自行车棚", "unit-8.NUX"}, {2, "自行车棚建筑工程", "unit-9.NUX"}},
             {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 8},
+                {"project.NUX", "AssignMaterial", 1}, {"project.NUX", "TentativeMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"project.NUX", "BQZBMaterial", 3},
                 {"unit-2.NUX", "FBFX:BQItem", 0}, {"unit-5.NUX", "FBFX:BQItemTitle", 6},
                 {"unit-5.NUX", "FBFX:BQItem", 5}, {"unit-5.NUX", "FBFX:NormItem", 5},
                 {"unit-5.NUX", "CSXM:MeasureItemTitle", 4}, {"unit-5.NUX", "CSXM:MeasureItem", 6},
                 {"unit-5.NUX", "CSXM:NormItem", 2}, {"unit-5.NUX", "Summary", 5},
-                {"unit-6.NUX", "FBFX:BQItem", 2}, {"unit-6.NUX", "CSXM:MeasureItem", 1},
-                {"unit-9.NUX", "FBFX:BQItem", 1}},
+                {"unit-5.NUX", "BQZBMaterial", 3}, {"unit-5.NUX", "MeasureZBMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "ProvideRateMaterial", 1}, {"unit-5.NUX", "OtherItem", 7},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 6},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 3},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 2},
+                {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 4},
+                {"unit-5.NUX", "OverallServiceCost", 4}, {"unit-6.NUX", "FBFX:BQItem", 2},
+                {"unit-6.NUX", "CSXM:MeasureItem", 1}, {"unit-6.NUX", "BQZBMaterial", 0},
+                {"unit-6.NUX", "OverallServiceCost", 1}, {"unit-9.NUX", "FBFX:BQItem", 1}},
             {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
                  "台州市某街道办公楼新建工程"},
                 {"project.NUX", "ProjectInfo", "Code = 'TenderAgentLegal'", "Content", "何静"},
@@ -160,8 +161,36 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "30.63"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"},
                 {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "Quantity", "18.6"},
-                {"unit-6.NUX", "ZJCostRatios", "CostID = '800'", "OldValue", "28.5"}},
-            {QStringLiteral("技术措施 节点为空")}},
+                {"unit-6.NUX", "ZJCostRatios", "CostID = '800'", "OldValue", "28.5"},
+                {"project.NUX", "AssignMaterial", "GUID = 'TZCL-0001'", "MarketTaxRate", "4080"},
+                {"project.NUX", "TentativeMaterial", "GUID = 'TZCL-0002'", "QuantityHyder", "1500"},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'TZCL-0003'", "RateUnder", "32"},
+                {"project.NUX", "BQZBMaterial", "GUID = 'TZCL-0001'", "BidNodeID", "5"},
+                {"project.NUX", "BQZBMaterial", "GUID = 'TZCL-0001'", "ZBMaterialType", "2"},
+                {"unit-5.NUX", "BQZBMaterial", "GUID = 'TZCL-0002'", "ZBMaterialType", "1"},
+                {"unit-5.NUX", "BQZBMaterial", "GUID = 'TZCL-0002'", "ResDescription",
+                    "商品混凝土 C30"},
+                {"unit-5.NUX", "MeasureZBMaterial", "GUID = 'TZCL-0003'", "ZBMaterialType", "3"},
+                {"unit-5.NUX", "AssignMaterial", "GUID = 'TZCL-0001'", "MarketRate", "4080"},
+                {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 2", "OwnerGUID", "TZJS-QT-01"},
+                {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 9", "OwnerGUID", "TZJS-QT-02-02"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'TZJS-QT-01-01'",
+                    "OtherItemTypeID", "11"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'TZJS-QT-01-01-02'",
+                    "BaseAmount", "50000"},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", "OwnerGUID = 'TZJS-QT-02-01-01'",
+                    "content", "幕墙设计、制作、安装"},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", "OwnerGUID = 'TZJS-QT-02-03-01'",
+                    "Rate", "80000"},
+                {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'TZJS-QT-03-3'",
+                    "DayWorkGrossRateTempletID", "2"},
+                {"unit-5.NUX", "DayWorkItem", "OwnerGUID = 'TZJS-QT-03-1-2'", "Rate", "220"},
+                {"unit-5.NUX", "OverallServiceCost", "OwnerGUID = 'TZJS-QT-04-01'", "CostRatio",
+                    "1.5"},
+                {"unit-5.NUX", "OverallServiceCost", "OwnerGUID = 'TZJS-QT-04-02'",
+                    "OtherItemTypeID", "16"}},
+            {QStringLiteral("技术措施 节点为空"),
+                QStringLiteral("招标材料【TZCL-0004】的状态【4】不是 1、2 或 3，未导入")}},
         // WenZhouRuiAn: no editor units (their files keep the template), the units in tree
         // order; the bid structure, project information, bills, technical measures and the
         // units' materials merged into the project's.
@@ -259,6 +288,68 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "OverallServiceCost", "SequenceNo = '2'", "OtherItemTypeID", "16"},
                 {"unit-6.NUX", "TentativeMaterial", "GUID = 'LH-RCJ-0005'", "CostTypeID", "4"},
                 {"unit-6.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
+            {}},
+        // NingBoXiangShan, with the provisional items (266) and the measure limits (262) on: read
+        // as TaiZhouLinHai, but for its trades, one material row per record, bill items priced
+        // from 暂定单价, no day work or service fees, sections only with their element and the
+        // standard fee category 10.
+        {"NingBoXiangShan", QStringLiteral("examples/NingBoXiangShan/fishing-port-centre.xml"),
+            {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan"),
+                QStringLiteral("--enable"), QStringLiteral("266"), QStringLiteral("--enable"),
+                QStringLiteral("262")},
+            {{3, "象山县某渔港综合服务中心工程", "unit-2.NUX"}, {4, "综合服务楼", "unit-4.NUX"},
+                {2, "综合服务楼建筑工程", "unit-5.NUX"}, {2, "综合服务楼安装工程", "unit-6.NUX"},
+                {4, "附属用房", "unit-8.NUX"}, {2, "附属用房装饰工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 26},
+                {"project.NUX", "TentativeMaterial", 2}, {"project.NUX", "AssignMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 2}, {"unit-2.NUX", "FBFX:BQItem", 0},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 3}, {"unit-5.NUX", "FBFX:BQItem", 4},
+                {"unit-5.NUX", "FBFX:NormItem", 4}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 4},
+                {"unit-5.NUX", "CSXM:MeasureItem", 8}, {"unit-5.NUX", "OtherItem", 7},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 4},
+                {"unit-5.NUX", "DayWorkItemTitle", 1}, {"unit-5.NUX", "DayWorkItem", 0},
+                {"unit-5.NUX", "OverallServiceCost", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-6.NUX", "FBFX:BQItem", 3},
+                {"unit-6.NUX", "CSXM:MeasureItemTitle", 2}, {"unit-6.NUX", "CSXM:MeasureItem", 3},
+                {"unit-6.NUX", "ProvideRateMaterial", 2}, {"unit-6.NUX", "DayWorkItem", 0},
+                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "CSXM:MeasureItem", 6},
+                {"unit-9.NUX", "OtherItem", 4}, {"unit-9.NUX", "TentativeMaterial", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "象山县某渔港综合服务中心工程"},
+                {"project.NUX", "ProjectInfo", "Description = '工程地市'", "Content", "宁波市"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderPerson'", "Content",
+                    "象山县渔港建设有限公司"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-01'", "Trade", "8"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-02'", "Trade", "13"},
+                {"project.NUX", "BidNode", "OwnerGUID = 'XS-ZY-03'", "Trade", "2"},
+                {"project.NUX", "Option", "ID = 1", "BQItemRateLower", "12.3"},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'XS-RCJ-0004'", "IsPrimary", "true"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "一、工程概况：象山县某渔港综合服务中心工程，框架结构，地上四层。\n二、编制依据"
+                    "："
+                    "本工程招标文件、施工图纸及浙江省现行计价依据。\n三、其他说明：暂列金额按分部分"
+                    "项工程费的5%计取。"},
+                {"unit-4.NUX", "Option", "ID = 1", "BQItemRateLower", "12.300000190734863"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQItemRateHyper", "8"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "LimitingRate", "29.5"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "BidingBudget", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010516003001'", "IsProvisional", "true"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010502001001'", "IsProvisional", "false"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701001001'", "LimitingRate", "26"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "OrgCostRatioLower", "0.2"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.2'", "CostRatio",
+                    "1.2"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.45"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "6.9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '2'", "content",
+                    "钢结构防腐"},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LockedBQRate", "3800"},
+                {"unit-6.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.3"},
+                {"unit-9.NUX", "FBFX:BQItem", "Code = '011102003001'", "LimitingRate", "115"},
+                {"unit-9.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
             {}},
     };
 }
@@ -427,11 +518,11 @@ TEST_P(ImportFailure, exitsWithOneAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
-    testing::Values(FailureCase {"MissingFile", "no-such-tender.xml",
-                        {"--region", "NingBoXiangShan"}, "init", {"导入的招标文件不存在!"}},
-        FailureCase {"NotXml", "not-xml.xml", {"--region", "NingBoXiangShan"}, "init",
-            {"not-xml.xml", "line 1"}},
-        FailureCase {"TruncatedFile", "truncated.xml", {"--region", "NingBoXiangShan"}, "init",
+    testing::Values(FailureCase {"MissingFile", "no-such-tender.xml", {"--region", "LiShui"},
+                        "init", {"导入的招标文件不存在!"}},
+        FailureCase {
+            "NotXml", "not-xml.xml", {"--region", "LiShui"}, "init", {"not-xml.xml", "line 1"}},
+        FailureCase {"TruncatedFile", "truncated.xml", {"--region", "LiShui"}, "init",
             {"truncated.xml", "Premature end of document"}},
         FailureCase {"HangZhouBadQuantity", "hangzhou-bad-quantity.xml", {"--region", "HangZhou"},
             "importJobModelInfo", {"[010101001001]清单工程量值非法: [12,5]"}},
@@ -444,10 +535,20 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImportFailure,
             {"--region", "TaiZhouLinHai"}, "importJobModelInfo",
             {"[010101001001]清单工程量值非法: [1,5]", "建筑工程"}},
         FailureCase {"PluginMissing", "tender.xml",
-            {"--region", "NingBoXiangShan", "--plugin", "/nonexistent/libTenderIntake.so"},
-            "plugin", {"the plug-in /nonexistent/libTenderIntake.so does not exist"}},
-        FailureCase {"TemplateNoRegionServes", "tender.xml", {"--template", "4711"}, "init",
-            {"no region serves the template id \"4711\""}}),
+            {"--region", "LiShui", "--plugin", "/nonexistent/libTenderIntake.so"}, "plugin",
+            {"the plug-in /nonexistent/libTenderIntake.so does not exist"}},
+        // GB18030 bytes under a UTF-8 declaration: the place is the first character that is not
+        // UTF-8, not where the XML reader gave up.
+        FailureCase {"EncodingMismatch", "gb18030-declared-utf8.xml", {"--region", "HangZhou"},
+            "init",
+            {"the tender declares the encoding \"UTF-8\", but its bytes are not UTF-8",
+                "line 2, column 2", "encoding=\"GB18030\"?>) and import it again"}},
+        FailureCase {"EncodingMixed", "mixed-encoding.xml", {"--region", "HangZhou"}, "init",
+            {"line 3, column 15 is the first place that does not read as UTF-8"}},
+        FailureCase {"EncodingUndeclared", "gb18030-undeclared.xml", {"--region", "HangZhou"},
+            "init",
+            {"the tender declares no encoding, which makes it UTF-8, but its bytes are not UTF-8",
+                "line 1, column 2", "the file reads as GB18030"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Command lines that cannot run: exit status 2, a message that says why, nothing written.
@@ -507,7 +608,17 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
             {"import", "{tender}", "--region", "HangZhou", "--region-data", "{scratch}/x"},
             "--region-data: the folder"},
         UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
-        UsageCase {"ShowWithoutFile", {"show"}, "give a model file"}),
+        UsageCase {"ShowWithoutFile", {"show"}, "give a model file"},
+        UsageCase {"TemplateNoRegionServes", {"import", "{tender}", "--template", "9999"},
+            "no region serves the template id \"9999\""},
+        UsageCase {"FolderAsTender", {"import", "{scratch}", "--region", "HangZhou"},
+            "is a folder; give the tender's XML file"},
+        UsageCase {"ShowFolder", {"show", "{scratch}"}, "is a folder; give a model file"},
+        UsageCase {
+            "ShowTextFile", {"show", "{tender}"}, "is not a model file (it is no SQLite database)"},
+        // Commands that take no --json print no JSON report either.
+        UsageCase {"RegionsTakesNoJson", {"regions", "--json"}, "Unknown option 'json'"},
+        UsageCase {"ShowTakesNoJson", {"show", "{tender}", "--json"}, "Unknown option 'json'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
@@ -524,6 +635,11 @@ TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
         "no region is named \"Nowhere\""));
 }
 
+// The small HangZhou tender the command tests import: one building with one unit, and the
+// files its import writes.
+QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
+QStringList smallTenderFiles() { return {"project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"}; }
+
 class HostCommands : public testing::Test
 {
 protected:
@@ -532,7 +648,7 @@ protected:
     HostSandbox::Run import(const QString& tender, const QString& out)
     {
         QStringList arguments {QStringLiteral("import"), tender, QStringLiteral("--region"),
-            QStringLiteral("NingBoXiangShan")};
+            QStringLiteral("HangZhou")};
         if (!out.isEmpty())
             arguments << QStringLiteral("--out") << out;
         return sandbox.run(arguments);
@@ -570,49 +686,51 @@ TEST_F(HostCommands, regionsInRegistryOrderWithTheirIds)
     }
 }
 
-TEST_F(HostCommands, summaryNamesRegionFilesAndLog)
+TEST_F(HostCommands, progressGoesToStandardError)
 {
     const QString out = sandbox.scratch() + "/out";
-    const HostSandbox::Run run = import(fixturePath("tender.xml"), out);
+    const HostSandbox::Run run = import(smallTender(), out);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("region   NingBoXiangShan (function 363, template 1363)"));
-    EXPECT_TRUE(run.out.contains("unit-2.NUX  bid editor \"招标控制\" (BidNodeID 2)"));
-    EXPECT_TRUE(run.out.contains("BidNode 2")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(sandbox.logFile() + ": 3 warning(s), 0 error(s)"))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains("[1/1] the bid editor \"招标控制\" (BidNodeID 2)"))
-        << run.err.toStdString();
+    // A line before each long silent phase, then one per unit.
+    const QStringList expected {"reading the tender " + smallTender(),
+        "[1/3] the bid editor \"指标工程\" (BidNodeID 2)", "[3/3] the unit \"单位\" (BidNodeID 5)",
+        "writing 4 model files into " + out};
+    int at = 0;
+    for (const QString& line : expected) {
+        const int found = run.err.indexOf(line, at);
+        EXPECT_GE(found, 0) << line.toStdString() << "\n" << run.err.toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_FALSE(run.out.contains("[1/3]"));
     EXPECT_TRUE(QFileInfo::exists(sandbox.logFile()));
 }
 
 TEST_F(HostCommands, defaultOutputLiesBesideTheTender)
 {
     const QString tender = sandbox.scratch() + "/城东 tender.xml";
-    ASSERT_TRUE(QFile::copy(fixturePath("tender.xml"), tender));
+    ASSERT_TRUE(QFile::copy(smallTender(), tender));
     const HostSandbox::Run run = import(tender, QString());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(folderEntries(sandbox.scratch() + "/城东 tender.import"),
-        (QStringList {"project.NUX", "unit-2.NUX"}));
+    EXPECT_EQ(folderEntries(sandbox.scratch() + "/城东 tender.import"), smallTenderFiles());
 }
 
 TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
 {
     const QString out = sandbox.scratch() + "/out";
-    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
-    QFile stale(out + "/unit-99.NUX");
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    ASSERT_EQ(import(smallTender(), out).exitCode, 0);
+    // A model file an earlier import wrote, whatever unit it stood for.
+    ASSERT_TRUE(QFile::copy(out + "/unit-5.NUX", out + "/unit-99.NUX"));
 
     // A failed import leaves the earlier output exactly as it was.
     EXPECT_EQ(import(fixturePath("truncated.xml"), out).exitCode, 1);
-    EXPECT_EQ(folderEntries(out), (QStringList {"project.NUX", "unit-2.NUX", "unit-99.NUX"}));
+    EXPECT_EQ(folderEntries(out), smallTenderFiles() + QStringList {"unit-99.NUX"});
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
 
     // A successful one replaces it whole.
-    EXPECT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
-    EXPECT_EQ(folderEntries(out), (QStringList {"project.NUX", "unit-2.NUX"}));
+    EXPECT_EQ(import(smallTender(), out).exitCode, 0);
+    EXPECT_EQ(folderEntries(out), smallTenderFiles());
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
-    EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 2);
+    EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
 }
 
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
@@ -629,7 +747,7 @@ TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.close();
 
-    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+    ASSERT_EQ(import(smallTender(), out).exitCode, 0);
     EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", "out"}));
 }
 
@@ -641,7 +759,7 @@ TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("keep me");
     note.close();
-    const HostSandbox::Run run = import(fixturePath("tender.xml"), out);
+    const HostSandbox::Run run = import(smallTender(), out);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("budget.txt")) << run.err.toStdString();
     EXPECT_EQ(folderEntries(out), QStringList {"budget.txt"});
@@ -650,17 +768,17 @@ TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)
 TEST_F(HostCommands, showListsTablesAndRows)
 {
     const QString out = sandbox.scratch() + "/out";
-    ASSERT_EQ(import(fixturePath("tender.xml"), out).exitCode, 0);
+    ASSERT_EQ(import(smallTender(), out).exitCode, 0);
 
     const HostSandbox::Run tables = sandbox.run({"show", out + "/project.NUX"});
     EXPECT_EQ(tables.exitCode, 0);
     EXPECT_TRUE(tables.out.startsWith("database BusinessDB\n")) << tables.out.toStdString();
-    EXPECT_TRUE(tables.out.contains("    BidNode\t2\n")) << tables.out.toStdString();
+    EXPECT_TRUE(tables.out.contains("    BidNode\t5\n")) << tables.out.toStdString();
 
     const HostSandbox::Run rows = sandbox.run({"show", out + "/project.NUX", "BidNode"});
     EXPECT_EQ(rows.exitCode, 0);
     const QStringList lines = rows.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << rows.out.toStdString();
+    ASSERT_EQ(lines.size(), 6) << rows.out.toStdString();
     const QStringList header = lines.at(0).split('\t');
     const int pid = header.indexOf("PID");
     const int name = header.indexOf("NodeName");
@@ -669,7 +787,7 @@ TEST_F(HostCommands, showListsTablesAndRows)
     ASSERT_GE(name, 0);
     EXPECT_EQ(lines.at(1).split('\t').value(pid), "NULL");
     EXPECT_EQ(lines.at(2).split('\t').value(pid), "1");
-    EXPECT_EQ(lines.at(2).split('\t').value(name), "招标控制");
+    EXPECT_EQ(lines.at(2).split('\t').value(name), "指标工程");
 
     const HostSandbox::Run unknown = sandbox.run({"show", out + "/project.NUX", "Nope"});
     EXPECT_EQ(unknown.exitCode, 2);
@@ -680,6 +798,18 @@ TEST_F(HostCommands, showListsTablesAndRows)
     const HostSandbox::Run missing = sandbox.run({"show", out + "/missing.NUX"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("missing.NUX")) << missing.err.toStdString();
+
+    // A SQLite database of anything else is told apart from a model file in plain words.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not on PATH";
+    const QString other = sandbox.scratch() + "/budget.db";
+    ASSERT_EQ(QProcess::execute(tool, {other, "CREATE TABLE cost(amount REAL)"}), 0);
+    const HostSandbox::Run database = sandbox.run({"show", other});
+    EXPECT_EQ(database.exitCode, 2);
+    EXPECT_TRUE(database.err.contains(other + " is a SQLite database, but not a model file"))
+        << database.err.toStdString();
+    EXPECT_TRUE(database.out.isEmpty());
 }
 
 // Writes the model a template text makes into a .NUX file.

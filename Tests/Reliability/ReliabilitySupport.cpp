@@ -56,14 +56,17 @@ TKVImportRunResult ImportTest::import(
     return run.run(*own, &host, request);
 }
 
-bool ImportTest::logHas(const QStringList& texts) const
+bool ImportTest::logHas(const QStringList& texts) const { return !logLines(texts).isEmpty(); }
+
+QStringList ImportTest::logLines(const QStringList& texts) const
 {
+    QStringList lines;
     for (const QString& line : m_log.linesSinceMark()) {
         bool all = true;
         for (const QString& text : texts)
             all = all && line.contains(text);
         if (all)
-            return true;
+            lines.append(line);
     }
-    return false;
+    return lines;
 }

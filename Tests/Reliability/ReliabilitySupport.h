@@ -35,6 +35,8 @@ protected:
         ITKVTenderIntakeFacade* facade = nullptr, bool checkProject = true);
     // Whether a line of the log written since the test began holds every text.
     bool logHas(const QStringList& texts) const;
+    // The lines of the log written since the test began that hold every text.
+    QStringList logLines(const QStringList& texts) const;
 
     RecordingHost host;
     QTemporaryDir workDir;

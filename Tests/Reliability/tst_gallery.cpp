@@ -178,6 +178,8 @@ TEST_P(Gallery, givesItsOutcomeAndLeavesNoHalfWrittenModel)
 
     const QString step = c.spec[QLatin1String("fails")].toString();
     EXPECT_EQ(result.failedStep, step) << qPrintable(result.error);
+    for (const QJsonValue& line : c.spec[QLatin1String("logged")].toArray())
+        EXPECT_TRUE(logHas(texts(line))) << qPrintable(texts(line).join(QLatin1Char(' ')));
     if (!step.isEmpty()) {
         const QStringList message = texts(c.spec[QLatin1String("message")]);
         EXPECT_TRUE(holdsAll(result.error, message)) << qPrintable(result.error);

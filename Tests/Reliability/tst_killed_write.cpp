@@ -1,5 +1,6 @@
 // tender-intake killed while it writes its output: the output folder then holds the complete
-// earlier output or nothing, never a damaged or partial set of model files.
+// earlier output or nothing, never a damaged or partial set of model files. Interrupted by Ctrl-C
+// or SIGTERM, it also leaves no temporary folder behind and ends by the signal.
 
 #include "ReliabilitySupport.h"
 
@@ -8,7 +9,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -128,5 +133,128 @@ TEST_F(KilledWrite, leavesTheCompleteEarlierOutputOrNone)
     }
     EXPECT_GT(earlierKept, 0);
 }
+
+// The hidden folders an import makes beside its output: staging and the earlier output moved
+// aside.
+QStringList siblings(const QString& output)
+{
+    const QFileInfo info(output);
+    return QDir(info.absolutePath())
+        .entryList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*")},
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class InterruptedImport : public ::testing::TestWithParam<int>
+{
+protected:
+    QString output() const { return root.filePath(QStringLiteral("out")); }
+    QString temporary() const { return root.filePath(QStringLiteral("tmp")); }
+
+    // Starts tender-intake with a temporary folder of its own, so that its working folder can be
+    // watched; without --work, it makes one there.
+    void start(QProcess& process) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary());
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(hostBinary(),
+            {QStringLiteral("import"),
+                QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/HangZhou/dormitory.xml"),
+                QStringLiteral("--region"), QStringLiteral("HangZhou"), QStringLiteral("--out"),
+                output()});
+        EXPECT_TRUE(process.waitForStarted());
+    }
+
+    // Sends the signal once `ready` holds, after the delay; true when the signal ended the run.
+    bool interrupt(const std::function<bool()>& ready, qint64 delayMicroseconds) const
+    {
+        QProcess process;
+        start(process);
+        QElapsedTimer clock;
+        clock.start();
+        while (!ready() && process.state() == QProcess::Running && clock.elapsed() < 120000)
+            QThread::usleep(50);
+        QThread::usleep(static_cast<unsigned long>(delayMicroseconds));
+        // Never pid 0: that would signal the test's own process group.
+        const qint64 pid = process.processId();
+        if (pid > 0 && process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(pid), GetParam());
+        EXPECT_TRUE(process.waitForFinished(120000));
+        if (process.exitStatus() == QProcess::NormalExit) {
+            // The signal came after the import had ended.
+            EXPECT_EQ(process.exitCode(), 0);
+            return false;
+        }
+        // Ended as the signal ends a program, so that a shell says 128 + the signal.
+        EXPECT_EQ(process.exitCode(), GetParam());
+        return true;
+    }
+
+    // Nothing of an interrupted run is left: no working folder, no staging folder, and the output
+    // is complete.
+    void expectNothingLeft(const Output& complete, const QString& when) const
+    {
+        EXPECT_EQ(entriesOf(temporary()), QStringList()) << qPrintable(when);
+        EXPECT_EQ(siblings(output()), QStringList()) << qPrintable(when);
+        try {
+            EXPECT_EQ(readOutput(output()), complete) << qPrintable(when);
+        } catch (const MRWException& e) {
+            ADD_FAILURE() << "a damaged model file " << qPrintable(when) << ": "
+                          << qPrintable(e.message());
+        }
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_P(InterruptedImport, leavesNothingBehind)
+{
+    ASSERT_TRUE(QFileInfo(hostBinary()).isExecutable()) << qPrintable(hostBinary());
+    ASSERT_TRUE(QDir().mkpath(temporary()));
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(first.waitForFinished(120000));
+    ASSERT_EQ(first.exitCode(), 0);
+    const Output complete = readOutput(output());
+    ASSERT_GE(complete.size(), 2);
+
+    // While it imports: the working folder is there, the output not yet touched.
+    int interrupted = 0;
+    for (const qint64 delay : {0, 2000, 10000}) {
+        interrupted += interrupt([this] { return !entriesOf(temporary()).isEmpty(); }, delay);
+        expectNothingLeft(
+            complete, QStringLiteral("after a signal %1 us into the import").arg(delay));
+    }
+    EXPECT_GT(interrupted, 0);
+
+    // While it writes: signals spread from the moment the staging folder appears.
+    QElapsedTimer clock;
+    clock.start();
+    QProcess timed;
+    start(timed);
+    ASSERT_TRUE(timed.waitForFinished(120000));
+    const qint64 wholeRun = clock.nsecsElapsed() / 1000;
+    constexpr int tries = 16;
+    interrupted = 0;
+    for (int i = 0; i < tries; ++i) {
+        const qint64 delay = wholeRun * i / tries / 4;
+        interrupted += interrupt([this] { return !stagingFolders(output()).isEmpty(); }, delay);
+        expectNothingLeft(
+            complete, QStringLiteral("after a signal %1 us into the write").arg(delay));
+    }
+    EXPECT_GT(interrupted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedImport, ::testing::Values(SIGINT, SIGTERM),
+    [](const ::testing::TestParamInfo<int>& info) {
+        return std::string(info.param == SIGINT ? "CtrlC" : "SIGTERM");
+    });
 
 } // namespace

@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Registry, SelectionTest,
         SelectionCase {"emptyPartsAreKept", {{91, "5,,6"}}, "6", "YiWu"},
         SelectionCase {"minusOneIsTheNullImporter", {{4, "1"}}, "-1", "null"},
         SelectionCase {
-            "sameListTwiceKeepsTheLaterRegion", {{4, "77"}, {363, "77"}}, "77", "NingBoXiangShan"}),
+            "sameListTwiceKeepsTheLaterRegion", {{4, "77"}, {363, "77"}}, "77", "NingBoXiangShan"},
+        SelectionCase {"theLastRegisteredTakesTheListOfItsKind", {{353, "78"}, {363, "78"}}, "78",
+            "NingBoXiangShan"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FacadeTest, idThatIsNoTextOrIsMissingSelectsNothing)

@@ -24,6 +24,7 @@ protected:
         s.setAsFloat(QStringLiteral("Quantity"), 7.5);
         s.setAsString(QStringLiteral("IntFromText"), QStringLiteral("42"));
         s.setAsString(QStringLiteral("IntFromBadText"), QStringLiteral("4x2"));
+        s.setAsString(QStringLiteral("BoolFromBadText"), QStringLiteral("ja"));
         s.setAsFloat(QStringLiteral("IntFromFloat"), 2.5);
         s.setAsInteger(QStringLiteral("FloatFromInt"), 7);
         s.setAsBoolean(QStringLiteral("BoolIntoInt"), true);
@@ -56,6 +57,7 @@ protected:
         for (const char* name : {"IntFromText", "IntFromBadText", "IntFromFloat", "BoolIntoInt"})
             d.setAsInteger(QString::fromLatin1(name), -4);
         d.setAsFloat(QStringLiteral("FloatFromInt"), -5);
+        d.setAsBoolean(QStringLiteral("BoolFromBadText"), true);
         d.setAsString(QStringLiteral("BoolIntoText"), QStringLiteral("old"));
         d.setAsString(QStringLiteral("NullSource"), QStringLiteral("old"));
         d.setAsBoolean(QStringLiteral("Flag"), true);
@@ -101,21 +103,24 @@ TEST_F(RecordCopyTest, CopiesEveryFieldByItsRule)
     EXPECT_EQ(d.asString(QStringLiteral("Extra")), QLatin1String("kept"));
 }
 
-TEST_F(RecordCopyTest, FieldThatCannotTakeTheValueIsLoggedAndKeepsItsValue)
+TEST_F(RecordCopyTest, FieldThatCannotTakeTheValueIsLogged)
 {
     const TestLogReader log;
     const NUXRecord s = sourceRow();
     const NUXRecord d = targetRow();
     copyRecord(s, d, true, true, true);
-    EXPECT_EQ(d.asInteger(QStringLiteral("IntFromBadText")), -4);
-    // An expression's text is no number for a float field.
-    EXPECT_EQ(d.asFloat(QStringLiteral("FormulaNumber")), -1);
+    // A text that is no number leaves a number field NULL, as every write of such a text does; an
+    // expression's text is no number for a float field.
+    EXPECT_TRUE(d.isNull(QStringLiteral("IntFromBadText")));
+    EXPECT_TRUE(d.isNull(QStringLiteral("FormulaNumber")));
+    // A value the copy cannot read for the field leaves the field as it was.
+    EXPECT_TRUE(d.asBoolean(QStringLiteral("BoolFromBadText")));
     // The fields after them were still copied.
     EXPECT_EQ(d.asFloat(QStringLiteral("FloatFromInt")), 7);
     if (!log.available())
         GTEST_SKIP() << "the process's logger writes no file";
     const QStringList lines = log.linesSinceMark();
-    for (const char* field : {"IntFromBadText", "FormulaNumber", "Rate"}) {
+    for (const char* field : {"IntFromBadText", "FormulaNumber", "Rate", "BoolFromBadText"}) {
         QStringList logged;
         for (const QString& line : lines)
             if (line.contains(QLatin1String(field)))
@@ -141,10 +146,10 @@ TEST_F(RecordCopyTest, ExpressionGivesItsValueWhenExpressionsAreNotText)
     NUXRecord d = targetRow();
     copyRecord(s, d, true, true, false);
     EXPECT_EQ(d.asFloat(QStringLiteral("Rate")), 6);
-    // As text, "2*3" is no number for the float field: it keeps its value.
+    // As text, "2*3" is no number for the float field: it is left NULL.
     d = targetRow();
     copyRecord(s, d, true, true, true);
-    EXPECT_EQ(d.asFloat(QStringLiteral("Rate")), -6);
+    EXPECT_TRUE(d.isNull(QStringLiteral("Rate")));
 }
 
 TEST_F(RecordCopyTest, KeysAreCopiedByNameOrByIdWhenNotSkipped)

@@ -269,7 +269,9 @@ TEST_F(UnitJob, OtherItemsSumsEstimatesDayWorkAndServiceFees)
     EXPECT_EQ(others[0].asString(F::Remark), QString());
     EXPECT_EQ(others[2].asString(F::Remark), QStringLiteral("不计入合价"));
     EXPECT_TRUE(others[3].asBoolean(F::NotSumToAmount));
-    EXPECT_TRUE(others[1].isNull(F::Remark));
+    // No template row of its type: the tender's missing remark is the empty text, not NULL.
+    EXPECT_FALSE(others[1].isNull(F::Remark));
+    EXPECT_TRUE(others[1].asString(F::Remark).isEmpty());
 
     // Provisional sums placed by code: 2.1 comes before 2 and so stays under the root.
     const QList<NUXRecord> sums = rows(T::ProvisionalAmountDetail);
@@ -480,6 +482,60 @@ TEST_F(UnitJob, AnInvalidQuantityCancelsTheWholeUnit)
         log.has(QStringLiteral("导入单位工程【坏单位】异常： [B2]清单工程量值非法: [12,5]")));
     // The unit stays in the tree: a corrected retry finds it.
     EXPECT_THROW(importUnit(QStringLiteral("U"), job), MRWException);
+}
+
+// A provisional price that is empty, zero or no number locks no rate; one that is no number leaves
+// LimitingRate NULL with its warning, and the unit comes in.
+TEST_F(UnitJob, AProvisionalPriceThatIsNoNumberLocksNoRate)
+{
+    host.enabledFunctions.insert(266);
+    const struct
+    {
+        QString price;
+        QVariant limitingRate; // invalid: NULL
+        double lockedRate; // the price the host is handed for the provisional item
+    } cases[] = {
+        {QStringLiteral("350.5"), 350.5, 350.5},
+        {QStringLiteral("abc"), QVariant(), 0},
+        {QStringLiteral("1项"), QVariant(), 0},
+        {QStringLiteral(""), QVariant(), 0},
+        {QStringLiteral("0"), 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price.toStdString());
+        loadTenderText(QStringLiteral(
+            "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 单位工程代码=\"B\">"
+            "<专业工程信息表 专业工程代码=\"U\" 专业工程名称=\"暂定价\"/></单位工程信息表>"
+            "</整体工程信息表><单位工程列表><专业工程列表 专业工程代码=\"U\">"
+            "<分部分项工程量清单表><分部分项工程量清单表标题 名称=\"T\">"
+            "<分部分项工程量清单表记录 项目编码=\"A1\" 数据类型=\"4\" 工程数量=\"2\" "
+            "暂定综合单价=\"%1\"/>"
+            "</分部分项工程量清单表标题></分部分项工程量清单表>"
+            "</专业工程列表></单位工程列表></项目数据信息></r>")
+                           .arg(c.price));
+        importer->initBidNodeTbl(bidNodes());
+        host.clearCalls();
+        const TestLogReader log;
+        const NUXModel unitJob = newJobModel();
+        EXPECT_FALSE(importUnit(QStringLiteral("U"), unitJob, true));
+        const NUXRecord item
+            = unitJob[0].findTable(T::FBFXBQItem).locate(F::Code, QStringLiteral("A1"));
+        ASSERT_FALSE(item.isNull());
+        EXPECT_TRUE(item.asBoolean(F::IsProvisional));
+        EXPECT_EQ(item.asVariant(F::LimitingRate), c.limitingRate);
+        const QList<RecordingHost::Call> provisional
+            = host.callsNamed(QStringLiteral("dealProvisionalBQ"));
+        ASSERT_EQ(provisional.size(), 1);
+        EXPECT_DOUBLE_EQ(provisional[0].price, c.lockedRate);
+        if (!log.available())
+            continue;
+        const bool noNumber = !c.price.isEmpty() && !c.limitingRate.isValid();
+        EXPECT_EQ(
+            log.has(QStringLiteral("字段【FBFX:BQItem.LimitingRate】的值不是数字，已置空：[%1]"
+                                   "（编码【A1】）")
+                        .arg(c.price)),
+            noNumber);
+    }
 }
 
 TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)

@@ -3,6 +3,7 @@
 #include "NUXModel.h"
 #include "NUXTemplate.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,22 @@ struct TKVHostRegion
     QStringList templateIds;
 
     bool isNull() const { return name.isEmpty(); }
+};
+
+// The common names that template files give their tables (a table's "title", which the model
+// itself ignores), for people: "FBFX:BQItem" is the 分部分项清单.
+class TKVTableTitles
+{
+public:
+    // The titles of the files' tables; the first title a table gets holds. A file that cannot be
+    // read gives none: the templates themselves report it when they are loaded.
+    static TKVTableTitles read(const QStringList& templateFiles);
+
+    // By full name ("FBFX:BQItem"), without regard to case; empty when the templates give none.
+    QString of(const QString& fullName) const;
+
+private:
+    QHash<QString, QString> m_titles;
 };
 
 // The host's templates folder: the region table ("regions.json", in the plug-in's registry

@@ -156,7 +156,7 @@ TEST_F(Brackets, GuardCancelsUnlessCommitted)
         NUXUpdateBracket bracket(model);
         appendItem(QStringLiteral("lost"));
         items.findByID(1).setAsString(
-            QStringLiteral("MeasureItemTypeID"), QStringLiteral("not a number"));
+            QStringLiteral("IsProvisional"), QStringLiteral("not a boolean"));
         bracket.commit();
     } catch (const MRWException&) { }
     EXPECT_EQ(model.updateLevel(), 0);

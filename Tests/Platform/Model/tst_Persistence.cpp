@@ -63,7 +63,8 @@ NUXModel emptyModel()
     return nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
 }
 
-// A model with every kind of value: NULL, data-null, expressions, variants, Unicode texts.
+// A model with every kind of value: NULL, data-null, expressions, variants, Unicode texts, empty
+// texts and expressions beside NULL ones.
 NUXModel filledModel()
 {
     const NUXModel model = sampleModel();
@@ -72,6 +73,9 @@ NUXModel filledModel()
     row.setAsFloat(QStringLiteral("CostRatio"), 0.1);
     row.setDataIsNull(QStringLiteral("CostRatio"));
     row.setAsString(QStringLiteral("Code"), QStringLiteral("编号 'quoted' \"double\""));
+    row.setAsString(QStringLiteral("Unit"), QStringLiteral(""));
+    row.setExpression(QStringLiteral("QuantityExpr"), QStringLiteral(""));
+    items.findByID(2).setIsNull(QStringLiteral("Code"));
     row.setAsVariant(QStringLiteral("Note"), QByteArray("\x00\x01zz", 4));
     items.findByID(2).setAsVariant(QStringLiteral("Note"), 1.25);
     items.findByID(3).setAsVariant(QStringLiteral("Note"), QStringLiteral("text"));
@@ -95,6 +99,12 @@ TEST(Persistence, FileRoundTripKeepsSchemaAndRows)
     EXPECT_FALSE(items.indexFiles().find(QStringLiteral("MeasureItemTitleID")).isNull());
     EXPECT_EQ(items.findByID(2).asFloat(QStringLiteral("Quantity")), 2.5);
     EXPECT_TRUE(items.findByID(1).dataIsNull(QStringLiteral("CostRatio")));
+    // An empty text or expression comes back empty, a NULL one NULL.
+    for (const char* field : {"Unit", "QuantityExpr"}) {
+        EXPECT_FALSE(items.findByID(1).isNull(QLatin1String(field))) << field;
+        EXPECT_TRUE(items.findByID(1).asString(QLatin1String(field)).isEmpty()) << field;
+    }
+    EXPECT_TRUE(items.findByID(2).isNull(QStringLiteral("Code")));
     EXPECT_EQ(table(loaded, QStringLiteral("BidNode")).tableSchema().primaryKey(),
         QStringLiteral("BidNodeID"));
     // The loaded model works like the original: cascade, indexes, derived fields, filters.
@@ -206,6 +216,51 @@ TEST(Persistence, BadFilesThrowAndLeaveTheModelAsItWas)
     EXPECT_TRUE(mrwMessage([&] {
         NUXModelPersistent(NUXModel()).saveToBytes();
     }).contains(QStringLiteral("the handle is null")));
+}
+
+// What a file holds is told from its content, whatever its name.
+TEST(Persistence, FileKindIsToldByContent)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString model = dir.filePath(QStringLiteral("notes.txt"));
+    NUXModelPersistent(sampleModel()).saveToFile(model);
+    const QByteArray good = NUXModelPersistent(sampleModel()).saveToBytes();
+    const struct
+    {
+        QString path;
+        NUXFileKind kind;
+    } cases[] = {
+        {model, NUXFileKind::Model},
+        {write(QStringLiteral("unit-99.NUX"), "my own notes"), NUXFileKind::NotSQLite},
+        {write(QStringLiteral("empty.NUX"), QByteArray()), NUXFileKind::NotSQLite},
+        {write(QStringLiteral("header.NUX"), good.left(100)), NUXFileKind::OtherSQLite},
+        {dir.filePath(QStringLiteral("missing.NUX")), NUXFileKind::Unreadable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(nuxFileKind(c.path)), int(c.kind)) << c.path.toStdString();
+    QString reason;
+    nuxFileKind(dir.filePath(QStringLiteral("missing.NUX")), &reason);
+    EXPECT_FALSE(reason.isEmpty());
+
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not on PATH";
+    const QString plain = dir.filePath(QStringLiteral("project.NUX"));
+    QProcess::execute(tool, {plain, QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES(1)")});
+    EXPECT_EQ(int(nuxFileKind(plain)), int(NUXFileKind::OtherSQLite));
+    // Metadata of another format.
+    const QString other = dir.filePath(QStringLiteral("other.NUX"));
+    QProcess::execute(tool,
+        {other,
+            QStringLiteral("CREATE TABLE __nux_meta(key TEXT, value TEXT); "
+                           "INSERT INTO __nux_meta VALUES('format', 'Someone else')")});
+    EXPECT_EQ(int(nuxFileKind(other)), int(NUXFileKind::OtherSQLite));
 }
 
 TEST(Persistence, PathsMayUseBackslashes)

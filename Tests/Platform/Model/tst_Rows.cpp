@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -376,11 +377,15 @@ TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
         {"MeasureItemTypeID", QStringLiteral("1e3"), QVariant(qlonglong(1000))},
         {"MeasureItemTypeID", QStringLiteral("-7"), QVariant(qlonglong(-7))},
         {"MeasureItemTypeID", QString(), QVariant()},
+        {"MeasureItemTypeID", QStringLiteral("5"), QVariant(qlonglong(5))},
+        {"MeasureItemTypeID", QStringLiteral(" \t"), QVariant()},
         {"CostRatio", QStringLiteral("1.5e-3"), QVariant(0.0015)},
         {"CostRatio", QStringLiteral(".5"), QVariant(0.5)},
         {"IsProvisional", QStringLiteral("TRUE"), QVariant(true)},
         {"IsProvisional", QStringLiteral("0"), QVariant(false)},
         {"Code", QStringLiteral(" 12,5 "), QVariant(QStringLiteral(" 12,5 "))},
+        {"Code", QStringLiteral(""), QVariant(QStringLiteral(""))},
+        {"QuantityExpr", QStringLiteral(""), QVariant()}, // an empty expression has no value
         {"Note", QStringLiteral("abc"), QVariant(QStringLiteral("abc"))},
     };
     for (const auto& c : accepted) {
@@ -388,23 +393,21 @@ TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
         EXPECT_EQ(row.asVariant(QLatin1String(c.field)), c.stored)
             << c.field << " " << c.text.toStdString();
     }
+    // An empty text keeps the difference between an empty expression and none.
+    EXPECT_FALSE(row.isNull(QStringLiteral("QuantityExpr")));
+    EXPECT_FALSE(row.isNull(QStringLiteral("Code")));
+    // Texts a field refuses whatever it holds: a boolean's own rule, and a number text where NULL
+    // cannot stand.
     const struct
     {
         const char* field;
         QString text;
         QString expected;
     } refused[] = {
-        {"MeasureItemTypeID", QStringLiteral("12,5"),
-            QStringLiteral(
-                "table [CSXM:MeasureItem], field [MeasureItemTypeID]: [12,5] is not a number")},
-        {"MeasureItemTypeID", QStringLiteral("1.5"), QStringLiteral("[1.5] is not an integer")},
-        {"MeasureItemTypeID", QStringLiteral("1e12"), QStringLiteral("out of the integer range")},
-        {"CostRatio", QStringLiteral("inf"),
-            QStringLiteral("field [CostRatio]: [inf] is not a number")},
-        {"CostRatio", QStringLiteral("1 000"), QStringLiteral("[1 000] is not a number")},
         {"IsProvisional", QStringLiteral("yes"), QStringLiteral("[yes] is not a boolean")},
+        {"ID", QStringLiteral("abc"),
+            QStringLiteral("table [CSXM:MeasureItem], field [ID]: [abc] is not a number")},
     };
-    row.setAsInteger(QStringLiteral("MeasureItemTypeID"), 9);
     for (const auto& c : refused) {
         const QVariant before = row.asVariant(QLatin1String(c.field));
         EXPECT_TRUE(mrwMessage([&] {
@@ -419,6 +422,127 @@ TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
     EXPECT_TRUE(mrwMessage([&] {
         row.asInteger(QStringLiteral("Code"));
     }).contains(QStringLiteral("[x] is not a number")));
+}
+
+// What a handler of the model's reports receives.
+struct NotANumberReport
+{
+    NUXRecord record;
+    QString field;
+    QString text;
+};
+
+class NotANumberReports
+{
+public:
+    NotANumberReports()
+        : m_token(nuxInstallNotANumberHandler(
+            [this](const NUXRecord& record, const QString& field, const QString& text) {
+                reports.append({record, field, text});
+            }))
+    { }
+    ~NotANumberReports() { nuxRemoveNotANumberHandler(m_token); }
+    NotANumberReports(const NotANumberReports&) = delete;
+    NotANumberReports& operator=(const NotANumberReports&) = delete;
+
+    QList<NotANumberReport> reports;
+
+private:
+    int m_token;
+};
+
+TEST_F(Rows, TextThatIsNoNumberLeavesTheNumberFieldNullAndIsReported)
+{
+    NotANumberReports handler;
+    const NUXRecord row = items.findByID(1);
+    const struct
+    {
+        const char* field;
+        QString text;
+    } cases[] = {
+        {"MeasureItemTypeID", QStringLiteral("12,5")},
+        {"MeasureItemTypeID", QStringLiteral("1.5")}, // not whole
+        {"MeasureItemTypeID", QStringLiteral("1e12")}, // out of the integer range
+        {"Precision", QStringLiteral("两位")},
+        {"CostRatio", QStringLiteral("abc")},
+        {"CostRatio", QStringLiteral("1项")},
+        {"CostRatio", QStringLiteral("1,000")},
+        {"CostRatio", QStringLiteral("1 000")},
+        {"CostRatio", QStringLiteral("inf")},
+        {"CostRatio", QStringLiteral("nan")},
+        {"CostRatio", QStringLiteral("1e999")},
+        {"CostRatio", QStringLiteral("0x10")},
+    };
+    for (const auto& c : cases) {
+        const QString field = QLatin1String(c.field);
+        row.setAsInteger(field, 9);
+        handler.reports.clear();
+        row.setAsString(field.toLower(), c.text);
+        EXPECT_TRUE(row.isNull(field)) << c.field << " " << c.text.toStdString();
+        ASSERT_EQ(handler.reports.size(), 1) << c.field << " " << c.text.toStdString();
+        EXPECT_EQ(handler.reports[0].record, row);
+        EXPECT_EQ(handler.reports[0].field, field); // as the table declares it
+        EXPECT_EQ(handler.reports[0].text, c.text);
+    }
+    handler.reports.clear();
+    // Through a field handle, a variant holding text, and into a detached row alike.
+    row.findField(QStringLiteral("CostRatio")).setAsString(QStringLiteral("x"));
+    row.setAsVariant(QStringLiteral("Precision"), QVariant(QStringLiteral("y")));
+    const NUXRecord detached = items.newRecord();
+    detached.setAsString(QStringLiteral("Precision"), QStringLiteral("z"));
+    EXPECT_TRUE(detached.isNull(QStringLiteral("Precision")));
+    ASSERT_EQ(handler.reports.size(), 3);
+    EXPECT_EQ(handler.reports[1].field, QStringLiteral("Precision"));
+    EXPECT_EQ(handler.reports[2].record, detached);
+    EXPECT_EQ(handler.reports[2].record.table(), items);
+    // No report for what the fields take, an empty text, an expression, a text field, a refused
+    // boolean or a number write.
+    handler.reports.clear();
+    row.setAsString(QStringLiteral("CostRatio"), QStringLiteral(" 2.5 "));
+    EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 2.5);
+    row.setAsString(QStringLiteral("CostRatio"), QStringLiteral(""));
+    EXPECT_TRUE(row.isNull(QStringLiteral("CostRatio")));
+    row.setAsString(QStringLiteral("QuantityExpr"), QStringLiteral("abc"));
+    EXPECT_EQ(row.expression(QStringLiteral("QuantityExpr")), QStringLiteral("abc"));
+    row.setAsString(QStringLiteral("Code"), QStringLiteral("abc"));
+    mrwMessage([&] { row.setAsString(QStringLiteral("IsProvisional"), QStringLiteral("abc")); });
+    EXPECT_FALSE(mrwMessage([&] {
+        row.setAsFloat(QStringLiteral("CostRatio"), std::numeric_limits<double>::infinity());
+    }).startsWith(QStringLiteral("<no")));
+    EXPECT_TRUE(handler.reports.isEmpty());
+    // The NULL is a write like any other: a cancel brings the earlier value back.
+    row.setAsFloat(QStringLiteral("CostRatio"), 7);
+    model.beginUpdate();
+    row.setAsString(QStringLiteral("CostRatio"), QStringLiteral("abc"));
+    model.cancelUpdate();
+    EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 7.0);
+}
+
+TEST_F(Rows, TheHandlerInstalledLastReceivesTheReports)
+{
+    const NUXRecord row = items.findByID(1);
+    const auto write = [&] { row.setAsString(QStringLiteral("CostRatio"), QStringLiteral("x")); };
+    write(); // none installed: NULL all the same
+    EXPECT_TRUE(row.isNull(QStringLiteral("CostRatio")));
+    const NotANumberReports first;
+    {
+        const NotANumberReports second;
+        write();
+        EXPECT_EQ(second.reports.size(), 1);
+        EXPECT_TRUE(first.reports.isEmpty());
+    }
+    write();
+    EXPECT_EQ(first.reports.size(), 1);
+    // Removing in another order than installed, or an unknown token, changes only that handler.
+    nuxRemoveNotANumberHandler(-1);
+    auto third = std::make_unique<NotANumberReports>();
+    auto fourth = std::make_unique<NotANumberReports>();
+    third.reset();
+    write();
+    EXPECT_EQ(fourth->reports.size(), 1);
+    fourth.reset();
+    write();
+    EXPECT_EQ(first.reports.size(), 2);
 }
 
 TEST_F(Rows, MisuseThrowsNamingTheOperation)

@@ -211,10 +211,19 @@ TEST(MRWXMLTree, WalksElementsOnly)
 
     const MRWXMLNode first = root.firstChildElement();
     EXPECT_TRUE(first.hasAttribute(QStringLiteral("e")));
-    EXPECT_EQ(first.attribute(QStringLiteral("e"), QStringLiteral("default")), QString());
     EXPECT_FALSE(first.hasAttribute(QStringLiteral("N")));
     EXPECT_EQ(first.attribute(QStringLiteral("missing"), QStringLiteral("default")),
         QStringLiteral("default"));
+    // An empty attribute, a missing one and a missing text are the empty text, never a null one:
+    // the data model keeps an empty text apart from NULL.
+    const QString empties[] = {first.attribute(QStringLiteral("e"), QStringLiteral("default")),
+        first.attribute(QStringLiteral("e")), first.attribute(QStringLiteral("missing")),
+        first.attribute(QStringLiteral("missing"), QString()),
+        first.attribute(QStringLiteral("never seen in the file")), first.text(), root.text()};
+    for (const QString& empty : empties) {
+        EXPECT_TRUE(empty.isEmpty());
+        EXPECT_FALSE(empty.isNull());
+    }
     EXPECT_FALSE(first.hasChildNodes());
     EXPECT_TRUE(root.firstChildElement(QStringLiteral("a")).hasChildNodes());
     EXPECT_EQ(first.parentNode(), root);

@@ -1,0 +1,50 @@
+#pragma once
+
+// The bid structure and the tender materials of NingBoXiangShan: TaiZhouLinHai's, but for the
+// trade table of a unit, which is also logged, and for a material record, which makes at most one
+// material row.
+
+#include "TaiZhouLinHai/TKVTaiZhouLinHaiEbiddingDataNode.h"
+#include "TaiZhouLinHai/TKVTaiZhouLinHaiEbiddingDataNodeMaterials.h"
+
+namespace NingBoXiangShan {
+
+// Its buildings are NingBoXiangShan's.
+class TKVBidNode : public TaiZhouLinHai::TKVBidNode
+{
+public:
+    using TaiZhouLinHai::TKVBidNode::TKVBidNode;
+
+protected:
+    TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
+};
+
+// Its units are NingBoXiangShan's.
+class TKVBuildingNode : public TaiZhouLinHai::TKVBuildingNode
+{
+public:
+    using TaiZhouLinHai::TKVBuildingNode::TKVBuildingNode;
+
+protected:
+    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element) override;
+};
+
+class TKVBidNodeJobNode : public TaiZhouLinHai::TKVBidNodeJobNode
+{
+public:
+    using TaiZhouLinHai::TKVBidNodeJobNode::TKVBidNodeJobNode;
+
+    void read() override;
+    int tradeFromSpecialty() const override;
+};
+
+class TKVZBMaterialNode : public TaiZhouLinHai::TKVZBMaterialNode
+{
+public:
+    using TaiZhouLinHai::TKVZBMaterialNode::TKVZBMaterialNode;
+
+protected:
+    TaiZhouLinHai::TKVEbiddingDataNode* createMaterialNode(const MRWXMLNode& material) override;
+};
+
+} // namespace NingBoXiangShan

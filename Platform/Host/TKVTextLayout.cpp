@@ -1,0 +1,136 @@
+#include "TKVTextLayout.h"
+
+#include <QVector>
+
+namespace {
+
+bool isWide(uint c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E)
+        || (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+int widthOf(uint c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing)
+        return 0;
+    return isWide(c) ? 2 : 1;
+}
+
+// One piece a line may break before or after: a run of spaces, a word, or a wide character.
+struct Piece
+{
+    enum Kind
+    {
+        Space,
+        Word,
+        Wide
+    };
+    Kind kind = Word;
+    QString text;
+    int width = 0;
+};
+
+QVector<Piece> piecesOf(const QString& text)
+{
+    QVector<Piece> pieces;
+    for (const uint c : text.toUcs4()) {
+        const Piece::Kind kind = c == ' ' ? Piece::Space : isWide(c) ? Piece::Wide : Piece::Word;
+        const QString character = QString::fromUcs4(&c, 1);
+        if (kind != Piece::Wide && !pieces.isEmpty() && pieces.last().kind == kind) {
+            pieces.last().text += character;
+            pieces.last().width += widthOf(c);
+        } else {
+            pieces.append({kind, character, widthOf(c)});
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const uint c : text.toUcs4())
+        width += widthOf(c);
+    return width;
+}
+
+QStringList wrapText(
+    const QString& text, int width, const QString& firstIndent, const QString& restIndent)
+{
+    QStringList lines;
+    QString line = firstIndent;
+    int used = displayWidth(firstIndent);
+    bool empty = true; // nothing but the indent yet
+    QString pendingSpace;
+    const auto newLine = [&] {
+        lines.append(line);
+        line = restIndent;
+        used = displayWidth(restIndent);
+        empty = true;
+        pendingSpace.clear();
+    };
+    for (const Piece& piece : piecesOf(text)) {
+        if (piece.kind == Piece::Space) {
+            if (!empty)
+                pendingSpace = piece.text;
+            continue;
+        }
+        if (!empty && used + displayWidth(pendingSpace) + piece.width > width)
+            newLine();
+        // A word longer than a line (a long path) stands alone on its line, whole.
+        line += pendingSpace + piece.text;
+        used += displayWidth(pendingSpace) + piece.width;
+        pendingSpace.clear();
+        empty = false;
+    }
+    if (!empty || lines.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+QStringList wrapItems(
+    const QStringList& items, int width, const QString& firstIndent, const QString& restIndent)
+{
+    QStringList lines;
+    QString line = firstIndent;
+    bool empty = true;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString item = items.at(i) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
+        const QString candidate = empty ? line + item : line + QLatin1Char(' ') + item;
+        if (displayWidth(candidate) <= width) {
+            line = candidate;
+            empty = false;
+            continue;
+        }
+        if (!empty) {
+            lines.append(line);
+            line = restIndent;
+        }
+        // On a line of its own; one longer than a line is broken as a text.
+        const QStringList pieces = wrapText(item, width, line, restIndent);
+        lines += pieces.mid(0, pieces.size() - 1);
+        line = pieces.last();
+        empty = false;
+    }
+    lines.append(line);
+    return lines;
+}
+
+QStringList alignedPair(const QString& left, const QString& right, int width, const QString& indent,
+    const QString& restIndent)
+{
+    const int gap = width - displayWidth(indent) - displayWidth(left) - displayWidth(right);
+    if (right.isEmpty())
+        return wrapText(left, width, indent, restIndent);
+    if (gap >= 2)
+        return {indent + left + QString(gap, QLatin1Char(' ')) + right};
+    return wrapText(left + QStringLiteral("  ") + right, width, indent, restIndent);
+}

@@ -1,0 +1,166 @@
+// What tender-intake writes never costs a user a file: an earlier output is replaced only when an
+// earlier import wrote all of it and the user may change it, and output that cannot be written
+// fails the command.
+
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
+
+// The entries of the folder with their bytes (a folder's bytes are empty).
+QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    for (const QString& name : folderEntries(folder))
+        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
+    return entries;
+}
+
+// Something of the user's in an earlier output folder.
+struct ForeignEntry
+{
+    const char* name;
+    const char* entry;
+    // Makes the entry in the earlier output folder.
+    bool (*make)(const QString& folder, const QString& entry);
+};
+
+void PrintTo(const ForeignEntry& c, std::ostream* out) { *out << c.name; }
+
+class ForeignEntryInOutput : public testing::TestWithParam<ForeignEntry>
+{ };
+
+TEST_P(ForeignEntryInOutput, survivesAndTheImportIsRefused)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
+    ASSERT_EQ(sandbox.run(import).exitCode, 0);
+    const QString entry = QLatin1String(GetParam().entry);
+    ASSERT_TRUE(GetParam().make(out, entry));
+    const QMap<QString, QByteArray> before = entriesWithBytes(out);
+
+    const HostSandbox::Run run = sandbox.run(import);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("%1 holds %2, which is not an earlier import's model file").arg(out, entry)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("reading the tender")) << "refused before the import";
+    EXPECT_EQ(entriesWithBytes(out), before);
+    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, ForeignEntryInOutput,
+    testing::Values(
+        // Named like a model file, holding anything else.
+        ForeignEntry {"TextNamedLikeAUnit", "unit-99.NUX",
+            [](const QString& folder, const QString& entry) {
+                return writeBytes(folder + '/' + entry, "the quantities I checked by hand");
+            }},
+        ForeignEntry {"ProjectFileOverwritten", "project.NUX",
+            [](const QString& folder, const QString& entry) {
+                return writeBytes(folder + '/' + entry, QByteArray());
+            }},
+        // A model file the import never names so: the user's own copy.
+        ForeignEntry {"ModelCopyUnderAnotherName", "unit-5 before review.NUX",
+            [](const QString& folder, const QString& entry) {
+                return QFile::copy(folder + "/unit-5.NUX", folder + '/' + entry);
+            }},
+        ForeignEntry {"FolderNamedLikeAUnit", "unit-7.NUX",
+            [](const QString& folder, const QString& entry) {
+                return QDir().mkpath(folder + '/' + entry);
+            }},
+        ForeignEntry {"LinkToAModel", "unit-3.NUX",
+            [](const QString& folder, const QString& entry) {
+                return QFile::link(folder + "/unit-5.NUX", folder + '/' + entry);
+            }}),
+    [](const testing::TestParamInfo<ForeignEntry>& info) { return std::string(info.param.name); });
+
+// A folder the user may not change is refused with the system's reason, before the import runs.
+TEST(ReadOnlyOutput, isRefusedWithTheSystemsReason)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QFile::Permissions readOnly
+        = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const QFile::Permissions writable = readOnly | QFile::WriteOwner;
+
+    // An earlier output the user made read-only.
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out"};
+    ASSERT_EQ(sandbox.run(import + QStringList {out}).exitCode, 0);
+    const QMap<QString, QByteArray> before = entriesWithBytes(out);
+    // A folder of its own in which no output can be made.
+    const QString locked = sandbox.scratch() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked));
+
+    const struct
+    {
+        QString folder; // made read-only
+        QString out;
+        QString message;
+    } cases[] = {
+        {out, out, "cannot write into the output folder " + out + ": Permission denied"},
+        {locked, locked + "/out", "cannot write into the folder " + locked + ": Permission denied"},
+    };
+    HostSandbox::Options asUser;
+    asUser.asUser = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(c.folder, readOnly));
+        const HostSandbox::Run run = sandbox.run(import + QStringList {c.out}, asUser);
+        ASSERT_TRUE(QFile::setPermissions(c.folder, writable));
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("reading the tender")) << "refused before the import";
+    }
+    EXPECT_EQ(entriesWithBytes(out), before);
+    EXPECT_TRUE(folderEntries(locked).isEmpty());
+    EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {"locked", "out"}));
+}
+
+// Standard output that cannot be written fails every command that prints, with the reason.
+TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
+    ASSERT_EQ(sandbox.run(import).exitCode, 0);
+    HostSandbox::Options full;
+    full.standardOutput = QStringLiteral("/dev/full");
+    const struct
+    {
+        QStringList arguments;
+        const char* also; // what standard error says besides; empty: nothing
+    } cases[] = {
+        {import, "imported: 4 model files in"},
+        {import + QStringList {"--json"}, "imported: 4 model files in"},
+        {import + QStringList {"--quiet"}, "imported: 4 model files in"},
+        {{"show", out + "/project.NUX"}, ""},
+        {{"show", out + "/project.NUX", "BidNode"}, ""},
+        {{"regions"}, ""},
+        {{"--help"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const HostSandbox::Run run = sandbox.run(c.arguments, full);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(
+            "tender-intake: error: cannot write standard output: No space left on device"))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.also))) << run.err.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// What the data model reports reaches the plug-in's log while the plug-in is loaded.
+#include "Support/TestLogReader.h"
+#include "Support/TestModels.h"
+
+#include "TKVLogName.h"
+
+#include "TaiZhouLinHai/TKVTaiZhouLinHaiImportData.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+const char pluginPath[] = TENDERINTAKE_BINARY_DIR "/bin/libTenderIntake.so";
+
+TEST(ModelReports, aTextThatIsNoNumberIsLoggedOnceWhereTheImportRuns)
+{
+    const TestLogReader log;
+    if (!log.available())
+        GTEST_SKIP() << "the process's logger writes no file";
+    const NUXModel model = TestModels::utilsModel(QStringLiteral("job-base.json"));
+    const NUXRecord item = TestModels::addRow(
+        model, QStringLiteral("FBFX:BQItem"), {{QStringLiteral("Code"), QStringLiteral("A-1")}});
+    const NUXRecord uncoded = TestModels::addRow(model, QStringLiteral("FBFX:BQItem"));
+    const NUXRecord option = model[0].findTable(QStringLiteral("PrecisionOption"))[0];
+    // The program's own copy of the plug-in's code installed its handler when it was loaded.
+    item.setAsString(QStringLiteral("rate"), QStringLiteral("12元\n"));
+    EXPECT_TRUE(item.isNull(QStringLiteral("Rate")));
+    {
+        const TKVRegionLogScope running(typeid(TaiZhouLinHai::TKVImportData), "importJobModelInfo");
+        uncoded.setAsString(QStringLiteral("LimitingRate"), QStringLiteral("abc"));
+        option.setAsString(QStringLiteral("GrossRate"), QStringLiteral("两位"));
+    }
+    const QStringList lines = log.linesSinceMark();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('\n')));
+    // Outside an import the place is the handler's own; the field as the table declares it, the
+    // text on one line.
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("warn - "))) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("[ TKVModelReports.cpp tkvLogNotANumber ]")))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(
+        lines[0].contains(QStringLiteral("字段【FBFX:BQItem.Rate】的值不是数字，已置空：[12元 ]"
+                                         "（编码【A-1】） ]")))
+        << qPrintable(lines[0]);
+    // Inside one, under the importer operation that runs; no code where the row has none.
+    for (const QString& line : lines.mid(1))
+        EXPECT_TRUE(line.contains(
+            QStringLiteral("[ TKVTaiZhouLinHaiImportData.cpp TKVImportData::importJobModelInfo ]")))
+            << qPrintable(line);
+    EXPECT_TRUE(lines[1].contains(
+        QStringLiteral("[ 字段【FBFX:BQItem.LimitingRate】的值不是数字，已置空：[abc] ]")))
+        << qPrintable(lines[1]);
+    EXPECT_TRUE(lines[2].contains(
+        QStringLiteral("[ 字段【PrecisionOption.GrossRate】的值不是数字，已置空：[两位] ]")))
+        << qPrintable(lines[2]);
+}
+
+// The command-line host loads the plug-in with dlopen: once it is closed again, the model must not
+// call into code that is gone. The handler before it (this program's own) takes the reports again.
+TEST(ModelReports, anUnloadedPlugInLeavesNoHandlerBehind)
+{
+    void* plugin = dlopen(pluginPath, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    ASSERT_EQ(dlclose(plugin), 0);
+    if (void* still = dlopen(pluginPath, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        dlclose(still);
+        GTEST_SKIP() << "the plug-in is still loaded (another test of this process opened it)";
+    }
+    const TestLogReader log;
+    const NUXModel model = TestModels::utilsModel(QStringLiteral("job-base.json"));
+    const NUXRecord item = TestModels::addRow(model, QStringLiteral("FBFX:BQItem"));
+    item.setAsString(QStringLiteral("Rate"), QStringLiteral("abc"));
+    EXPECT_TRUE(item.isNull(QStringLiteral("Rate")));
+    if (log.available()) {
+        EXPECT_TRUE(log.has(QStringLiteral("字段【FBFX:BQItem.Rate】的值不是数字，已置空：[abc]")));
+    }
+}
+
+} // namespace
