@@ -153,8 +153,10 @@ void TKVBuildingNode::read()
     if (row.isNull())
         return;
     writeBuildingFields(row);
+    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + row.asString(F::NodeName));
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     addRecord(row);
-    writeAppendedBuildingFields(row);
+    writeAppendedFields(row);
     addBuildingEditorRec(row);
     addChildNodes();
     readChildNodes();
@@ -162,20 +164,17 @@ void TKVBuildingNode::read()
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
 {
-    const QString name = attribute(Attributes::Name);
-    row.setAsString(F::NodeName, name);
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
     row.setAsInteger(F::NodeType, 1);
     row.setAsBoolean(F::IsOwnerNode, true);
-    TKV_LOG_AS(1, QStringLiteral("创建单项节点 ： ") + name, "read");
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
-void TKVBuildingNode::writeAppendedBuildingFields(const NUXRecord& row)
+void TKVBuildingNode::writeAppendedFields(const NUXRecord& row)
 {
     row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
 }
 
-bool TKVBuildingNode::locksEditorRow() const { return true; }
+bool TKVBuildingNode::isEditorRowLocked() const { return true; }
 
 void TKVBuildingNode::addChildNodes()
 {
@@ -199,7 +198,7 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
         editorRow.setAsString(F::NodeName, buildingRow.asString(F::NodeName));
         editorRow.setAsInteger(F::NodeType, 4);
         editorRow.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-        if (locksEditorRow())
+        if (isEditorRowLocked())
             editorRow.setAsBoolean(F::BQLocked, true);
         fillBuildingEditorRow(editorRow);
         table.append(editorRow);
@@ -216,11 +215,11 @@ void TKVBidNodeJobNode::read()
         return;
     writeUnitFields(row);
     addRecord(row);
-    writeAppendedUnitFields(row);
+    writeAppendedFields(row);
     syncEditorDBInfo();
 }
 
-void TKVBidNodeJobNode::writeAppendedUnitFields(const NUXRecord& row)
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
 {
     row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
 }

@@ -67,22 +67,22 @@ bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
     return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
 }
 
+MRWXMLNode TKVImportData::bidRootElement() const
+{
+    return TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement);
+}
+
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
     buildBidTree([&] {
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
-        m_bidRootNode = createBidNode(bidTreeElement(), projectRow);
+        m_bidRootNode = createBidNode(bidRootElement(), projectRow);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->read();
     });
     return false;
-}
-
-MRWXMLNode TKVImportData::bidTreeElement() const
-{
-    return TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement);
 }
 
 bool TKVImportData::importProjectInfo(NUXModel)

@@ -45,7 +45,12 @@ void TKVJobNode::afterJobImport()
         bracket.commit();
     }
     notifyJobReady();
-    processProvisionalItems();
+    afterJobReady();
+}
+
+void TKVJobNode::afterJobReady()
+{
+    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
@@ -55,11 +60,6 @@ void TKVJobNode::afterImportUpdate()
     linkZBMaterials(jobTable(T::BQZBMaterial));
     linkZBMaterials(jobTable(T::MeasureZBMaterial));
     copyBQZBMaterialToHost(true);
-}
-
-void TKVJobNode::processProvisionalItems()
-{
-    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
 }
 
 void TKVJobNode::copyJobTemplateOption() { copyTemplateOptions(m_hostModel, jobModel()); }

@@ -49,17 +49,14 @@ ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
 {
-    const QString name = attribute(QStringLiteral("Dwgcmc"));
-    row.setAsString(F::NodeName, name);
+    row.setAsString(F::NodeName, attribute(QStringLiteral("Dwgcmc")));
     row.setAsString(F::NodeCode, attribute(QStringLiteral("Dwgcbh")));
     row.setAsInteger(F::NodeType, 1);
-    TKV_LOG_AS(1, QStringLiteral("创建单项节点 ： ") + name, "read");
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
-void TKVBuildingNode::writeAppendedBuildingFields(const NUXRecord&) { }
+void TKVBuildingNode::writeAppendedFields(const NUXRecord&) { }
 
-bool TKVBuildingNode::locksEditorRow() const { return false; }
+bool TKVBuildingNode::isEditorRowLocked() const { return false; }
 
 QString TKVBidNodeJobNode::specialtyAttribute() const { return QStringLiteral("Zylb"); }
 
@@ -92,7 +89,7 @@ void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
-void TKVBidNodeJobNode::writeAppendedUnitFields(const NUXRecord&) { }
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord&) { }
 
 // ---------------------------------------------------------------------------------------------
 // Project information

@@ -72,8 +72,8 @@ public:
 protected:
     ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
     void writeBuildingFields(const NUXRecord& row) override;
-    void writeAppendedBuildingFields(const NUXRecord& row) override;
-    bool locksEditorRow() const override;
+    void writeAppendedFields(const NUXRecord& row) override;
+    bool isEditorRowLocked() const override;
 };
 
 // A unit project (Zygcxx): its row of NodeType 2, its trade from the specialty code Zylb.
@@ -86,7 +86,7 @@ protected:
     QString specialtyAttribute() const override;
     int tradeFromCode(int specialty) const override;
     void writeUnitFields(const NUXRecord& row) override;
-    void writeAppendedUnitFields(const NUXRecord& row) override;
+    void writeAppendedFields(const NUXRecord& row) override;
 };
 
 // The project information from the document element: the options, a new tender GUID and the

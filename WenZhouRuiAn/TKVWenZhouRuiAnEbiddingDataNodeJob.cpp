@@ -55,10 +55,11 @@ void TKVJobNode::afterImportUpdate()
     mergeMaterials(T::ZJOSMMaterial);
 }
 
-void TKVJobNode::processProvisionalItems()
+void TKVJobNode::afterJobReady()
 {
-    TaiZhou::TKVJobNode::processProvisionalItems();
+    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
     TKVEbiddingUtils::markProvisionalItem(jobTable(T::Resource));
+    TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
 void TKVJobNode::mergeMaterials(const QString& tableName)

@@ -27,8 +27,8 @@ protected:
     // The section reads mark their own title rows.
     void prepareSections() override;
     void afterImportUpdate() override;
-    // The provisional items, and the provisional materials once more.
-    void processProvisionalItems() override;
+    // The provisional items, the provisional materials once more, the blank norm rows.
+    void afterJobReady() override;
 };
 
 } // namespace WenZhouRuiAn

@@ -42,7 +42,7 @@ bool TKVImportData::isXMLDecodeEnabled(const NUXPropTable&) const
         NUXPropTable(TKVDataNodeBase::modelTable(m_model, T::Option)));
 }
 
-MRWXMLNode TKVImportData::bidTreeElement() const { return m_documentElement; }
+MRWXMLNode TKVImportData::bidRootElement() const { return m_documentElement; }
 
 std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
     const MRWXMLNode& element, const NUXRecord& projectRow) const
