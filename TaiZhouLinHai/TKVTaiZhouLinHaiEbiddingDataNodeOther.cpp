@@ -370,6 +370,8 @@ void TKVJSCSZGJItemNode::addRecord(NUXRecord record, bool)
     TKVDetailRowNode::addRecord(record, false);
 }
 
+NUXRecord TKVJSCSZGJItemNode::technicalRoot() const { return m_technicalRoot; }
+
 void TKVJSCSZGJItemNode::writeFields(const NUXRecord& row)
 {
     row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));

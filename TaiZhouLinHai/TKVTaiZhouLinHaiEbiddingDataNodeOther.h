@@ -186,6 +186,8 @@ public:
 
 protected:
     void writeFields(const NUXRecord& row) override;
+    // Row 0 of SpecialTechnicalMeasuresDetail, the row this one is filed under.
+    NUXRecord technicalRoot() const;
 
 private:
     NUXRecord m_technicalRoot;

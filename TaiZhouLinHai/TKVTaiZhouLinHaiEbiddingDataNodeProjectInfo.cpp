@@ -125,6 +125,7 @@ void TKVOwnerProjectInfoNode::read()
     if (!startProjectInfoRead())
         return;
     writeTenderParties();
+    writeTenderAmounts();
     writeFloatingRates();
 }
 
@@ -145,6 +146,13 @@ void TKVOwnerProjectInfoNode::writeTenderParties()
     };
     for (const auto& party : parties)
         setContent(info, CodeKey, party.first, 2, attribute(party.second));
+}
+
+void TKVOwnerProjectInfoNode::writeTenderAmounts()
+{
+    const NUXTable info = hostTable(T::ProjectInfo);
+    if (info.isNull())
+        return;
     for (const QString& amount : {QStringLiteral("暂列金"), QStringLiteral("暂定项目金")})
         setContent(info, DescriptionKey, amount, 1, attribute(amount));
 }

@@ -32,6 +32,8 @@ public:
 
 protected:
     virtual void writeTenderParties();
+    // The provisional amounts the parties' element gives the project's title-1 rows.
+    virtual void writeTenderAmounts();
     virtual void writeFloatingRates();
 };
 
