@@ -2,6 +2,8 @@
 
 #include "TKVWenZhouRuiAnEbiddingDataNodeBills.h"
 #include "TKVWenZhouRuiAnEbiddingDataNodeMaterials.h"
+#include "TKVWenZhouRuiAnEbiddingDataNodeMeasures.h"
+#include "TKVWenZhouRuiAnEbiddingDataNodeOther.h"
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVRecordCopy.h"
@@ -38,12 +40,34 @@ bool isSameMaterial(const NUXRecord& hostRow, const NUXRecord& jobRow, const QSt
 void TKVJobNode::addChildNodes()
 {
     const MRWXMLNode measures = sectionElement(Tags::Measures);
+    const MRWXMLNode estimates = sectionElement(Tags::ProvisionalEstimates);
+    makeChild<TKVSummaryNode>(sectionElement(Tags::FeeSummary));
     makeChild<TKVFBFXNode>(sectionElement(Tags::Bills), firstJobRow(T::FBFXBQItemTitle));
+    makeChild<TKVZZCSNode>(
+        firstChildElement(measures, Tags::OrganisationalMeasures), measureTitleRow(1));
     makeChild<TKVJSCSNode>(
         firstChildElement(measures, Tags::TechnicalMeasures), measureTitleRow(2));
+    makeChild<TKVProvisionalAmountDetailRootNode>(
+        sectionElement(Tags::ProvisionalSums), topRow(T::ProvisionalAmountDetail));
+    makeChild<TKVProjectProvisionalResDetailRootNode>(
+        estimates, topRow(T::ProjectProvisionalResDetail));
+    makeChild<TKVProjectProvisionalResDetailRootNode>(
+        estimates, topRow(T::SpecialTechnicalMeasuresDetail));
+    makeChild<TKVJRGTitleRootNode>(sectionElement(Tags::DayWork), topRow(T::DayWorkItemTitle));
+    makeChild<TKVOverallServiceCostRootNode>(
+        sectionElement(Tags::ServiceFees), topRow(T::OverallServiceCost));
     makeChild<TKVTentativeMaterialRootNode>(sectionElement(Tags::TentativeMaterials));
     makeChild<TKVZJOSMMaterialRootNode>(sectionElement(Tags::OwnerSuppliedMaterials));
     makeChild<TKVZJOSMMaterialRootNode>(sectionElement(Tags::OwnerProvidedMaterials));
+}
+
+NUXRecord TKVJobNode::topRow(const QString& table) const
+{
+    const NUXTable rows = jobTable(table);
+    if (rows.isNull())
+        return NUXRecord();
+    const NUXRecordList top = rows.createRecordList(QStringLiteral("IsNull(PID)"));
+    return top.isEmpty() ? NUXRecord() : top.at(0);
 }
 
 void TKVJobNode::prepareSections() { }

@@ -24,6 +24,8 @@ public:
     static void copyMaterialRecord(const NUXRecord& jobRow, const NUXRecord& hostRow);
 
 protected:
+    // The first row of a detail table without a parent row: its section row; null without one.
+    NUXRecord topRow(const QString& table) const;
     // The section reads mark their own title rows.
     void prepareSections() override;
     void afterImportUpdate() override;

@@ -26,6 +26,18 @@ protected:
     {
         return rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::MeasureItemTitleTypeID, 2);
     }
+    // The measure items outside the organisational title: those of the technical measures.
+    static QList<NUXRecord> technicalItems(const NUXModel& job)
+    {
+        const NUXRecord organisational
+            = rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::MeasureItemTitleTypeID, 1);
+        QList<NUXRecord> items;
+        for (const NUXRecord& item : rowsOf(jobTable(job, T::CSXMMeasureItem))) {
+            if (item.asInteger(F::MeasureItemTitleID) != organisational.id())
+                items.append(item);
+        }
+        return items;
+    }
 };
 
 } // namespace
@@ -99,9 +111,9 @@ TEST_F(Bills, TheTechnicalMeasuresAfterTheBillWhateverTheFilesOrder)
     EXPECT_EQ(titles.first().asString(F::Remark), QStringLiteral("双排"));
 
     // The Csxm2Mx outside a title and the Qdmx inside one are not read.
-    const NUXTable items = jobTable(job, T::CSXMMeasureItem);
-    ASSERT_EQ(items.recordCount(), 1);
-    const NUXRecord scaffolding = items.record(0);
+    const QList<NUXRecord> items = technicalItems(job);
+    ASSERT_EQ(items.count(), 1);
+    const NUXRecord scaffolding = items.first();
     EXPECT_EQ(scaffolding.asString(F::Code), QStringLiteral("011701001001")) << "Xmbm, not Qdbm";
     EXPECT_EQ(scaffolding.asInteger(F::MeasureItemTitleID), titles.first().id());
     EXPECT_TRUE(scaffolding.asBoolean(F::IsQuantifiableBill));
@@ -121,12 +133,10 @@ TEST_F(Bills, EveryItemAndTheTechnicalSectionTakeAnOwnerGuidOfTheirOwn)
 {
     const NUXModel job = importUnit(Building);
     QSet<QString> guids {technicalTitle(job).asString(F::OwnerGUID)};
-    for (const QString& table : {T::FBFXBQItem, T::CSXMMeasureItem}) {
-        for (const NUXRecord& item : rowsOf(jobTable(job, table))) {
-            const QString guid = item.asString(F::OwnerGUID);
-            EXPECT_TRUE(isGuidText(guid)) << item.asString(F::Code).toStdString();
-            guids.insert(guid);
-        }
+    for (const NUXRecord& item : rowsOf(jobTable(job, T::FBFXBQItem)) + technicalItems(job)) {
+        const QString guid = item.asString(F::OwnerGUID);
+        EXPECT_TRUE(isGuidText(guid)) << item.asString(F::Code).toStdString();
+        guids.insert(guid);
     }
     EXPECT_EQ(guids.count(), 5);
 }
@@ -149,7 +159,7 @@ TEST_F(Bills, ImportingAgainReplacesTheTitlesOfBothSections)
 
     EXPECT_TRUE(
         rowsOf(jobTable(job, T::CSXMMeasureItemTitle), F::PID, technicalTitle(job).id()).isEmpty());
-    EXPECT_EQ(jobTable(job, T::CSXMMeasureItem).recordCount(), 0);
+    EXPECT_TRUE(technicalItems(job).isEmpty());
     const QStringList warnings = logLinesWith(QStringLiteral("技术措施 节点为空"));
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.first().startsWith(QLatin1String("warn - ")));
@@ -186,11 +196,12 @@ TEST_F(Bills, ASectionWithoutItsTemplateRowIsSkipped)
         const NUXModel job = newJobModel();
         job.batchRemoveRecord(jobTable(job, c.table).createRecordList(QLatin1String(c.filter)));
         const int titles = jobTable(job, c.table).recordCount();
+        const int items = jobTable(job, c.itemTable).recordCount();
         const int bidNodes = hostTable(T::BidNode).recordCount();
         markLog();
         EXPECT_FALSE(importer->importJobModelInfo(job, bidRowNamed(Building))) << c.section;
         EXPECT_EQ(jobTable(job, c.table).recordCount(), titles) << c.section;
-        EXPECT_EQ(jobTable(job, c.itemTable).recordCount(), 0) << c.section;
+        EXPECT_EQ(jobTable(job, c.itemTable).recordCount(), items) << c.section;
         EXPECT_EQ(hostTable(T::BidNode).recordCount(), bidNodes) << c.section;
         EXPECT_EQ(logLinesWith(QStringLiteral("【%1】 没有对应的模板记录，跳过导入")
                                    .arg(QString::fromUtf8(c.section)))
