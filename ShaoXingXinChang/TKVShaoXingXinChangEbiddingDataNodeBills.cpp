@@ -20,11 +20,6 @@ TKVFBFXNode::TKVFBFXNode(
     : TaiZhouLinHai::TKVFBFXNode(element, record, parent)
 { }
 
-TaiZhouLinHai::TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
-
 void TKVFBFXNode::writeRootFields(const NUXRecord& row)
 {
     row.setAsBoolean(F::BQRateLocked, false);
@@ -34,11 +29,6 @@ TKVJSCSNode::TKVJSCSNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : TaiZhouLinHai::TKVJSCSNode(element, record, parent)
 { }
-
-TaiZhouLinHai::TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
 
 void TKVJSCSNode::writeRootFields(const NUXRecord&) { }
 

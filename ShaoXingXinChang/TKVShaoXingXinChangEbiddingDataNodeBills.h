@@ -16,7 +16,6 @@ public:
     TKVFBFXNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
 protected:
-    TaiZhouLinHai::TKVTitleNode* createTitleNode(const MRWXMLNode& element) override;
     void writeRootFields(const NUXRecord& row) override;
 };
 
@@ -27,7 +26,6 @@ public:
     TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
 protected:
-    TaiZhouLinHai::TKVTitleNode* createTitleNode(const MRWXMLNode& element) override;
     void writeRootFields(const NUXRecord& row) override;
 };
 
