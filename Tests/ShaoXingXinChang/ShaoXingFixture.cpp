@@ -1,6 +1,9 @@
 #include "ShaoXingFixture.h"
 
+#include "LiShui/TKVLiShuiImportData.h"
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouImportData.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
+#include "YiWu/TKVYiWuImportData.h"
 
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -19,7 +22,13 @@ const std::vector<Region>& regions()
 {
     static const std::vector<Region> list = {
         {"ShaoXingXinChang", ShaoXingXinChang::TKVImportData::FunctionId,
-            [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true},
+            [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true, 9, false},
+        {"ShaoXingShengZhou", ShaoXingShengZhou::TKVImportData::FunctionId,
+            [] { return std::make_unique<ShaoXingShengZhou::TKVImportData>(); }, false, 9, false},
+        {"YiWu", YiWu::TKVImportData::FunctionId,
+            [] { return std::make_unique<YiWu::TKVImportData>(); }, false, 9, true},
+        {"LiShui", LiShui::TKVImportData::FunctionId,
+            [] { return std::make_unique<LiShui::TKVImportData>(); }, false, 1, false},
     };
     return list;
 }

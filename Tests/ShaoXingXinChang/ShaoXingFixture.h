@@ -31,6 +31,12 @@ struct Region
     std::function<std::unique_ptr<TaiZhouLinHai::TKVImportData>()> make;
     // Whether an organisational item of a type other than 1 and 5 gets the "参考费率：%1" remark.
     bool writesReferenceRateRemark;
+    // The MeasureItemTypeID of an organisational item whose 数据类型 is a code no type is named
+    // for (-1, 4, 12).
+    int typeOfOtherCodes;
+    // Whether a bill or technical title that holds titles becomes a title row with title rows
+    // under it (its items are then not read); otherwise the titles inside are not read.
+    bool nestsTitles;
 };
 
 const std::vector<Region>& regions();
