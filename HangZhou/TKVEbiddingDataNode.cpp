@@ -370,6 +370,8 @@ TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
 
 NUXTable TKVProvideRateMaterialNode::table() { return hostTable(T::ProvideRateMaterial); }
 
+void TKVProvideRateMaterialNode::writePriceFields(const NUXRecord&) { }
+
 void TKVProvideRateMaterialNode::read()
 {
     const NUXRecord row = prepareRecord();
@@ -382,6 +384,7 @@ void TKVProvideRateMaterialNode::read()
     row.setAsString(F::Brand, attribute(QStringLiteral("品牌产地")));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::LimitingRate, attribute(QStringLiteral("预算价")));
+    writePriceFields(row);
     row.setAsInteger(F::CostTypeID, strToInt(attribute(QStringLiteral("工料机类型"))));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsPrimary,

@@ -191,6 +191,10 @@ public:
 
     void read() override;
     NUXTable table() override;
+
+protected:
+    // The material's prices and limits beyond its budget price; HangZhou reads none.
+    virtual void writePriceFields(const NUXRecord& row);
 };
 
 } // namespace HangZhou

@@ -112,10 +112,32 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
         m_bidRootNode->nodeMap().remove(row.id());
 }
 
+void TKVImportData::readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor,
+    ITKVEbiddingDataNode* treeNode, const NUXModel& jobModel, const NUXRecord& bidNode,
+    const std::function<void()>& firstStep) const
+{
+    const auto before = [&] {
+        if (firstStep)
+            firstStep();
+        prepareEditorImport(jobModel);
+    };
+    // What the importer writes for an editor lands with the editor's sections, or, for an
+    // editor that reads none, in a bracket of its own: with the editor or not at all.
+    if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get())) {
+        unit->setBeforeSections(before);
+        readUnitNode(*unit, treeNode, jobModel, bidNode);
+        return;
+    }
+    NUXJointUpdateBracket bracket(m_model, jobModel);
+    before();
+    readUnitNode(*editor, treeNode, jobModel, bidNode);
+    bracket.commit();
+}
+
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not; an editor that reads
-    // sections writes it with them, so that a failed editor leaves the row as it was.
+    // The bid-level editor always counts as the first trade, found or not; a unit that is read
+    // writes it with its sections, so that a failed unit leaves the row as it was.
     bool counted = false;
     const auto countAsFirstTrade = [&] {
         bidNode.setAsInteger(F::Trade, 1);
@@ -124,14 +146,8 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
     };
     const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
         bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
-            const std::unique_ptr<TKVEbiddingDataNode> editor
-                = createBidEditorNode(found->xmlNode(), bidNode);
-            if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get()))
-                unit->setBeforeSections(countAsFirstTrade);
-            else
-                countAsFirstTrade();
-            prepareEditorImport(jobModel);
-            readUnitNode(*editor, found, jobModel, bidNode);
+            readEditorNode(createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode,
+                countAsFirstTrade);
         });
     if (!counted)
         countAsFirstTrade();
@@ -142,9 +158,8 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 {
     return importUnit(__func__, UnitLevel::BuildingEditor, bidNode, bidNode.asString(F::NodeName),
         [&](ITKVEbiddingDataNode* found) {
-            prepareEditorImport(jobModel);
-            readUnitNode(
-                *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+            readEditorNode(createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel,
+                bidNode, nullptr);
         });
 }
 

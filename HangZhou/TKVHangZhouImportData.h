@@ -2,6 +2,7 @@
 
 #include "Source/TKVImportDataBase.h"
 
+#include <functional>
 #include <memory>
 
 class ITKVEbiddingDataNode;
@@ -56,6 +57,11 @@ protected:
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
 private:
+    // Reads an editor node over the tree node of its row, the importer's own writes first.
+    void readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor, ITKVEbiddingDataNode* treeNode,
+        const NUXModel& jobModel, const NUXRecord& bidNode,
+        const std::function<void()>& firstStep) const;
+
     std::unique_ptr<TKVBidNode> m_bidRootNode;
 };
 

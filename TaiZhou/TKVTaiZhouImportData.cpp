@@ -2,6 +2,7 @@
 
 #include "TKVTaiZhouEbiddingDataNode.h"
 #include "TKVTaiZhouEbiddingDataNodeJob.h"
+#include "TKVTaiZhouEbiddingDataNodeMaterials.h"
 
 #include "MRWException.h"
 
@@ -26,8 +27,7 @@ std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
 std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
     const MRWXMLNode& element) const
 {
-    // TaiZhou's tender materials are not read yet: a node that reads nothing.
-    return std::make_unique<TKVEbiddingDataNode>(element, NUXRecord(), nullptr);
+    return std::make_unique<TKVZBMaterialNode>(element, NUXRecord(), nullptr);
 }
 
 std::unique_ptr<HangZhou::TKVEbiddingDataNode> TKVImportData::createBidEditorNode(

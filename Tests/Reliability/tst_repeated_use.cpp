@@ -152,6 +152,10 @@ TEST_P(RepeatedUse, memoryStaysFlatAndCountersCountOn)
 const Repetition repetitions[] = {
     {"HangZhou", "HangZhou/tender.xml", false},
     {"HangZhou", "HangZhou/tender.xml", true},
+    {"TaiZhou", "TaiZhou/tender.xml", false},
+    {"TaiZhou", "TaiZhou/tender.xml", true},
+    {"NingBoYinZhou", "NingBoYinZhou/tender.xml", false},
+    {"NingBoYinZhou", "NingBoYinZhou/tender.xml", true},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", false},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", true},
 };
