@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QJsonObject>
 
+#include <stdexcept>
+
 namespace ShaoXingTests {
 
 namespace F = TKVFieldNames;
@@ -31,6 +33,15 @@ const std::vector<Region>& regions()
             [] { return std::make_unique<LiShui::TKVImportData>(); }, false, 1, false},
     };
     return list;
+}
+
+const Region& region(const char* name)
+{
+    for (const Region& entry : regions()) {
+        if (qstrcmp(entry.name, name) == 0)
+            return entry;
+    }
+    throw std::out_of_range(name);
 }
 
 void PrintTo(const Region& region, std::ostream* out) { *out << region.name; }
@@ -63,7 +74,7 @@ void ShaoXingImport::TearDown()
 void ShaoXingImport::loadTender(const QString& path)
 {
     const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path);
-    QJsonObject request;
+    QJsonObject request = requestExtras;
     request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
     request.insert(TKVRequestKeys::FilePath, file);
     TKVRunContext::instance().setRequest(request);

@@ -8,6 +8,7 @@
 
 #include "NUXModel.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -40,6 +41,8 @@ struct Region
 };
 
 const std::vector<Region>& regions();
+// The entry of regions() of that name.
+const Region& region(const char* name);
 void PrintTo(const Region& region, std::ostream* out);
 std::string regionName(const ::testing::TestParamInfo<Region>& info);
 
@@ -60,6 +63,8 @@ protected:
     void loadTender(const QString& path);
     // Writes the XML text into a file of the test's own folder and loads it.
     void loadTenderText(const QString& xml);
+    // Keys the host's request holds besides the template id and the file (FileType and the like).
+    QJsonObject requestExtras;
     NUXTable bidNodes() const;
     NUXTable hostTable(const QString& name) const;
     QList<NUXRecord> bidRows() const;
