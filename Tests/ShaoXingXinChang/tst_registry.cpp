@@ -18,7 +18,7 @@ struct Lists
 {
     const char* name;
     QMap<int, QString> lists; // function id -> the host's template list
-    const char* region; // selected for the template id "7"
+    const char* region; // selected for the template id "7" ("" for the null importer)
 };
 
 void PrintTo(const Lists& lists, std::ostream* out) { *out << lists.name; }
@@ -60,5 +60,7 @@ INSTANTIATE_TEST_SUITE_P(ShaoXingKind, Registry,
         Lists {"ShengZhouAfterXinChang", {{89, "7"}, {352, "7"}}, "ShaoXingShengZhou"},
         Lists {"YiWuAfterShengZhou", {{352, "7"}, {91, "7"}}, "YiWu"},
         Lists {"LiShuiAfterYiWu", {{91, "7"}, {83, "7"}}, "LiShui"},
-        Lists {"TaiZhouAfterLiShui", {{83, "7"}, {59, "7"}}, "TaiZhou"}),
+        Lists {"TaiZhouAfterLiShui", {{83, "7"}, {59, "7"}}, "TaiZhou"},
+        // Under the empty text a region is never selected: the null importer serves.
+        Lists {"EmptyListsSelectNothing", {{352, ""}, {91, ""}, {83, ""}}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
