@@ -148,18 +148,29 @@ void TKVBuildingNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    const QString name = attribute(Attributes::Name);
-    row.setAsString(F::NodeName, name);
-    row.setAsInteger(F::NodeType, 1);
-    row.setAsBoolean(F::IsOwnerNode, true);
-    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + name);
+    writeBuildingFields(row);
+    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + row.asString(F::NodeName));
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
+    writeAppendedFields(row);
     addBuildingEditorRec(row);
     addChildNodes();
     readChildNodes();
 }
+
+void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
+{
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsBoolean(F::IsOwnerNode, true);
+}
+
+void TKVBuildingNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
+}
+
+bool TKVBuildingNode::isEditorRowLocked() const { return true; }
 
 void TKVBuildingNode::addChildNodes()
 {
@@ -183,7 +194,8 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
         editorRow.setAsString(F::NodeName, buildingRow.asString(F::NodeName));
         editorRow.setAsInteger(F::NodeType, 4);
         editorRow.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-        editorRow.setAsBoolean(F::BQLocked, true);
+        if (isEditorRowLocked())
+            editorRow.setAsBoolean(F::BQLocked, true);
         fillBuildingEditorRow(editorRow);
         table.append(editorRow);
     } catch (const MRWException& e) {
@@ -199,8 +211,13 @@ void TKVBidNodeJobNode::read()
         return;
     writeUnitFields(row);
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
+    writeAppendedFields(row);
     syncEditorDBInfo();
+}
+
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
 }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)

@@ -122,6 +122,12 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element);
+    // The building row's fields before it is appended (its GUID aside): name, type, owner flag.
+    virtual void writeBuildingFields(const NUXRecord& row);
+    // The building row's fields once it is appended: its OwnerGUID.
+    virtual void writeAppendedFields(const NUXRecord& row);
+    // Whether the building's editor row is appended locked (BQLocked); it is here.
+    virtual bool isEditorRowLocked() const;
     // What a region writes into the building's editor row beyond its identity; nothing here.
     virtual void fillBuildingEditorRow(const NUXRecord& editorRow);
 };
@@ -142,6 +148,8 @@ protected:
     virtual int tradeFromCode(int specialty) const;
     // The unit row's fields before it is appended.
     virtual void writeUnitFields(const NUXRecord& row);
+    // The unit row's fields once it is appended: its OwnerGUID.
+    virtual void writeAppendedFields(const NUXRecord& row);
 };
 
 // The project information, from the attributes of the document element.

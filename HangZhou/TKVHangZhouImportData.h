@@ -40,10 +40,13 @@ public:
 protected:
     explicit TKVImportData(int functionId);
 
+    // The element the bid-structure tree is read from: the first 项目管理 of the document.
+    virtual MRWXMLNode bidRootElement() const;
     virtual std::unique_ptr<TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const;
     virtual std::unique_ptr<ITKVEbiddingDataNode> createProjectInfoNode(
         const MRWXMLNode& element) const;
+    // The tender-material root; a format without tender materials gives none.
     virtual std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
         const MRWXMLNode& element) const;
     virtual std::unique_ptr<TKVEbiddingDataNode> createBidEditorNode(

@@ -40,6 +40,9 @@ protected:
     void prepareSections() override;
     // The steps of the after-import bracket.
     virtual void afterImportUpdate();
+    // The steps once the host knows the unit is ready: the provisional items, then the blank
+    // norm rows.
+    virtual void afterJobReady();
 };
 
 } // namespace TaiZhou
