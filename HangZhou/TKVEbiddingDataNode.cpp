@@ -103,17 +103,12 @@ void TKVBidNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    const QString name = attribute(Attributes::Name);
-    row.setAsString(F::NodeName, name);
-    row.setAsInteger(F::NodeType, 0);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::ProjectGuid));
-    row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    writeProjectFields(row);
     addRecord(row);
 
     const NUXRecord editorRow = locateRow(hostTable(T::BidNode), F::NodeType, 3);
     if (!editorRow.isNull())
-        fillBidEditorRow(editorRow, name);
+        fillBidEditorRow(editorRow, row.asString(F::NodeName));
 
     addChildNodes();
     readChildNodes();
@@ -129,6 +124,15 @@ void TKVBidNode::addChildNodes()
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
+}
+
+void TKVBidNode::writeProjectFields(const NUXRecord& row)
+{
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
+    row.setAsInteger(F::NodeType, 0);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::ProjectGuid));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
 void TKVBidNode::fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName)
@@ -233,10 +237,13 @@ void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
 
 int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
-    if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(Attributes::Specialty))
+    const QString specialty = specialtyAttribute();
+    if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(specialty))
         return 1;
-    return tradeFromCode(strToIntDef(attribute(Attributes::Specialty), -1));
+    return tradeFromCode(strToIntDef(attribute(specialty), -1));
 }
+
+QString TKVBidNodeJobNode::specialtyAttribute() const { return Attributes::Specialty; }
 
 int TKVBidNodeJobNode::tradeFromCode(int specialty) const
 {
@@ -303,6 +310,11 @@ void TKVProjectInfoNode::writeOptions()
     bidOptions.setAsBoolean(TKVOptionNames::IsImportBidFile, true);
     bidOptions.setAsBoolean(TKVOptionNames::BidStruLocked, true);
     bidOptions.setAsBoolean(TKVOptionNames::OwnerLocked, true);
+    writeBidFileIdentity(bidOptions);
+}
+
+void TKVProjectInfoNode::writeBidFileIdentity(const NUXPropTable& bidOptions)
+{
     bidOptions.setAsString(TKVOptionNames::GUID, attribute(ProjectAttrGuid));
     bidOptions.setAsString(TKVOptionNames::Version, attribute(ProjectAttrVersion));
 }

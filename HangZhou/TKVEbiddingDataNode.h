@@ -102,6 +102,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);
+    // The project row's fields, its NodeName among them.
+    virtual void writeProjectFields(const NUXRecord& row);
     // The host's bid-level editor row (NodeType 3) takes the project's name.
     virtual void fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName);
 
@@ -144,6 +146,8 @@ public:
     void syncEditorDBInfo();
 
 protected:
+    // The attribute of the unit's specialty code (专业类型).
+    virtual QString specialtyAttribute() const;
     // The Trade of a 专业类型 code.
     virtual int tradeFromCode(int specialty) const;
     // The unit row's fields before it is appended.
@@ -173,6 +177,8 @@ protected:
     // The rows written, in order; the BidName row is written with the host's events paused.
     virtual QList<ProjectInfoEntry> projectInfoEntries() const;
     virtual void writeOptions();
+    // The tender's identity and version in BidOption, after its import flags.
+    virtual void writeBidFileIdentity(const NUXPropTable& bidOptions);
     virtual void writeProjectInfo(const NUXTable& projectInfo);
     virtual void writePreface();
 };

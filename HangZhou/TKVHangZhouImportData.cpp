@@ -93,11 +93,16 @@ bool TKVImportData::importProjectInfo(NUXModel)
             = createMaterialNode(m_documentElement))
             materials->read();
     });
+    notifyProjectInfoReady();
+    return false;
+}
+
+void TKVImportData::notifyProjectInfoReady()
+{
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->projectInfoReady();
     else
-        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"));
-    return false;
+        TKV_LOG_AS(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"), "importProjectInfo");
 }
 
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) const

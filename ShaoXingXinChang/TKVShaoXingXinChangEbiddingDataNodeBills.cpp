@@ -85,6 +85,7 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
     writeProvisionalRate(row);
+    writeRateLimits(row);
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
 }
 
@@ -93,5 +94,7 @@ void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));
 }
+
+void TKVBQNode::writeRateLimits(const NUXRecord&) { }
 
 } // namespace ShaoXingXinChang

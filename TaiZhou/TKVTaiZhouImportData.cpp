@@ -16,11 +16,16 @@ TKVImportData::TKVImportData(int functionId)
     : HangZhou::TKVImportData(functionId)
 { }
 
-std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
-    const MRWXMLNode& element, const NUXRecord& projectRow) const
+void TKVImportData::requireProjectRow(const NUXRecord& projectRow)
 {
     if (projectRow.isNull())
         throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
+}
+
+std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
+    const MRWXMLNode& element, const NUXRecord& projectRow) const
+{
+    requireProjectRow(projectRow);
     return std::make_unique<TKVBidNode>(element, projectRow);
 }
 

@@ -16,7 +16,9 @@ public:
 protected:
     explicit TKVImportData(int functionId);
 
-    // The tree fills the host's project row in place: without one it cannot be built.
+    // The tree fills the host's project row in place: without one it cannot be built, and this
+    // throws.
+    static void requireProjectRow(const NUXRecord& projectRow);
     std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const override;
     std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(

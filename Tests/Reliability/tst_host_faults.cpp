@@ -27,6 +27,7 @@ void PrintTo(const RegionTender& tender, std::ostream* out) { *out << tender.reg
 const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml", 0},
     {"TaiZhouYuHuan", "TaiZhouYuHuan/tender.xml", 0},
+    {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", 0},
     {"TaiZhou", "TaiZhou/tender.xml", 0},
     {"NingBoYinZhou", "NingBoYinZhou/tender.xml", 0},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", 266},

@@ -1,6 +1,7 @@
 #include "ShaoXingFixture.h"
 
 #include "LiShui/TKVLiShuiImportData.h"
+#include "ShaoXingKeQiao/TKVShaoXingKeQiaoImportData.h"
 #include "ShaoXingShengZhou/TKVShaoXingShengZhouImportData.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 #include "YiWu/TKVYiWuImportData.h"
@@ -23,14 +24,19 @@ namespace F = TKVFieldNames;
 const std::vector<Region>& regions()
 {
     static const std::vector<Region> list = {
+        {"ShaoXingKeQiao", ShaoXingKeQiao::TKVImportData::FunctionId,
+            [] { return std::make_unique<ShaoXingKeQiao::TKVImportData>(); }, false, true, true,
+            true},
         {"ShaoXingXinChang", ShaoXingXinChang::TKVImportData::FunctionId,
-            [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true, 9, false},
+            [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true},
         {"ShaoXingShengZhou", ShaoXingShengZhou::TKVImportData::FunctionId,
-            [] { return std::make_unique<ShaoXingShengZhou::TKVImportData>(); }, false, 9, false},
+            [] { return std::make_unique<ShaoXingShengZhou::TKVImportData>(); }, false},
         {"YiWu", YiWu::TKVImportData::FunctionId,
-            [] { return std::make_unique<YiWu::TKVImportData>(); }, false, 9, true},
+            [] { return std::make_unique<YiWu::TKVImportData>(); }, false, false, false, false, 9,
+            true},
         {"LiShui", LiShui::TKVImportData::FunctionId,
-            [] { return std::make_unique<LiShui::TKVImportData>(); }, false, 1, false},
+            [] { return std::make_unique<LiShui::TKVImportData>(); }, false, false, false, false,
+            1},
     };
     return list;
 }
@@ -60,8 +66,10 @@ void ShaoXingImport::SetUp()
     TKVRunContext::instance().setCallback(&host);
     project = TKVHostTemplates().createProjectModel(QLatin1String(GetParam().name));
     TKVRunContext::instance().setModel(project);
-    loadTender(QStringLiteral("tender.xml"));
+    loadTender(initialTender());
 }
+
+QString ShaoXingImport::initialTender() const { return QStringLiteral("tender.xml"); }
 
 void ShaoXingImport::TearDown()
 {
