@@ -1,5 +1,7 @@
 #include "TKVLiShuiEbiddingDataNode.h"
 
+#include "Source/TKVMeasureItemType.h"
+
 namespace LiShui {
 
 TKVJobNode::TKVJobNode(
@@ -20,22 +22,7 @@ TKVZZCSItemNode::TKVZZCSItemNode(
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code)
 {
-    switch (code) {
-    case 2:
-        return 6;
-    case 3:
-        return 7;
-    case 5:
-        return 2;
-    case 6:
-        return 8;
-    case 10:
-        return 9;
-    case 11:
-        return 5;
-    default:
-        return 1;
-    }
+    return measureItemTypeFromCodeDefaultingToOne(code);
 }
 
 int TKVZZCSItemNode::measureItemTypeOf(int code) const { return measureItemTypeFromCode(code); }
