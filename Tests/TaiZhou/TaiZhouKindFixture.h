@@ -30,7 +30,8 @@ namespace TaiZhouKind {
 // the regions that have it (kindRegionsWhere); the region's own folder tests the rest.
 struct RegionTraits
 {
-    // The line that tells of a unit row ("创建单位节点 ： " before the append in TaiZhou).
+    // The line that tells of a unit row ("创建单位节点 ： " before the append in TaiZhou); empty
+    // where none does.
     QString unitRowLog = QStringLiteral("创建单位节点 ： ");
     bool readsProjectCode = true; // BidCode takes 项目编号
     // The ProjectInfo rows of 招标代理人 and 招标代理人法人.
@@ -42,6 +43,9 @@ struct RegionTraits
     // The materials' bid quantity limits, and the price of those whose price the bidders quote.
     bool readsAllMaterialFields = true;
     bool nestsOrganisationalItems = false; // 组措记录 children are items of their own
+    // The organisational items are HangZhou's: 组措类型 11 is type 1, an item reads its quantity
+    // and its rate limits and is no owner node.
+    bool hangZhouOrganisationalItems = false;
 };
 
 struct KindRegion

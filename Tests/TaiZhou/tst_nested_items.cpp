@@ -126,7 +126,10 @@ TEST_P(NestedOrganisationalItems, ReadNoQuantityAndNoSafetyDetails)
         rowWith(jobTable(job, T::AWHLDetail), F::OwnerGUID, QStringLiteral("AW1")).isNull());
 }
 
+// HangZhouYuanLin's items are HangZhou's, which read their quantity and are no owner nodes; its
+// folder tests them.
 INSTANTIATE_TEST_SUITE_P(Kind, NestedOrganisationalItems,
-    testing::ValuesIn(kindRegionsWhere(
-        [](const RegionTraits& traits) { return traits.nestsOrganisationalItems; })),
+    testing::ValuesIn(kindRegionsWhere([](const RegionTraits& traits) {
+        return traits.nestsOrganisationalItems && !traits.hangZhouOrganisationalItems;
+    })),
     regionName);
