@@ -67,15 +67,18 @@ bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
     return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
 }
 
+MRWXMLNode TKVImportData::bidRootElement() const
+{
+    return TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement);
+}
+
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
     buildBidTree([&] {
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
-        m_bidRootNode = createBidNode(
-            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement),
-            projectRow);
+        m_bidRootNode = createBidNode(bidRootElement(), projectRow);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->read();
     });
@@ -86,7 +89,9 @@ bool TKVImportData::importProjectInfo(NUXModel)
 {
     readProjectInfo([this] {
         createProjectInfoNode(m_documentElement)->read();
-        createMaterialNode(m_documentElement)->read();
+        if (const std::unique_ptr<ITKVEbiddingDataNode> materials
+            = createMaterialNode(m_documentElement))
+            materials->read();
     });
     notifyProjectInfoReady();
     return false;

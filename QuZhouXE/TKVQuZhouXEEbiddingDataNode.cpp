@@ -19,9 +19,9 @@ ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
 
 void TKVBidNodeJobNode::logUnitBeforeAppend(const QString&) { }
 
-void TKVBidNodeJobNode::writeAppendedUnitFields(const NUXRecord& row)
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
 {
-    TaiZhou::TKVBidNodeJobNode::writeAppendedUnitFields(row);
+    TaiZhou::TKVBidNodeJobNode::writeAppendedFields(row);
     TKV_LOG_AS(1, QStringLiteral("创建完成单位节点 ： ") + row.asString(F::NodeName), "read");
 }
 

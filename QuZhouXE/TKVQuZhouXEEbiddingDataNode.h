@@ -33,7 +33,7 @@ public:
 
 protected:
     void logUnitBeforeAppend(const QString& name) override;
-    void writeAppendedUnitFields(const NUXRecord& row) override;
+    void writeAppendedFields(const NUXRecord& row) override;
 };
 
 // The project information: the project's code is not taken (BidCode is emptied), and the

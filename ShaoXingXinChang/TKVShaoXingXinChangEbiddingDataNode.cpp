@@ -164,6 +164,18 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
+TaiZhouLinHai::TKVTitleNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* section)
+{
+    return new TKVTitleNode(element, NUXRecord(), section);
+}
+
+TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section)
+{
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
+}
+
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
 {
     return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);

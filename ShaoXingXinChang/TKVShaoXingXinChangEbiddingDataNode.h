@@ -105,6 +105,10 @@ public:
     void applyCostRatios() override;
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
+    TaiZhouLinHai::TKVTitleNode* createTitleNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* section) override;
+    TaiZhouLinHai::TKVZZCSItemNode* createZZCSItemNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section) override;
 
 protected:
     bool locksEveryProvisionalRate() const override;

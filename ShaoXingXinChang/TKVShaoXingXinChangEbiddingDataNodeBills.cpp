@@ -20,11 +20,6 @@ TKVFBFXNode::TKVFBFXNode(
     : TaiZhouLinHai::TKVFBFXNode(element, record, parent)
 { }
 
-TaiZhouLinHai::TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
-
 void TKVFBFXNode::writeRootFields(const NUXRecord& row)
 {
     row.setAsBoolean(F::BQRateLocked, false);
@@ -34,11 +29,6 @@ TKVJSCSNode::TKVJSCSNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : TaiZhouLinHai::TKVJSCSNode(element, record, parent)
 { }
-
-TaiZhouLinHai::TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return new TKVTitleNode(element, NUXRecord(), this);
-}
 
 void TKVJSCSNode::writeRootFields(const NUXRecord&) { }
 
@@ -95,6 +85,7 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
     writeProvisionalRate(row);
+    writeRateLimits(row);
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
 }
 
@@ -103,5 +94,7 @@ void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));
 }
+
+void TKVBQNode::writeRateLimits(const NUXRecord&) { }
 
 } // namespace ShaoXingXinChang

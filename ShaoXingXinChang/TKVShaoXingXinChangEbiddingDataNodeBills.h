@@ -16,7 +16,6 @@ public:
     TKVFBFXNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
 protected:
-    TaiZhouLinHai::TKVTitleNode* createTitleNode(const MRWXMLNode& element) override;
     void writeRootFields(const NUXRecord& row) override;
 };
 
@@ -27,7 +26,6 @@ public:
     TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
 protected:
-    TaiZhouLinHai::TKVTitleNode* createTitleNode(const MRWXMLNode& element) override;
     void writeRootFields(const NUXRecord& row) override;
 };
 
@@ -49,7 +47,7 @@ public:
 protected:
     // Code to IsProvisional, then the prices: writeLimitPrice and writeBudget.
     void writeItemFields(const NUXRecord& row) override;
-    // The bill library, the provisional rate, then the quantity.
+    // The bill library, the provisional rate, the rate limits, then the quantity.
     void writeAppendedFields(const NUXRecord& row) override;
     // UpperRate from 最高限价 when that is a number other than 0.
     virtual void writeLimitPrice(const NUXRecord& row);
@@ -57,6 +55,8 @@ protected:
     virtual void writeBudget(const NUXRecord& row);
     // LockedBQRate from 综合单价 on a provisional item, after the bill library has seen it.
     virtual void writeProvisionalRate(const NUXRecord& row);
+    // UpperRate and LowerRate from what the bill library left in the row; none here.
+    virtual void writeRateLimits(const NUXRecord& row);
 };
 
 } // namespace ShaoXingXinChang

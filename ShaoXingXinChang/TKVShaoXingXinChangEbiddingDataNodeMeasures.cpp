@@ -13,11 +13,6 @@ TKVZZCSNode::TKVZZCSNode(
     : TaiZhouLinHai::TKVZZCSNode(element, record, parent)
 { }
 
-TaiZhouLinHai::TKVZZCSItemNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
-{
-    return new TKVZZCSItemNode(element, NUXRecord(), this);
-}
-
 void TKVZZCSNode::writeRootFields(const NUXRecord&) { }
 
 bool TKVZZCSNode::keepsItemsWithoutNewOnes() const { return false; }

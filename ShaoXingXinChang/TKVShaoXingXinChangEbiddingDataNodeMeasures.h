@@ -21,7 +21,6 @@ public:
     void fillEmptyBaseAmounts();
 
 protected:
-    TaiZhouLinHai::TKVZZCSItemNode* createItemNode(const MRWXMLNode& element) override;
     void writeRootFields(const NUXRecord& row) override;
     bool keepsItemsWithoutNewOnes() const override;
 };

@@ -45,6 +45,11 @@ void TKVJobNode::afterJobImport()
         bracket.commit();
     }
     notifyJobReady();
+    afterJobReady();
+}
+
+void TKVJobNode::afterJobReady()
+{
     TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
     afterProvisionalItems();
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());

@@ -43,6 +43,9 @@ protected:
     // The unit's links completed from the project's tender materials, the job model's copies of
     // them, and the bill links handed to the project model.
     void linkTenderMaterials();
+    // The steps once the host knows the unit is ready: the provisional items, then the blank
+    // norm rows.
+    virtual void afterJobReady();
     // A step after the provisional items are handed to the host, before the blank norm rows;
     // none here.
     virtual void afterProvisionalItems();

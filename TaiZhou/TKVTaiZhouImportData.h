@@ -16,7 +16,9 @@ public:
 protected:
     explicit TKVImportData(int functionId);
 
-    // The tree fills the host's project row in place: without one it cannot be built.
+    // The tree fills the host's project row in place: without one it cannot be built, and this
+    // throws.
+    static void requireProjectRow(const NUXRecord& projectRow);
     std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const override;
     // The root of the region's class over the host's project row, which must be there.
@@ -27,7 +29,6 @@ protected:
         requireProjectRow(projectRow);
         return std::make_unique<BidNode>(element, projectRow);
     }
-    static void requireProjectRow(const NUXRecord& projectRow);
     std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
         const MRWXMLNode& element) const override;
     std::unique_ptr<HangZhou::TKVEbiddingDataNode> createBidEditorNode(

@@ -57,6 +57,8 @@ void TKVFBFXNode::addChildNodes()
 
 TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createTitleNode(element, this);
     return new TKVTitleNode(element, NUXRecord(), this);
 }
 
@@ -107,6 +109,8 @@ void TKVJSCSNode::addChildNodes()
 
 TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createTitleNode(element, this);
     return new TKVTitleNode(element, NUXRecord(), this);
 }
 

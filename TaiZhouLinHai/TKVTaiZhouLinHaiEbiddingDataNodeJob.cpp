@@ -101,6 +101,16 @@ TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* tit
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
+TKVTitleNode* TKVJobNode::createTitleNode(const MRWXMLNode& element, TKVEbiddingDataNode* section)
+{
+    return new TKVTitleNode(element, NUXRecord(), section);
+}
+
+TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section)
+{
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
+}
+
 TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
 {
     return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);

@@ -15,6 +15,8 @@ namespace TaiZhouLinHai {
 
 class TKVTitleNode;
 class TKVBQNode;
+class TKVZZCSNode;
+class TKVZZCSItemNode;
 
 class TKVJobNode : public TKVEbiddingDataNode
 {
@@ -61,6 +63,10 @@ public:
     // The node of one bill or technical-measure item under a title of this unit. The job node
     // makes it, so that a region whose items read differently replaces that one class.
     virtual TKVBQNode* createBQNode(const MRWXMLNode& element, TKVTitleNode* title);
+    // Likewise the node of a title under one of the two sections' roots, and of an
+    // organisational item.
+    virtual TKVTitleNode* createTitleNode(const MRWXMLNode& element, TKVEbiddingDataNode* section);
+    virtual TKVZZCSItemNode* createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section);
 
 protected:
     // Whether the provisional pass locks the rate of every provisional item, also of one whose

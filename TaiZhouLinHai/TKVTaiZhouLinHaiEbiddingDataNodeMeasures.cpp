@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeMeasures.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVLogName.h"
 #include "Source/TKVMeasureItemType.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -54,6 +56,8 @@ void TKVZZCSNode::addChildNodes()
 
 TKVZZCSItemNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createZZCSItemNode(element, this);
     return new TKVZZCSItemNode(element, NUXRecord(), this);
 }
 

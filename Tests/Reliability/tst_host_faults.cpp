@@ -26,6 +26,8 @@ void PrintTo(const RegionTender& tender, std::ostream* out) { *out << tender.reg
 
 const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml", 0},
+    {"TaiZhouYuHuan", "TaiZhouYuHuan/tender.xml", 0},
+    {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", 0},
     {"TaiZhou", "TaiZhou/tender.xml", 0},
     {"QuZhouXE", "TaiZhou/tender.xml", 0},
     {"JinHuaHengDian", "TaiZhou/tender.xml", 0},

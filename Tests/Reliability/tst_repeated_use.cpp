@@ -152,6 +152,8 @@ TEST_P(RepeatedUse, memoryStaysFlatAndCountersCountOn)
 const Repetition repetitions[] = {
     {"HangZhou", "HangZhou/tender.xml", false},
     {"HangZhou", "HangZhou/tender.xml", true},
+    {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", false},
+    {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", true},
     {"TaiZhou", "TaiZhou/tender.xml", false},
     {"TaiZhou", "TaiZhou/tender.xml", true},
     {"QuZhouXE", "TaiZhou/tender.xml", false},

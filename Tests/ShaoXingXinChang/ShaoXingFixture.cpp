@@ -1,5 +1,6 @@
 #include "ShaoXingFixture.h"
 
+#include "ShaoXingKeQiao/TKVShaoXingKeQiaoImportData.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 
 #include "Source/TKVRunContext.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QJsonObject>
 
+#include <stdexcept>
+
 namespace ShaoXingTests {
 
 namespace F = TKVFieldNames;
@@ -18,10 +21,22 @@ namespace F = TKVFieldNames;
 const std::vector<Region>& regions()
 {
     static const std::vector<Region> list = {
+        {"ShaoXingKeQiao", ShaoXingKeQiao::TKVImportData::FunctionId,
+            [] { return std::make_unique<ShaoXingKeQiao::TKVImportData>(); }, false, true, true,
+            true},
         {"ShaoXingXinChang", ShaoXingXinChang::TKVImportData::FunctionId,
             [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true},
     };
     return list;
+}
+
+const Region& region(const char* name)
+{
+    for (const Region& entry : regions()) {
+        if (qstrcmp(entry.name, name) == 0)
+            return entry;
+    }
+    throw std::out_of_range(name);
 }
 
 void PrintTo(const Region& region, std::ostream* out) { *out << region.name; }
@@ -40,8 +55,10 @@ void ShaoXingImport::SetUp()
     TKVRunContext::instance().setCallback(&host);
     project = TKVHostTemplates().createProjectModel(QLatin1String(GetParam().name));
     TKVRunContext::instance().setModel(project);
-    loadTender(QStringLiteral("tender.xml"));
+    loadTender(initialTender());
 }
+
+QString ShaoXingImport::initialTender() const { return QStringLiteral("tender.xml"); }
 
 void ShaoXingImport::TearDown()
 {

@@ -31,9 +31,17 @@ struct Region
     std::function<std::unique_ptr<TaiZhouLinHai::TKVImportData>()> make;
     // Whether an organisational item of a type other than 1 and 5 gets the "参考费率：%1" remark.
     bool writesReferenceRateRemark;
+    // Whether the project's 编制说明内容 fills the preface.
+    bool writesProjectDescription = false;
+    // Whether tentative and assigned materials take their 预算价.
+    bool materialsTakeBudgetRate = false;
+    // Whether a bill item's BidingBudget is its 综合单价 (and its 最高限价 is not read).
+    bool billItemsTakeBudget = false;
 };
 
 const std::vector<Region>& regions();
+// The entry of regions() of that name.
+const Region& region(const char* name);
 void PrintTo(const Region& region, std::ostream* out);
 std::string regionName(const ::testing::TestParamInfo<Region>& info);
 
@@ -50,6 +58,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The tender the test starts with: the kind's fixture unless a region's suite has its own.
+    virtual QString initialTender() const;
     // Loads another tender (a fixture name or an absolute path) into a fresh importer.
     void loadTender(const QString& path);
     // Writes the XML text into a file of the test's own folder and loads it.

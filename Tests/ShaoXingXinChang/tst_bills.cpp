@@ -46,6 +46,8 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
     }
     EXPECT_TRUE(row(T::FBFXBQItem, F::Code, QStringLiteral("019999999999")).isNull());
 
+    // A region whose items take their 综合单价 as their budget reads no ceiling price.
+    const bool budgets = GetParam().billItemsTakeBudget;
     struct Expected
     {
         QString code;
@@ -54,15 +56,19 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
         QVariant upperRate; // invalid: not written
         QVariant lockedRate;
         QString quantity;
+        double price; // 综合单价
     };
     const QList<Expected> expected = {
-        {QStringLiteral("010101001001"), true, false, 12.5, QVariant(), QStringLiteral("1200.50")},
-        {QStringLiteral("010101002001"), false, true, QVariant(), 88.0, QStringLiteral("1.234")},
-        {QStringLiteral("010101003001"), false, false, QVariant(), QVariant(),
-            QStringLiteral("36")},
+        {QStringLiteral("010101001001"), true, false, budgets ? QVariant() : 12.5, QVariant(),
+            QStringLiteral("1200.50"), 10},
+        {QStringLiteral("010101002001"), false, true, QVariant(), 88.0, QStringLiteral("1.234"),
+            88},
+        {QStringLiteral("010101003001"), false, false, QVariant(), QVariant(), QStringLiteral("36"),
+            5},
         // Its locked rate of 0 is cleared again by the provisional pass, which locks only
         // items with a rate.
-        {QStringLiteral("010401001001"), false, true, QVariant(), QVariant(), QStringLiteral("0")},
+        {QStringLiteral("010401001001"), false, true, QVariant(), QVariant(), QStringLiteral("0"),
+            0},
     };
     const QList<NUXRecord> items = rows(T::FBFXBQItem);
     ASSERT_EQ(items.size(), expected.size());
@@ -75,7 +81,7 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
         EXPECT_EQ(item.asVariant(F::UpperRate), expected[i].upperRate);
         EXPECT_EQ(item.asVariant(F::LockedBQRate), expected[i].lockedRate);
         EXPECT_EQ(item.expression(F::QuantityExpr), expected[i].quantity);
-        EXPECT_DOUBLE_EQ(item.asFloat(F::BidingBudget), 0);
+        EXPECT_DOUBLE_EQ(item.asFloat(F::BidingBudget), budgets ? expected[i].price : 0);
         EXPECT_FALSE(item.isNull(F::BidingBudget));
         // No owner state at all.
         EXPECT_TRUE(item.isNull(F::IsOwnerNode));

@@ -64,12 +64,14 @@ TEST_P(ProjectInfo, WritesTheProjectAndItsPartiesAndNothingElse)
     };
     for (const auto& party : parties)
         EXPECT_EQ(projectInfo(F::Code, party.first, 2), party.second) << qPrintable(party.first);
-    // The parties' amounts are not part of this format; nor is the preface.
+    // The parties' amounts are not part of this format; nor is the preface, unless the region
+    // reads the project's description (of which this tender has none).
     EXPECT_EQ(description(QStringLiteral("暂列金")), QString());
     EXPECT_EQ(description(QStringLiteral("暂定项目金")), QString());
     for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
-        EXPECT_EQ(
-            preface.asString(field), field == F::Content ? QStringLiteral("模板说明") : QString())
+        EXPECT_EQ(preface.asString(field),
+            field == F::Content && !GetParam().writesProjectDescription ? QStringLiteral("模板说明")
+                                                                        : QString())
             << qPrintable(field);
     EXPECT_EQ(rowsOf(project, T::ProjectInfo).size(), before.size());
 
@@ -111,7 +113,7 @@ TEST_P(ProjectInfo, WithoutTheProjectElementTheOptionsStayAsTheyAre)
     EXPECT_EQ(host.callNames(), QStringList {QStringLiteral("projectInfoReady")});
 }
 
-TEST_P(ProjectInfo, MaterialsByTheirExactStatusWithoutBudgetPrices)
+TEST_P(ProjectInfo, MaterialsByTheirExactStatus)
 {
     importer->importProjectInfo(project);
     const NUXTable tentative = hostTable(T::TentativeMaterial);
@@ -146,9 +148,15 @@ TEST_P(ProjectInfo, MaterialsByTheirExactStatusWithoutBudgetPrices)
     EXPECT_TRUE(concrete.asBoolean(F::IsPrimary));
     for (const QString& price : {F::MarketTaxRate, F::MarketPreTaxRate, F::MarketRate})
         EXPECT_TRUE(concrete.isNull(price)) << qPrintable(price);
-    // No material takes a budget price in this format.
-    for (const NUXRecord& row : {steel, cement, concrete})
-        EXPECT_TRUE(row.isNull(F::BudgetRate)) << qPrintable(row.asString(F::GUID));
+    // A price to quote never takes a budget price; the others where the region reads it.
+    EXPECT_TRUE(concrete.isNull(F::BudgetRate));
+    if (GetParam().materialsTakeBudgetRate) {
+        EXPECT_DOUBLE_EQ(steel.asFloat(F::BudgetRate), 4000);
+        EXPECT_DOUBLE_EQ(cement.asFloat(F::BudgetRate), 430);
+    } else {
+        EXPECT_TRUE(steel.isNull(F::BudgetRate));
+        EXPECT_TRUE(cement.isNull(F::BudgetRate));
+    }
 
     // A second import appends them again (H5).
     importer->importProjectInfo(project);

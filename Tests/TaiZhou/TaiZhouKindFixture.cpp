@@ -47,7 +47,8 @@ std::vector<KindRegion> kindRegions()
     hangZhouYuanLin.editorsTakeTemplateOptions = false;
     hangZhouYuanLin.readsAllMaterialFields = false;
     hangZhouYuanLin.nestsOrganisationalItems = true;
-    hangZhouYuanLin.hangZhouOrganisationalItems = true;
+    hangZhouYuanLin.readsOrganisationalQuantity = true;
+    hangZhouYuanLin.ownsOrganisationalItems = false;
 
     return {
         {"TaiZhou", TaiZhou::TKVImportData::FunctionId,

@@ -43,9 +43,8 @@ struct RegionTraits
     // The materials' bid quantity limits, and the price of those whose price the bidders quote.
     bool readsAllMaterialFields = true;
     bool nestsOrganisationalItems = false; // 组措记录 children are items of their own
-    // The organisational items are HangZhou's: 组措类型 11 is type 1, an item reads its quantity
-    // and its rate limits and is no owner node.
-    bool hangZhouOrganisationalItems = false;
+    bool readsOrganisationalQuantity = false; // an organisational item's 数量 into QuantityExpr
+    bool ownsOrganisationalItems = true; // IsOwnerNode on each organisational item
 };
 
 struct KindRegion

@@ -62,7 +62,7 @@ TEST_P(NestedOrganisationalItems, AreReadDepthFirstInDocumentOrderUnderTheirPare
         const NUXRecord row = rows[i];
         EXPECT_EQ(row.asString(F::Code), QLatin1String(e.code)) << i;
         EXPECT_EQ(row.asInteger(F::EstiStyle), e.estiStyle) << e.code;
-        EXPECT_TRUE(row.asBoolean(F::IsOwnerNode)) << e.code;
+        EXPECT_EQ(row.asBoolean(F::IsOwnerNode), traits().ownsOrganisationalItems) << e.code;
         EXPECT_EQ(row.asString(F::OwnerGUID),
             QStringLiteral("Z") + QString::fromLatin1(e.code).replace(QLatin1Char('.'), '-'))
             << e.code;
@@ -103,9 +103,9 @@ TEST_P(NestedOrganisationalItems, TakeTheTemplatesFormulaValuesOfTheirType)
     }
 }
 
-// Nesting is the 组措记录 walk alone: no item reads a quantity, and the safe and civilised
-// construction details of an item of type 11 are not read.
-TEST_P(NestedOrganisationalItems, ReadNoQuantityAndNoSafetyDetails)
+// Nesting is the 组措记录 walk alone: the safe and civilised construction details of an item of
+// type 11 are not read, and an item reads a quantity only where the region's items read one.
+TEST_P(NestedOrganisationalItems, ReadNoSafetyDetailsAndTheirQuantityOnlyWhereItemsReadOne)
 {
     const NUXModel fresh = newJobModel();
     const NUXModel job = importItems(
@@ -115,10 +115,17 @@ TEST_P(NestedOrganisationalItems, ReadNoQuantityAndNoSafetyDetails)
         "  <组措记录 编号=\"1.1\" 名称=\"环境保护\" 数量=\"3\" 组措ID=\"Z1-1\"/>"
         "</组措记录>");
     const NUXTable items = jobTable(job, T::CSXMMeasureItem);
-    for (const char* code : {"1", "1.1"}) {
-        const NUXRecord item = rowWith(items, F::Code, QLatin1String(code));
-        ASSERT_FALSE(item.isNull()) << code;
-        EXPECT_EQ(item.expression(F::QuantityExpr), QString()) << code;
+    const struct
+    {
+        const char* code;
+        const char* quantity;
+    } cases[] = {{"1", "2"}, {"1.1", "3"}};
+    for (const auto& c : cases) {
+        const NUXRecord item = rowWith(items, F::Code, QLatin1String(c.code));
+        ASSERT_FALSE(item.isNull()) << c.code;
+        EXPECT_EQ(item.expression(F::QuantityExpr),
+            traits().readsOrganisationalQuantity ? QLatin1String(c.quantity) : QString())
+            << c.code;
     }
     const QList<NUXRecord> details = rowsOf(jobTable(job, T::AWHLDetail));
     EXPECT_EQ(details.count(), jobTable(fresh, T::AWHLDetail).recordCount());
@@ -126,10 +133,7 @@ TEST_P(NestedOrganisationalItems, ReadNoQuantityAndNoSafetyDetails)
         rowWith(jobTable(job, T::AWHLDetail), F::OwnerGUID, QStringLiteral("AW1")).isNull());
 }
 
-// HangZhouYuanLin's items are HangZhou's, which read their quantity and are no owner nodes; its
-// folder tests them.
 INSTANTIATE_TEST_SUITE_P(Kind, NestedOrganisationalItems,
-    testing::ValuesIn(kindRegionsWhere([](const RegionTraits& traits) {
-        return traits.nestsOrganisationalItems && !traits.hangZhouOrganisationalItems;
-    })),
+    testing::ValuesIn(kindRegionsWhere(
+        [](const RegionTraits& traits) { return traits.nestsOrganisationalItems; })),
     regionName);
