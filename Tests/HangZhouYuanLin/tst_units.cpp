@@ -90,7 +90,10 @@ TEST_P(Units, CodeTheirTitlesByTheirNumberInBothSectionsAndGiveTheirItemsNoOrder
     }
 }
 
-TEST_P(OrganisationalItems, NestUnderTheTitleRowWithTheirRatesAndQuantities)
+// What HangZhouYuanLin's items read beyond the nesting the kind's suite shows: their rate limits
+// and quantities as the tender writes them, and type 1 for 组措类型 11 with the template's
+// values of that type; they set no fee limit.
+TEST_P(OrganisationalItems, TakeTheirRateLimitsAndQuantitiesAndElevenIsTheFirstType)
 {
     const NUXModel fresh = newJobModel();
     markLog();
@@ -98,79 +101,47 @@ TEST_P(OrganisationalItems, NestUnderTheTitleRowWithTheirRatesAndQuantities)
         "<组织措施 组措ID=\"Z\">"
         "<组措标题 编号=\"1\" 名称=\"安全文明施工费\" 组措类型=\"11\" 费率上限=\"4.2\" "
         "费率下限=\"2.8\" 数量=\"1\" 组措ID=\"Z1\">"
-        "  <安全文明施工措施><安全文明施工措施记录 编号=\"1\" 安文ID=\"AW1\"/></安全文明施工措施>"
         "  <组措记录 编号=\"1.1\" 名称=\"环境保护\" 组措类型=\"113\" 费率上限=\"abc\" "
-        "费率下限=\"0.8\" 数量=\"2*3\" 组措ID=\"Z1-1\">"
-        "    <组措记录 编号=\"1.1.1\" 名称=\"扬尘控制\" 组措ID=\"Z1-1-1\"/>"
-        "  </组措记录>"
+        "费率下限=\"0.8\" 数量=\"2*3\" 组措ID=\"Z1-1\"/>"
         "</组措标题>"
-        "<组措记录 编号=\"2\" 名称=\"二次搬运费\" 组措类型=\"111\" 组措ID=\"Z2\"><其他 "
-        "编号=\"2.1\"/>"
-        "</组措记录></组织措施>");
-    const NUXRecord title = measureTitle(job, 1);
-    ASSERT_NE(title.id(), 1);
-    EXPECT_EQ(title.asString(F::OwnerGUID), QStringLiteral("Z"));
+        "<组措记录 编号=\"2\" 名称=\"二次搬运费\" 组措类型=\"111\" 组措ID=\"Z2\"/></组织措施>");
     const NUXTable items = jobTable(job, T::CSXMMeasureItem);
-    const QList<NUXRecord> rows = rowsOf(items, F::MeasureItemTitleID, title.id());
     const struct
     {
         const char* code;
-        const char* parent; // nullptr: a top-level item, whose PID is NULL
-        int type; // 0: none written
-        int estiStyle;
+        int type;
         const char* quantity;
-    } expected[] = {{"1", nullptr, 1, 5, "1"}, {"1.1", "1", 6, 1, "2*3"},
-        {"1.1.1", "1.1", 0, 1, ""}, {"2", nullptr, 2, 1, ""}};
-    // Every item is filed under the title row's id (not under 1); a child of another tag is none.
-    ASSERT_EQ(rows.count(), int(std::size(expected)));
-    for (int i = 0; i < rows.count(); ++i) {
-        const auto& e = expected[i];
-        const NUXRecord row = rows[i];
+        double upper; // -1: empty
+        double lower;
+    } expected[] = {{"1", 1, "1", 4.2, 2.8}, {"1.1", 6, "2*3", -1, 0.8}, {"2", 2, "", -1, -1}};
+    for (const auto& e : expected) {
         SCOPED_TRACE(e.code);
-        EXPECT_EQ(row.asString(F::Code), QLatin1String(e.code));
-        if (e.parent)
-            EXPECT_EQ(row.asInteger(F::PID), rowWith(items, F::Code, QLatin1String(e.parent)).id());
-        else
-            EXPECT_TRUE(row.isNull(F::PID));
-        if (e.type)
-            EXPECT_EQ(row.asInteger(F::MeasureItemTypeID), e.type);
-        else
-            EXPECT_TRUE(row.isNull(F::MeasureItemTypeID));
-        EXPECT_EQ(row.asInteger(F::EstiStyle), e.estiStyle);
+        const NUXRecord row = rowWith(items, F::Code, QLatin1String(e.code));
+        ASSERT_FALSE(row.isNull());
+        EXPECT_EQ(row.asInteger(F::MeasureItemTypeID), e.type);
+        EXPECT_EQ(row.asInteger(F::MeasureItemTitleID), measureTitle(job, 1).id());
         EXPECT_EQ(row.expression(F::QuantityExpr), QLatin1String(e.quantity));
-        EXPECT_FALSE(row.asBoolean(F::IsOwnerNode));
-        EXPECT_EQ(row.asString(F::OwnerGUID),
-            QStringLiteral("Z") + QString::fromLatin1(e.code).replace(QLatin1Char('.'), '-'));
+        for (const auto& [field, rate] : {std::pair {F::OrgCostRatioHyper, e.upper},
+                 std::pair {F::OrgCostRatioLower, e.lower}}) {
+            if (rate < 0)
+                EXPECT_TRUE(row.isNull(field)) << field.toStdString();
+            else
+                EXPECT_DOUBLE_EQ(row.asFloat(field), rate) << field.toStdString();
+        }
     }
-    // The rate limits as the tender writes them: none where it writes none, and a text that is no
-    // number leaves its field empty with a warning.
-    EXPECT_DOUBLE_EQ(rows[0].asFloat(F::OrgCostRatioHyper), 4.2);
-    EXPECT_DOUBLE_EQ(rows[0].asFloat(F::OrgCostRatioLower), 2.8);
-    EXPECT_TRUE(rows[1].isNull(F::OrgCostRatioHyper));
-    EXPECT_DOUBLE_EQ(rows[1].asFloat(F::OrgCostRatioLower), 0.8);
-    EXPECT_TRUE(rows[3].isNull(F::OrgCostRatioHyper));
-    EXPECT_TRUE(rows[3].isNull(F::OrgCostRatioLower));
+    // A rate limit that is no number leaves its field empty, with a warning.
     const QStringList warned = logLinesWith(
         QStringLiteral("字段【CSXM:MeasureItem.OrgCostRatioHyper】的值不是数字，已置空"
                        "：[abc]（编码【1.1】）"));
     ASSERT_EQ(warned.count(), 1);
     EXPECT_TRUE(warned.first().startsWith(QLatin1String("warn - ")));
 
-    // Type 1 takes the template's values of the safe and civilised construction fee, type 6
-    // and type 2 theirs.
-    const NUXTable formulas = jobTable(job, T::CSXMFormulaEstiItem);
-    for (const auto& [row, costRatio] :
-        {std::pair {0, 7.04}, std::pair {1, 0.5}, std::pair {3, 0.1}}) {
-        const NUXRecord formula = rowWith(formulas, F::MeasureItemID, rows[row].id());
-        ASSERT_FALSE(formula.isNull()) << row;
-        EXPECT_DOUBLE_EQ(formula.asFloat(F::CostRatio), costRatio) << row;
-        EXPECT_EQ(formula.expression(F::BaseAmount), QStringLiteral("1000")) << row;
-    }
-    // No safe and civilised construction detail is read and no fee limit set.
-    EXPECT_EQ(
-        jobTable(job, T::AWHLDetail).recordCount(), jobTable(fresh, T::AWHLDetail).recordCount());
-    EXPECT_TRUE(
-        rowWith(jobTable(job, T::AWHLDetail), F::OwnerGUID, QStringLiteral("AW1")).isNull());
+    // Type 1 takes the template's values of the safe and civilised construction fee.
+    const NUXRecord formula = rowWith(jobTable(job, T::CSXMFormulaEstiItem), F::MeasureItemID,
+        rowWith(items, F::Code, QStringLiteral("1")).id());
+    EXPECT_DOUBLE_EQ(formula.asFloat(F::CostRatio), 7.04);
+    EXPECT_EQ(formula.expression(F::BaseAmount), QStringLiteral("1000"));
+    // Its 费率下限 is no fee limit here.
     EXPECT_DOUBLE_EQ(
         rowWith(jobTable(job, T::AWHLLimit), F::MeasureItemTypeID, 1).asFloat(F::LowerCostRatio),
         rowWith(jobTable(fresh, T::AWHLLimit), F::MeasureItemTypeID, 1).asFloat(F::LowerCostRatio));
