@@ -1,7 +1,10 @@
 #include "ShaoXingFixture.h"
 
+#include "LiShui/TKVLiShuiImportData.h"
 #include "ShaoXingKeQiao/TKVShaoXingKeQiaoImportData.h"
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouImportData.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
+#include "YiWu/TKVYiWuImportData.h"
 
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -26,6 +29,14 @@ const std::vector<Region>& regions()
             true},
         {"ShaoXingXinChang", ShaoXingXinChang::TKVImportData::FunctionId,
             [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true},
+        {"ShaoXingShengZhou", ShaoXingShengZhou::TKVImportData::FunctionId,
+            [] { return std::make_unique<ShaoXingShengZhou::TKVImportData>(); }, false},
+        {"YiWu", YiWu::TKVImportData::FunctionId,
+            [] { return std::make_unique<YiWu::TKVImportData>(); }, false, false, false, false, 9,
+            true},
+        {"LiShui", LiShui::TKVImportData::FunctionId,
+            [] { return std::make_unique<LiShui::TKVImportData>(); }, false, false, false, false,
+            1},
     };
     return list;
 }
@@ -71,7 +82,7 @@ void ShaoXingImport::TearDown()
 void ShaoXingImport::loadTender(const QString& path)
 {
     const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path);
-    QJsonObject request;
+    QJsonObject request = requestExtras;
     request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
     request.insert(TKVRequestKeys::FilePath, file);
     TKVRunContext::instance().setRequest(request);

@@ -8,6 +8,7 @@
 
 #include "NUXModel.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -37,6 +38,12 @@ struct Region
     bool materialsTakeBudgetRate = false;
     // Whether a bill item's BidingBudget is its 综合单价 (and its 最高限价 is not read).
     bool billItemsTakeBudget = false;
+    // The MeasureItemTypeID of an organisational item whose 数据类型 is a code no type is named
+    // for (-1, 4, 12).
+    int typeOfOtherCodes = 9;
+    // Whether a bill or technical title that holds titles becomes a title row with title rows
+    // under it (its items are then not read); otherwise the titles inside are not read.
+    bool nestsTitles = false;
 };
 
 const std::vector<Region>& regions();
@@ -64,6 +71,8 @@ protected:
     void loadTender(const QString& path);
     // Writes the XML text into a file of the test's own folder and loads it.
     void loadTenderText(const QString& xml);
+    // Keys the host's request holds besides the template id and the file (FileType and the like).
+    QJsonObject requestExtras;
     NUXTable bidNodes() const;
     NUXTable hostTable(const QString& name) const;
     QList<NUXRecord> bidRows() const;
