@@ -2,80 +2,12 @@
 
 #include "MRWXML.h"
 
-#include <QRandomGenerator>
+#include "GKeyedHash.h"
 
 #include <cstring>
 
 namespace MRWXMLStorage {
 
-namespace {
-
-struct HashKey
-{
-    quint64 k0;
-    quint64 k1;
-};
-
-const HashKey& hashKey()
-{
-    static const HashKey key {
-        QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
-    return key;
-}
-
-inline quint64 rotate(quint64 x, int bits) { return (x << bits) | (x >> (64 - bits)); }
-
-struct SipState
-{
-    quint64 v0, v1, v2, v3;
-
-    void round()
-    {
-        v0 += v1;
-        v1 = rotate(v1, 13) ^ v0;
-        v0 = rotate(v0, 32);
-        v2 += v3;
-        v3 = rotate(v3, 16) ^ v2;
-        v0 += v3;
-        v3 = rotate(v3, 21) ^ v0;
-        v2 += v1;
-        v1 = rotate(v1, 17) ^ v2;
-        v2 = rotate(v2, 32);
-    }
-    void add(quint64 block)
-    {
-        v3 ^= block;
-        round();
-        v0 ^= block;
-    }
-};
-
-// SipHash-1-3 of the code units: the keyed hash that hash tables fed from outside use.
-uint keyedHash(const QChar* data, int size)
-{
-    const HashKey& key = hashKey();
-    SipState s {0x736f6d6570736575ULL ^ key.k0, 0x646f72616e646f6dULL ^ key.k1,
-        0x6c7967656e657261ULL ^ key.k0, 0x7465646279746573ULL ^ key.k1};
-    const QChar* p = data;
-    int left = size;
-    for (; left >= 4; p += 4, left -= 4) {
-        quint64 block;
-        std::memcpy(&block, p, sizeof block);
-        s.add(block);
-    }
-    quint64 last = quint64(size * 2) << 56;
-    for (int i = 0; i < left; ++i)
-        last |= quint64(p[i].unicode()) << (16 * i);
-    s.add(last);
-    s.v2 ^= 0xff;
-    s.round();
-    s.round();
-    s.round();
-    const quint64 hash = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-    return uint(hash ^ (hash >> 32));
-}
-
-} // namespace
 
 char16_t* CharArena::reserve(quint32 size)
 {
@@ -127,7 +59,7 @@ quint32 NameTable::lookup(const Name& name, uint hash) const
 
 quint32 NameTable::intern(const QStringRef& name)
 {
-    const uint hash = keyedHash(name.unicode(), name.size());
+    const uint hash = GKeyedHash::of(name.unicode(), name.size());
     const quint32 found = lookup(name, hash);
     if (found != noIndex)
         return found;
@@ -148,7 +80,7 @@ quint32 NameTable::intern(const QStringRef& name)
 
 quint32 NameTable::find(const QString& name) const
 {
-    return lookup(name, keyedHash(name.unicode(), name.size()));
+    return lookup(name, GKeyedHash::of(name.unicode(), name.size()));
 }
 
 void NameTable::grow()

@@ -75,9 +75,8 @@ private:
     quint32 m_left = 0;
 };
 
-// Tag and attribute names, each held once and known by its number. The names come from the file,
-// so they are hashed under a key drawn once per process: with a fixed hash a file could bring
-// thousands of names that all land in one slot.
+// Tag and attribute names, each held once and known by its number. The names come from the file:
+// they are hashed with GKeyedHash.
 class NameTable
 {
 public:
