@@ -93,7 +93,7 @@ public:
     {
         auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
         if (!buffer)
-            fail(QStringLiteral("out of memory"));
+            throw MRWException(QStringLiteral("NUX file [%1]: out of memory").arg(m_source));
         std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
         if (sqlite3_deserialize(m_db, "main", buffer, bytes.size(), bytes.size(),
                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
@@ -757,9 +757,10 @@ NUXFileKind nuxFileKind(const QString& path, QString* reason)
     }
     harden(handle);
     try {
-        // Nothing is read through a view, a trigger or a virtual table.
+        // The format is read from a table, never through a view (one that recursed would never
+        // end); the loader refuses whatever else the schema should not hold.
         const SchemaObjects objects(db);
-        if (!objects.foreign().isEmpty() || !objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
+        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
             return NUXFileKind::OtherSQLite;
         Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
         return format.step() && format.text(0) == QLatin1String(formatName)
