@@ -104,6 +104,7 @@ TEST_P(OutputChangedDuringTheImport, isRefusedAndWhatStandsThereIsKept)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QFile::copy(out + "/project.NUX", elsewhere + "/project.NUX"));
     ASSERT_TRUE(writeBytes(elsewhere + "/notes.txt", "the quantities I checked by hand"));
+    const QMap<QString, QByteArray> elsewhereBefore = entriesWithBytes(elsewhere);
 
     const std::unique_ptr<QProcess> writing = stoppedWhileWriting(sandbox, out, anything);
     ASSERT_TRUE(writing) << "every import finished before it could be stopped";
@@ -117,6 +118,7 @@ TEST_P(OutputChangedDuringTheImport, isRefusedAndWhatStandsThereIsKept)
         << run.err.toStdString();
     EXPECT_FALSE(before.isEmpty());
     EXPECT_EQ(entriesWithBytes(out), before);
+    EXPECT_EQ(entriesWithBytes(elsewhere), elsewhereBefore);
     EXPECT_EQ(siblings(out), QStringList());
 }
 
