@@ -103,17 +103,12 @@ void TKVBidNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    const QString name = attribute(Attributes::Name);
-    row.setAsString(F::NodeName, name);
-    row.setAsInteger(F::NodeType, 0);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::ProjectGuid));
-    row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    writeProjectFields(row);
     addRecord(row);
 
     const NUXRecord editorRow = locateRow(hostTable(T::BidNode), F::NodeType, 3);
     if (!editorRow.isNull())
-        fillBidEditorRow(editorRow, name);
+        fillBidEditorRow(editorRow, row.asString(F::NodeName));
 
     addChildNodes();
     readChildNodes();
@@ -129,6 +124,15 @@ void TKVBidNode::addChildNodes()
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
+}
+
+void TKVBidNode::writeProjectFields(const NUXRecord& row)
+{
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
+    row.setAsInteger(F::NodeType, 0);
+    row.setAsString(F::OwnerGUID, attribute(Attributes::ProjectGuid));
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
 void TKVBidNode::fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName)
@@ -148,18 +152,29 @@ void TKVBuildingNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    const QString name = attribute(Attributes::Name);
-    row.setAsString(F::NodeName, name);
-    row.setAsInteger(F::NodeType, 1);
-    row.setAsBoolean(F::IsOwnerNode, true);
-    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + name);
+    writeBuildingFields(row);
+    TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + row.asString(F::NodeName));
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
+    writeAppendedFields(row);
     addBuildingEditorRec(row);
     addChildNodes();
     readChildNodes();
 }
+
+void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
+{
+    row.setAsString(F::NodeName, attribute(Attributes::Name));
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsBoolean(F::IsOwnerNode, true);
+}
+
+void TKVBuildingNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attributes::BuildingGuid));
+}
+
+bool TKVBuildingNode::isEditorRowLocked() const { return true; }
 
 void TKVBuildingNode::addChildNodes()
 {
@@ -183,7 +198,8 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& buildingRow)
         editorRow.setAsString(F::NodeName, buildingRow.asString(F::NodeName));
         editorRow.setAsInteger(F::NodeType, 4);
         editorRow.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-        editorRow.setAsBoolean(F::BQLocked, true);
+        if (isEditorRowLocked())
+            editorRow.setAsBoolean(F::BQLocked, true);
         fillBuildingEditorRow(editorRow);
         table.append(editorRow);
     } catch (const MRWException& e) {
@@ -199,8 +215,13 @@ void TKVBidNodeJobNode::read()
         return;
     writeUnitFields(row);
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
+    writeAppendedFields(row);
     syncEditorDBInfo();
+}
+
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attributes::UnitGuid));
 }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
@@ -216,10 +237,13 @@ void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
 
 int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
-    if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(Attributes::Specialty))
+    const QString specialty = specialtyAttribute();
+    if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(specialty))
         return 1;
-    return tradeFromCode(strToIntDef(attribute(Attributes::Specialty), -1));
+    return tradeFromCode(strToIntDef(attribute(specialty), -1));
 }
+
+QString TKVBidNodeJobNode::specialtyAttribute() const { return Attributes::Specialty; }
 
 int TKVBidNodeJobNode::tradeFromCode(int specialty) const
 {
@@ -286,6 +310,11 @@ void TKVProjectInfoNode::writeOptions()
     bidOptions.setAsBoolean(TKVOptionNames::IsImportBidFile, true);
     bidOptions.setAsBoolean(TKVOptionNames::BidStruLocked, true);
     bidOptions.setAsBoolean(TKVOptionNames::OwnerLocked, true);
+    writeBidFileIdentity(bidOptions);
+}
+
+void TKVProjectInfoNode::writeBidFileIdentity(const NUXPropTable& bidOptions)
+{
     bidOptions.setAsString(TKVOptionNames::GUID, attribute(ProjectAttrGuid));
     bidOptions.setAsString(TKVOptionNames::Version, attribute(ProjectAttrVersion));
 }
@@ -370,6 +399,8 @@ TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
 
 NUXTable TKVProvideRateMaterialNode::table() { return hostTable(T::ProvideRateMaterial); }
 
+void TKVProvideRateMaterialNode::writePriceFields(const NUXRecord&) { }
+
 void TKVProvideRateMaterialNode::read()
 {
     const NUXRecord row = prepareRecord();
@@ -382,6 +413,7 @@ void TKVProvideRateMaterialNode::read()
     row.setAsString(F::Brand, attribute(QStringLiteral("品牌产地")));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::LimitingRate, attribute(QStringLiteral("预算价")));
+    writePriceFields(row);
     row.setAsInteger(F::CostTypeID, strToInt(attribute(QStringLiteral("工料机类型"))));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsPrimary,

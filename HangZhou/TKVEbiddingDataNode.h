@@ -102,6 +102,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);
+    // The project row's fields, its NodeName among them.
+    virtual void writeProjectFields(const NUXRecord& row);
     // The host's bid-level editor row (NodeType 3) takes the project's name.
     virtual void fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName);
 
@@ -122,6 +124,12 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element);
+    // The building row's fields before it is appended (its GUID aside): name, type, owner flag.
+    virtual void writeBuildingFields(const NUXRecord& row);
+    // The building row's fields once it is appended: its OwnerGUID.
+    virtual void writeAppendedFields(const NUXRecord& row);
+    // Whether the building's editor row is appended locked (BQLocked); it is here.
+    virtual bool isEditorRowLocked() const;
     // What a region writes into the building's editor row beyond its identity; nothing here.
     virtual void fillBuildingEditorRow(const NUXRecord& editorRow);
 };
@@ -138,10 +146,14 @@ public:
     void syncEditorDBInfo();
 
 protected:
+    // The attribute of the unit's specialty code (专业类型).
+    virtual QString specialtyAttribute() const;
     // The Trade of a 专业类型 code.
     virtual int tradeFromCode(int specialty) const;
     // The unit row's fields before it is appended.
     virtual void writeUnitFields(const NUXRecord& row);
+    // The unit row's fields once it is appended: its OwnerGUID.
+    virtual void writeAppendedFields(const NUXRecord& row);
 };
 
 // The project information, from the attributes of the document element.
@@ -165,6 +177,8 @@ protected:
     // The rows written, in order; the BidName row is written with the host's events paused.
     virtual QList<ProjectInfoEntry> projectInfoEntries() const;
     virtual void writeOptions();
+    // The tender's identity and version in BidOption, after its import flags.
+    virtual void writeBidFileIdentity(const NUXPropTable& bidOptions);
     virtual void writeProjectInfo(const NUXTable& projectInfo);
     virtual void writePreface();
 };
@@ -191,6 +205,10 @@ public:
 
     void read() override;
     NUXTable table() override;
+
+protected:
+    // The material's prices and limits beyond its budget price; HangZhou reads none.
+    virtual void writePriceFields(const NUXRecord& row);
 };
 
 } // namespace HangZhou

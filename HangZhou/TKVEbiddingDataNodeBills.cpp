@@ -31,9 +31,11 @@ void TKVBillSectionRootNode::removeOldTitles()
 
 void TKVBillSectionRootNode::addTitleNodes()
 {
-    for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::Title))
+    for (const MRWXMLNode& child : childElements(m_xmlNode, titleTag()))
         createTitleNode(child);
 }
+
+QString TKVBillSectionRootNode::titleTag() const { return Tags::Title; }
 
 NUXTable TKVBillSectionRootNode::table()
 {
@@ -83,9 +85,14 @@ void TKVJSCSNode::read()
         return;
     NUXRecord row = createRecord();
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("技措ID")));
+    writeSectionFields(row);
     addChildNodes();
     readChildNodes();
+}
+
+void TKVJSCSNode::writeSectionFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("技措ID")));
 }
 
 TKVTitleNode::TKVTitleNode(
@@ -105,14 +112,19 @@ void TKVTitleNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("分部ID")));
-    writeCode(row);
-    row.setAsString(F::Description, attribute(Attributes::Name));
-    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    writeTitleFields(row);
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);
     addChildNodes();
     readChildNodes();
+}
+
+void TKVTitleNode::writeTitleFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("分部ID")));
+    writeCode(row);
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
 }
 
 void TKVTitleNode::writeCode(const NUXRecord&) { }
@@ -176,6 +188,24 @@ void TKVBQNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
+    writeItemFields(row);
+    row.setAsBoolean(F::IsOwnerNode, true);
+    if (isUnderMeasures()) {
+        row.setAsBoolean(F::IsQuantifiableBill, true);
+        row.setAsInteger(F::EstiStyle, 2);
+    }
+    writeRegionFields(row);
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, itemOwnerGuid());
+    TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
+    TKVEbiddingUtils::setBQQuantityText(row, attribute(quantityAttribute()));
+    writeProvisionalOrLimits(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVBQNode::writeItemFields(const NUXRecord& row)
+{
     row.setAsString(F::Code, attribute(Attributes::Code));
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
@@ -185,22 +215,13 @@ void TKVBQNode::read()
     setFloatOrNull(QStringLiteral("预算价"), F::LimitingRate, row);
     setFloatOrNull(QStringLiteral("投标单价上限"), F::UpperRate, row);
     setFloatOrNull(QStringLiteral("投标单价下限"), F::LowerRate, row);
-    row.setAsBoolean(F::IsOwnerNode, true);
-    if (isUnderMeasures()) {
-        row.setAsBoolean(F::IsQuantifiableBill, true);
-        row.setAsInteger(F::EstiStyle, 2);
-    }
-    writeRegionFields(row);
-    addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("清单ID")));
-    TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
-    TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程量")));
-    writeProvisionalOrLimits(row);
-    addChildNodes();
-    readChildNodes();
 }
 
 void TKVBQNode::writeRegionFields(const NUXRecord&) { }
+
+QString TKVBQNode::itemOwnerGuid() const { return attribute(QStringLiteral("清单ID")); }
+
+QString TKVBQNode::quantityAttribute() const { return QStringLiteral("工程量"); }
 
 void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
 {

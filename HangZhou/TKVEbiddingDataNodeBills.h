@@ -22,6 +22,8 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
+    // The tag of the section's titles (分部).
+    virtual QString titleTag() const;
     // Reads the titles when the element and the template row are there.
     bool canRead(const QString& section);
     // The titles of the previous import directly under the section's row go, in one batch; the
@@ -47,6 +49,10 @@ public:
     TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
+
+protected:
+    // What the section writes on its title row: its OwnerGUID (技措ID).
+    virtual void writeSectionFields(const NUXRecord& row);
 };
 
 // One title (分部); nested titles or, at the innermost level, bill items.
@@ -62,6 +68,8 @@ public:
 protected:
     virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element);
+    // The title row's fields from the element: OwnerGUID, Code, Description and Remark.
+    virtual void writeTitleFields(const NUXRecord& row);
     // The title's Code; HangZhou titles carry none.
     virtual void writeCode(const NUXRecord& row);
 };
@@ -81,8 +89,15 @@ public:
         const QString& attributeName, const QString& field, const NUXRecord& row) const;
 
 protected:
+    // The item's fields from the element, written before the row is appended: code, name,
+    // features, unit, remark, key item and the three prices.
+    virtual void writeItemFields(const NUXRecord& row);
     // Fields a region reads beyond HangZhou's, written before the row is appended.
     virtual void writeRegionFields(const NUXRecord& row);
+    // The OwnerGUID of the appended row (清单ID).
+    virtual QString itemOwnerGuid() const;
+    // The attribute of the quantity (工程量).
+    virtual QString quantityAttribute() const;
     // The provisional price, or the rate limits of a normal item.
     virtual void writeProvisionalOrLimits(const NUXRecord& row);
     // IsProvisional and LockedBQRate from the provisional price; true for a provisional item.

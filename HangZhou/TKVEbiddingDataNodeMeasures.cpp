@@ -71,7 +71,7 @@ void TKVZZCSNode::read()
         return;
     NUXRecord row = createRecord();
     addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("组措ID")));
+    writeSectionFields(row);
     saveZZCSTemplateData();
     addChildNodes();
     readChildNodes();
@@ -83,6 +83,15 @@ void TKVZZCSNode::addChildNodes()
     for (const MRWXMLNode& child : childElements(m_xmlNode))
         createItemNode(child);
 }
+
+void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("组措ID")));
+}
+
+void TKVZZCSNode::beforeRestoringItem(const NUXRecord&) { }
+
+void TKVZZCSNode::afterRestoringItem(const NUXRecord&, const NUXRecord&) { }
 
 ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
@@ -129,6 +138,7 @@ void TKVZZCSNode::restoreZZCSTemplateData()
         return;
     for (int i = 0; i < items.count(); ++i) {
         const NUXRecord item = items.at(i);
+        beforeRestoringItem(item);
         const auto remembered = m_templateValues.constFind(item.asString(F::MeasureItemTypeID));
         if (remembered == m_templateValues.constEnd())
             continue;
@@ -146,6 +156,7 @@ void TKVZZCSNode::restoreZZCSTemplateData()
                 formula.setAsString(value.key(), value.value());
             }
         }
+        afterRestoringItem(item, formula);
     }
 }
 
@@ -195,6 +206,19 @@ void TKVZZCSItemNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
+    writeTenderFields(row);
+    // Every item, nested or not, belongs to the section's title row.
+    row.setAsInteger(F::MeasureItemTitleID, titleRowId());
+    writeItemFields(row);
+    addRecord(row);
+    row.setAsString(F::OwnerGUID, itemOwnerGuid());
+    writeAppendedFields(row);
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
+{
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Code, attribute(Attributes::Code));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
@@ -203,15 +227,9 @@ void TKVZZCSItemNode::read()
     if (m_xmlNode.hasAttribute(MeasureTypeAttribute))
         row.setAsInteger(F::MeasureItemTypeID,
             itemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
-    // Every item, nested or not, belongs to the section's title row.
-    row.setAsInteger(F::MeasureItemTitleID, titleRowId());
-    writeItemFields(row);
-    addRecord(row);
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("组措ID")));
-    writeAppendedFields(row);
-    addChildNodes();
-    readChildNodes();
 }
+
+QString TKVZZCSItemNode::itemOwnerGuid() const { return attribute(QStringLiteral("组措ID")); }
 
 int TKVZZCSItemNode::itemTypeFromCode(int code) const { return measureItemTypeFromCode(code); }
 
@@ -239,6 +257,11 @@ void TKVZZCSItemNode::addChildNodes()
             createDetailNode(details, firstJobRow(T::AWHLDetail));
         return;
     }
+    addNestedItems();
+}
+
+void TKVZZCSItemNode::addNestedItems()
+{
     for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord))
         createItemNode(child);
 }

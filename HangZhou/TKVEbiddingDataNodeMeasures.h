@@ -33,6 +33,12 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
+    // What the section writes on its title row: its OwnerGUID (组措ID).
+    virtual void writeSectionFields(const NUXRecord& row);
+    // Steps of the restore for each new item: before its remembered values are looked up, and
+    // once they are in its formula row; nothing here.
+    virtual void beforeRestoringItem(const NUXRecord& item);
+    virtual void afterRestoringItem(const NUXRecord& item, const NUXRecord& formula);
     // The organisational items of the previous import (under the type-1 title row).
     NUXRecordList currentItems() const;
 
@@ -56,6 +62,10 @@ public:
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createDetailNode(const MRWXMLNode& element, const NUXRecord& row);
+    // The item's fields from the element: name, code, unit, style, remark and type.
+    virtual void writeTenderFields(const NUXRecord& row);
+    // The OwnerGUID of the appended row (组措ID).
+    virtual QString itemOwnerGuid() const;
     // The MeasureItemTypeID of a 组措类型 code.
     virtual int itemTypeFromCode(int code) const;
     // Whether the element is a title item (组措标题, EstiStyle 5).
@@ -67,6 +77,8 @@ protected:
     virtual void writeAppendedFields(const NUXRecord& row);
     // The id of the organisational title row the section works on.
     int titleRowId() const;
+    // One nested item per 组措记录 child of the item, in document order.
+    void addNestedItems();
 };
 
 // The safe and civilised construction details of the item of type 11, over the first

@@ -76,12 +76,19 @@ void TKVSummaryItemNode::read()
     NUXRecord row = createRecord();
     if (row.isNull())
         return;
-    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("费用ID")));
+    row.setAsString(F::OwnerGUID, feeOwnerGuid());
     writeFeeName(row);
     row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsFloat(F::CostRatio, strToFloatDef(attribute(QStringLiteral("费率")), 0));
+    writeFeeRate(row);
     addRecord(row);
     syncCostRatio(row);
+}
+
+QString TKVSummaryItemNode::feeOwnerGuid() const { return attribute(QStringLiteral("费用ID")); }
+
+void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
+{
+    row.setAsFloat(F::CostRatio, strToFloatDef(attribute(QStringLiteral("费率")), 0));
 }
 
 void TKVSummaryItemNode::reportMissingSummaryRow()

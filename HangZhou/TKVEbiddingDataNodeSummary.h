@@ -33,13 +33,18 @@ public:
 
     void read() override;
     NUXTable table() override;
-    void syncCostRatio(const NUXRecord& row);
+    // The row's rate into the ZJCostRatios row of its GrossRateTypeID.
+    virtual void syncCostRatio(const NUXRecord& row);
 
 protected:
     // A fee item whose category has no Summary row in the template is left out, with a warning.
     virtual void reportMissingSummaryRow();
     // The fee item's name on its Summary row.
     virtual void writeFeeName(const NUXRecord& row);
+    // The OwnerGUID of the fee item (费用ID).
+    virtual QString feeOwnerGuid() const;
+    // The fee item's rate in CostRatio (费率).
+    virtual void writeFeeRate(const NUXRecord& row);
 };
 
 } // namespace HangZhou

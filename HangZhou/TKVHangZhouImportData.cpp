@@ -67,15 +67,18 @@ bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
     return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
 }
 
+MRWXMLNode TKVImportData::bidRootElement() const
+{
+    return TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement);
+}
+
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
     buildBidTree([&] {
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);
-        m_bidRootNode = createBidNode(
-            TKVDataNodeBase::firstChildElement(m_documentElement, Tags::ProjectManagement),
-            projectRow);
+        m_bidRootNode = createBidNode(bidRootElement(), projectRow);
         m_bidRootNode->setTable(bidNodeTable);
         m_bidRootNode->read();
     });
@@ -86,13 +89,20 @@ bool TKVImportData::importProjectInfo(NUXModel)
 {
     readProjectInfo([this] {
         createProjectInfoNode(m_documentElement)->read();
-        createMaterialNode(m_documentElement)->read();
+        if (const std::unique_ptr<ITKVEbiddingDataNode> materials
+            = createMaterialNode(m_documentElement))
+            materials->read();
     });
+    notifyProjectInfoReady();
+    return false;
+}
+
+void TKVImportData::notifyProjectInfoReady()
+{
     if (ITKVImportHost* host = TKVRunContext::instance().callback())
         host->projectInfoReady();
     else
-        TKV_LOG_HERE(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"));
-    return false;
+        TKV_LOG_AS(3, QStringLiteral("没有宿主回调，未通知项目信息导入完成"), "importProjectInfo");
 }
 
 ITKVEbiddingDataNode* TKVImportData::findNodeByRecord(const NUXRecord& row) const
@@ -112,10 +122,32 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
         m_bidRootNode->nodeMap().remove(row.id());
 }
 
+void TKVImportData::readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor,
+    ITKVEbiddingDataNode* treeNode, const NUXModel& jobModel, const NUXRecord& bidNode,
+    const std::function<void()>& firstStep) const
+{
+    const auto before = [&] {
+        if (firstStep)
+            firstStep();
+        prepareEditorImport(jobModel);
+    };
+    // What the importer writes for an editor lands with the editor's sections, or, for an
+    // editor that reads none, in a bracket of its own: with the editor or not at all.
+    if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get())) {
+        unit->setBeforeSections(before);
+        readUnitNode(*unit, treeNode, jobModel, bidNode);
+        return;
+    }
+    NUXJointUpdateBracket bracket(m_model, jobModel);
+    before();
+    readUnitNode(*editor, treeNode, jobModel, bidNode);
+    bracket.commit();
+}
+
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not; an editor that reads
-    // sections writes it with them, so that a failed editor leaves the row as it was.
+    // The bid-level editor always counts as the first trade, found or not; a unit that is read
+    // writes it with its sections, so that a failed unit leaves the row as it was.
     bool counted = false;
     const auto countAsFirstTrade = [&] {
         bidNode.setAsInteger(F::Trade, 1);
@@ -124,14 +156,8 @@ bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNod
     };
     const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
         bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
-            const std::unique_ptr<TKVEbiddingDataNode> editor
-                = createBidEditorNode(found->xmlNode(), bidNode);
-            if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get()))
-                unit->setBeforeSections(countAsFirstTrade);
-            else
-                countAsFirstTrade();
-            prepareEditorImport(jobModel);
-            readUnitNode(*editor, found, jobModel, bidNode);
+            readEditorNode(createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode,
+                countAsFirstTrade);
         });
     if (!counted)
         countAsFirstTrade();
@@ -142,9 +168,8 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 {
     return importUnit(__func__, UnitLevel::BuildingEditor, bidNode, bidNode.asString(F::NodeName),
         [&](ITKVEbiddingDataNode* found) {
-            prepareEditorImport(jobModel);
-            readUnitNode(
-                *createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+            readEditorNode(createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel,
+                bidNode, nullptr);
         });
 }
 

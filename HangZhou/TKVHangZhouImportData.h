@@ -2,6 +2,7 @@
 
 #include "Source/TKVImportDataBase.h"
 
+#include <functional>
 #include <memory>
 
 class ITKVEbiddingDataNode;
@@ -31,7 +32,8 @@ public:
     // The tree node of a unit row (NodeType 2) or of the parent row of an editor row (NodeType 3
     // and 4); null when the tree holds none.
     ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& row) const override;
-    void copyJobTemplateOption(const NUXModel& jobModel) const;
+    // The template options of a unit's job model, written inside the unit's first update.
+    virtual void copyJobTemplateOption(const NUXModel& jobModel) const;
     // Takes the unit's node out of the tree and the map: a unit is imported once per tree.
     void releaseJobNode(const NUXRecord& row);
     TKVBidNode* bidRootNode() const;
@@ -39,12 +41,17 @@ public:
 protected:
     explicit TKVImportData(int functionId);
 
+    // The element the bid-structure tree is read from: the first 项目管理 of the document.
+    virtual MRWXMLNode bidRootElement() const;
     virtual std::unique_ptr<TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const;
     virtual std::unique_ptr<ITKVEbiddingDataNode> createProjectInfoNode(
         const MRWXMLNode& element) const;
+    // The tender-material root; a format without tender materials gives none.
     virtual std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
         const MRWXMLNode& element) const;
+    // Tells the host that the project information is in; skipped, with an error, without a host.
+    virtual void notifyProjectInfoReady();
     virtual std::unique_ptr<TKVEbiddingDataNode> createBidEditorNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
     virtual std::unique_ptr<TKVEbiddingDataNode> createBuildingEditorNode(
@@ -56,6 +63,11 @@ protected:
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
 private:
+    // Reads an editor node over the tree node of its row, the importer's own writes first.
+    void readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor, ITKVEbiddingDataNode* treeNode,
+        const NUXModel& jobModel, const NUXRecord& bidNode,
+        const std::function<void()>& firstStep) const;
+
     std::unique_ptr<TKVBidNode> m_bidRootNode;
 };
 

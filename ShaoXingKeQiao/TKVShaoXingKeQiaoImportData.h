@@ -1,17 +1,26 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+// The importer of the ShaoXingKeQiao tender format: ShaoXingXinChang's importer under host
+// function 342, with this format's project information, tender materials and unit job.
+
+#include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 
 namespace ShaoXingKeQiao {
 
-// The ShaoXingKeQiao importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+class TKVImportData : public ShaoXingXinChang::TKVImportData
 {
 public:
     static constexpr int FunctionId = 342;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    std::unique_ptr<TaiZhouLinHai::TKVEbiddingDataNode> createProjectInfoNode(
+        const MRWXMLNode& element) override;
+    std::unique_ptr<TaiZhouLinHai::TKVEbiddingDataNode> createZBMaterialNode(
+        const MRWXMLNode& element) override;
+    std::unique_ptr<TaiZhouLinHai::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& bidNode) override;
 };
 
 } // namespace ShaoXingKeQiao

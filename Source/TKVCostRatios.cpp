@@ -38,18 +38,6 @@ NUXTable costRatiosOf(const NUXRecord& row)
     return tableOf(row.table().model(), T::ZJCostRatios);
 }
 
-// The first cost-ratio row of the cost id whose ApplyTableName contains the table's name.
-NUXRecord costRatioFor(const NUXTable& costRatios, const QString& applyTable, int costId)
-{
-    if (costRatios.isNull())
-        return NUXRecord();
-    const QString filter
-        = QStringLiteral("(%1 like %2) and (%3 = %4)")
-              .arg(F::ApplyTableName, nuxQuote(QLatin1Char('%') + applyTable + QLatin1Char('%')),
-                  F::CostID, nuxQuote(QString::number(costId)));
-    return costRatios.locateEx(filter, 0);
-}
-
 // Gives the source row's CostRatio, when it has one, to the cost-ratio row of the cost id.
 void giveCostRatio(const NUXRecord& source, const NUXTable& costRatios, int costId)
 {
@@ -61,6 +49,17 @@ void giveCostRatio(const NUXRecord& source, const NUXTable& costRatios, int cost
 }
 
 } // namespace
+
+NUXRecord costRatioFor(const NUXTable& costRatios, const QString& applyTable, int costId)
+{
+    if (costRatios.isNull())
+        return NUXRecord();
+    const QString filter
+        = QStringLiteral("(%1 like %2) and (%3 = %4)")
+              .arg(F::ApplyTableName, nuxQuote(QLatin1Char('%') + applyTable + QLatin1Char('%')),
+                  F::CostID, nuxQuote(QString::number(costId)));
+    return costRatios.locateEx(filter, 0);
+}
 
 bool isCurrentTemplateInFunction()
 {

@@ -7,6 +7,10 @@
 // Writing the rates that a tender gave to a unit's items back into the unit's regional standard
 // cost ratios (ZJCostRatios). Every table is taken from database 0; missing rows are skipped.
 
+// The first row of the ZJCostRatios table whose ApplyTableName contains `applyTable` (without
+// regard to case) and whose CostID is the cost id as decimal text; null when there is none.
+NUXRecord costRatioFor(const NUXTable& costRatios, const QString& applyTable, int costId);
+
 // Whether the request's JobTplTypeID is in the host's template list of function 204.
 bool isCurrentTemplateInFunction();
 // Whether the template id is in the host's template list of function 322.

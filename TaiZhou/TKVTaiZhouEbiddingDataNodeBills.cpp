@@ -1,5 +1,7 @@
 #include "TKVTaiZhouEbiddingDataNodeBills.h"
 
+#include "TKVTaiZhouEbiddingDataNodeMaterials.h"
+
 #include "Vocabulary/TKVVocabulary.h"
 
 namespace TaiZhou {
@@ -50,5 +52,28 @@ void TKVBQNode::writeRegionFields(const NUXRecord& row)
 }
 
 void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row) { writeProvisional(row); }
+
+void TKVBQNode::addChildNodes()
+{
+    const bool bill = isUnderBillItems();
+    if (!bill && !isUnderMeasures())
+        return;
+    for (const MRWXMLNode& link : childElements(m_xmlNode, QStringLiteral("招标关联材料"))) {
+        if (bill)
+            createBillLinkNode(link);
+        else
+            createMeasureLinkNode(link);
+    }
+}
+
+ITKVEbiddingDataNode* TKVBQNode::createBillLinkNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVZBBQMaterialNode>(element);
+}
+
+ITKVEbiddingDataNode* TKVBQNode::createMeasureLinkNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVMeasureZBMaterialNode>(element);
+}
 
 } // namespace TaiZhou

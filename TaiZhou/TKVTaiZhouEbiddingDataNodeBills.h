@@ -43,15 +43,19 @@ protected:
 };
 
 // One bill item (清单): its order and work scope from the tender; a normal item gets no rate
-// limits.
+// limits. Its 招标关联材料 become link rows of the bill or the technical measures.
 class TKVBQNode : public HangZhou::TKVBQNode
 {
 public:
     using HangZhou::TKVBQNode::TKVBQNode;
 
+    void addChildNodes() override;
+
 protected:
     void writeRegionFields(const NUXRecord& row) override;
     void writeProvisionalOrLimits(const NUXRecord& row) override;
+    virtual ITKVEbiddingDataNode* createBillLinkNode(const MRWXMLNode& element);
+    virtual ITKVEbiddingDataNode* createMeasureLinkNode(const MRWXMLNode& element);
 };
 
 } // namespace TaiZhou

@@ -2,8 +2,10 @@
 
 #include "TKVTaiZhouEbiddingDataNodeBills.h"
 #include "TKVTaiZhouEbiddingDataNodeMeasures.h"
+#include "TKVTaiZhouEbiddingDataNodeOther.h"
 
 #include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 namespace TaiZhou {
@@ -37,18 +39,105 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::afterJobImport()
 {
     {
-        NUXUpdateBracket bracket(jobModel());
+        // The unit's links land in the project model together with its material copies.
+        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
         afterImportUpdate();
         bracket.commit();
     }
     notifyJobReady();
+    afterJobReady();
+}
+
+void TKVJobNode::afterJobReady()
+{
     TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+    afterProvisionalItems();
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
-void TKVJobNode::afterImportUpdate() { copyJobTemplateOption(); }
+void TKVJobNode::afterProvisionalItems() { }
+
+void TKVJobNode::afterImportUpdate()
+{
+    copyJobTemplateOption();
+    linkZBMaterials(jobTable(T::BQZBMaterial));
+    linkZBMaterials(jobTable(T::MeasureZBMaterial));
+    copyBQZBMaterialToHost(true);
+}
 
 void TKVJobNode::copyJobTemplateOption() { copyTemplateOptions(m_hostModel, jobModel()); }
+
+void TKVJobNode::linkZBMaterials(const NUXTable& linkTable)
+{
+    // In this order, so that of a GUID in several tables the last one's values stay in the link.
+    const struct
+    {
+        const QString& table;
+        int materialType;
+    } kinds[] = {{T::TentativeMaterial, 1}, {T::AssignMaterial, 2}, {T::ProvideRateMaterial, 3}};
+    for (int i = 0; i < linkTable.recordCount(); ++i) {
+        const NUXRecord link = linkTable.record(i);
+        const QString guid = link.asString(F::GUID);
+        bool linked = false;
+        for (const auto& kind : kinds) {
+            const NUXRecord material = locateRow(hostTable(kind.table), F::GUID, guid);
+            if (material.isNull())
+                continue;
+            const NUXTable copies = jobTable(kind.table);
+            if (locateRow(copies, F::GUID, guid).isNull()) {
+                const NUXRecord copy = copies.newRecord();
+                copyZBMaterialRecord(material, copy);
+                copies.append(copy);
+            }
+            fillZBMaterialLink(material, link, kind.materialType);
+            linked = true;
+        }
+        if (!linked)
+            TKV_LOG_HERE(2, QStringLiteral("招标关联材料【%1】没有对应的招标材料").arg(guid));
+    }
+}
+
+void TKVJobNode::copyBQZBMaterialToHost(bool billLinks)
+{
+    const QString& name = billLinks ? T::BQZBMaterial : T::MeasureZBMaterial;
+    const QString& key = billLinks ? F::BQItemID : F::MeasureItemID;
+    const NUXTable hostLinks = hostTable(name);
+    const NUXTable jobLinks = jobTable(name);
+    for (int i = 0; i < jobLinks.recordCount(); ++i) {
+        const NUXRecord link = jobLinks.record(i);
+        const NUXRecord row = hostLinks.newRecord();
+        hostLinks.append(row);
+        row.setAsInteger(F::BidNodeID, m_record.id());
+        row.setAsInteger(key, link.asInteger(key));
+        for (const QString& field : {F::GUID, F::Code, F::Description, F::Spec, F::Unit})
+            row.setAsString(field, link.asString(field));
+        row.setAsFloat(F::MarketRate, link.asFloat(F::MarketRate));
+        row.setAsInteger(F::ZBMaterialType, int(link.asFloat(F::ZBMaterialType)));
+    }
+}
+
+void TKVJobNode::copyZBMaterialRecord(const NUXRecord& material, const NUXRecord& copy)
+{
+    for (const QString& field : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
+        copy.setAsFloat(field, material.asFloat(field));
+    for (const QString& field : {F::GUID, F::Code, F::Description, F::Spec, F::Unit})
+        copy.setAsString(field, material.asString(field));
+    copy.setAsInteger(F::CostTypeID, int(material.asFloat(F::CostTypeID)));
+    copy.setAsString(F::Remark, material.asString(F::Remark));
+    copy.setAsBoolean(F::IsPrimary, material.asBoolean(F::IsPrimary));
+}
+
+void TKVJobNode::fillZBMaterialLink(
+    const NUXRecord& material, const NUXRecord& link, int materialType)
+{
+    link.setAsString(F::ResCode, material.asString(F::Code));
+    link.setAsString(F::ResDescription, material.asString(F::Description));
+    link.setAsString(F::ResSpec, material.asString(F::Spec));
+    link.setAsString(F::ResUnit, material.asString(F::Unit));
+    link.setAsFloat(F::MarketRate, material.asFloat(F::MarketRate));
+    link.setAsInteger(F::ResCostTypeID, int(material.asFloat(F::CostTypeID)));
+    link.setAsInteger(F::ZBMaterialType, materialType);
+}
 
 ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)
 {
@@ -65,10 +154,9 @@ ITKVEbiddingDataNode* TKVJobNode::createZZCSNode(const MRWXMLNode& element, cons
     return makeChild<TKVZZCSNode>(element, row);
 }
 
-ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode&, const NUXRecord&)
+ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, const NUXRecord& row)
 {
-    // The other items are read once their node exists.
-    return nullptr;
+    return makeChild<TKVOtherNode>(element, row);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element, const NUXRecord& row)

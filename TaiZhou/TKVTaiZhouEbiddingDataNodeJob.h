@@ -8,7 +8,8 @@ namespace TaiZhou {
 
 // A unit project (专业工程): its five sections, always in the order 分部分项, 技术措施, 组织措施,
 // 其他项目, 其他费用, read inside one update bracket of the job model; then one more bracket for
-// the template options, the host's jobReady, the provisional items and the blank norm rows.
+// the template options and the tender materials the unit links, the host's jobReady, the
+// provisional items and the blank norm rows.
 class TKVJobNode : public HangZhou::TKVJobNode
 {
 public:
@@ -18,6 +19,15 @@ public:
     void afterJobImport() override;
     // The project's template options, written again inside the after-import bracket.
     void copyJobTemplateOption();
+    // Completes each link row of the table from the host's tender material of its GUID, and
+    // gives the job model its copy of each material linked.
+    void linkZBMaterials(const NUXTable& linkTable);
+    // Appends the job model's bill links (or measure links) to the host's table, each naming the
+    // unit; nothing is removed first.
+    void copyBQZBMaterialToHost(bool billLinks);
+    static void copyZBMaterialRecord(const NUXRecord& material, const NUXRecord& copy);
+    static void fillZBMaterialLink(
+        const NUXRecord& material, const NUXRecord& link, int materialType);
 
 protected:
     ITKVEbiddingDataNode* createFBFXNode(const MRWXMLNode& element, const NUXRecord& row) override;
@@ -30,6 +40,12 @@ protected:
     void prepareSections() override;
     // The steps of the after-import bracket.
     virtual void afterImportUpdate();
+    // The steps once the host knows the unit is ready: the provisional items, then the blank
+    // norm rows.
+    virtual void afterJobReady();
+    // A step after the provisional items are handed to the host, before the blank norm rows;
+    // none here.
+    virtual void afterProvisionalItems();
 };
 
 } // namespace TaiZhou

@@ -2,6 +2,7 @@
 
 #include "TKVTaiZhouEbiddingDataNode.h"
 #include "TKVTaiZhouEbiddingDataNodeJob.h"
+#include "TKVTaiZhouEbiddingDataNodeMaterials.h"
 
 #include "MRWException.h"
 
@@ -18,16 +19,19 @@ TKVImportData::TKVImportData(int functionId)
 std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
     const MRWXMLNode& element, const NUXRecord& projectRow) const
 {
+    return makeBidNode<TKVBidNode>(element, projectRow);
+}
+
+void TKVImportData::requireProjectRow(const NUXRecord& projectRow)
+{
     if (projectRow.isNull())
         throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
-    return std::make_unique<TKVBidNode>(element, projectRow);
 }
 
 std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
     const MRWXMLNode& element) const
 {
-    // TaiZhou's tender materials are not read yet: a node that reads nothing.
-    return std::make_unique<TKVEbiddingDataNode>(element, NUXRecord(), nullptr);
+    return std::make_unique<TKVZBMaterialNode>(element, NUXRecord(), nullptr);
 }
 
 std::unique_ptr<HangZhou::TKVEbiddingDataNode> TKVImportData::createBidEditorNode(
@@ -50,7 +54,10 @@ std::unique_ptr<HangZhou::TKVJobNode> TKVImportData::createJobNode(
 
 void TKVImportData::prepareEditorImport(const NUXModel& jobModel) const
 {
-    copyJobTemplateOption(jobModel);
+    if (editorsTakeTemplateOptions())
+        copyJobTemplateOption(jobModel);
 }
+
+bool TKVImportData::editorsTakeTemplateOptions() const { return true; }
 
 } // namespace TaiZhou

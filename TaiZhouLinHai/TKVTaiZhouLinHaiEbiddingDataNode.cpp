@@ -96,21 +96,25 @@ void TKVBidNode::fillBidNodeRecords()
     if (bidNodes.isNull())
         return;
     const NUXRecord project = bidNodes.locate(F::NodeType, 0);
-    if (!project.isNull()) {
-        qDebug().noquote() << attribute(Attrs::ProjectName);
-        project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
-        project.setAsInteger(F::NodeType, 0);
-        project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
-        project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
-        project.setAsBoolean(F::IsOwnerNode, true);
-        project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-    }
+    if (!project.isNull())
+        writeProjectRow(project);
     const NUXRecord bidEditor = bidNodes.locate(F::NodeType, 3);
     if (!bidEditor.isNull()) {
         bidEditor.setAsString(
             F::NodeName, project.isNull() ? QString() : project.asString(F::NodeName));
         bidEditor.setAsBoolean(F::BQLocked, true);
     }
+}
+
+void TKVBidNode::writeProjectRow(const NUXRecord& project)
+{
+    qDebug().noquote() << attribute(Attrs::ProjectName);
+    project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
+    project.setAsInteger(F::NodeType, 0);
+    project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+    project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+    project.setAsBoolean(F::IsOwnerNode, true);
+    project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
 TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
@@ -144,17 +148,27 @@ void TKVBuildingNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    row.setAsInteger(F::NodeType, 1);
-    row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
+    writeBuildingFields(row);
     TKV_LOG_HERE(1, QStringLiteral("创建单项节点 ： ") + row.asString(F::NodeName));
-    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
     addRecord(row, true);
-    row.setAsString(F::OwnerGUID, attribute(Attrs::BuildingCode));
+    writeAppendedFields(row);
     addBuildingEditorRec(row);
     addChildNodes();
     readChildNodes();
+}
+
+void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
+{
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsBoolean(F::IsOwnerNode, true);
+    row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
+    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+}
+
+void TKVBuildingNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(Attrs::BuildingCode));
 }
 
 void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& building)
@@ -199,17 +213,27 @@ void TKVBidNodeJobNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
+    writeUnitFields(row);
+    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    TKV_LOG_HERE(1, QStringLiteral("创建单位节点 ： ") + row.asString(F::NodeName));
+    addRecord(row, true);
+    writeAppendedFields(row);
+    syncEditorDBInfo();
+}
+
+void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
+{
     row.setAsInteger(F::NodeType, 2);
     row.setAsString(F::NodeName, attribute(Attrs::UnitName));
     row.setAsInteger(F::Trade, tradeFromSpecialty());
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
     row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-    TKV_LOG_HERE(1, QStringLiteral("创建单位节点 ： ") + row.asString(F::NodeName));
-    addRecord(row, true);
+}
+
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
+{
     row.setAsString(F::OwnerGUID, attribute(Attrs::UnitCode));
-    syncEditorDBInfo();
 }
 
 int TKVBidNodeJobNode::tradeFromSpecialty() const

@@ -109,6 +109,8 @@ public:
 
 protected:
     virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);
+    // The fields of the NodeType-0 row.
+    virtual void writeProjectRow(const NUXRecord& project);
 
 private:
     NodeMap m_nodeMap;
@@ -128,6 +130,9 @@ public:
 
 protected:
     virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element);
+    // The fields written before the row is appended, and those that follow the append.
+    virtual void writeBuildingFields(const NUXRecord& row);
+    virtual void writeAppendedFields(const NUXRecord& row);
 
 private:
     NUXRecord m_editorRecord;
@@ -143,6 +148,11 @@ public:
     void read() override;
     virtual int tradeFromSpecialty() const;
     void syncEditorDBInfo();
+
+protected:
+    // The fields written before the row is appended, and those that follow the append.
+    virtual void writeUnitFields(const NUXRecord& row);
+    virtual void writeAppendedFields(const NUXRecord& row);
 };
 
 } // namespace TaiZhouLinHai

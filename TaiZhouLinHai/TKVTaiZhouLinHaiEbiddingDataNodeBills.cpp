@@ -41,9 +41,12 @@ void TKVFBFXNode::read()
         TKV_LOG_HERE(2, QStringLiteral("分部分项 模板中没有清单标题行，跳过"));
         return;
     }
+    writeRootFields(m_record);
     addChildNodes();
     readChildNodes();
 }
+
+void TKVFBFXNode::writeRootFields(const NUXRecord&) { }
 
 void TKVFBFXNode::addChildNodes()
 {
@@ -54,6 +57,8 @@ void TKVFBFXNode::addChildNodes()
 
 TKVTitleNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createTitleNode(element, this);
     return new TKVTitleNode(element, NUXRecord(), this);
 }
 
@@ -88,11 +93,13 @@ void TKVJSCSNode::read()
     const NUXRecord row = createRecord();
     if (row.isNull())
         return;
-    row.setAsBoolean(F::IsOwnerNode, true);
+    writeRootFields(row);
     addRecord(row, true);
     addChildNodes();
     readChildNodesOrLog();
 }
+
+void TKVJSCSNode::writeRootFields(const NUXRecord& row) { row.setAsBoolean(F::IsOwnerNode, true); }
 
 void TKVJSCSNode::addChildNodes()
 {
@@ -102,6 +109,8 @@ void TKVJSCSNode::addChildNodes()
 
 TKVTitleNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createTitleNode(element, this);
     return new TKVTitleNode(element, NUXRecord(), this);
 }
 
@@ -124,12 +133,17 @@ void TKVTitleNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    row.setAsString(F::Description, attribute(Attrs::Name));
-    row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsBoolean(F::IsOwnerNode, true);
+    writeTitleFields(row);
     addRecord(row, true);
     addChildNodes();
     readChildNodesOrLog();
+}
+
+void TKVTitleNode::writeTitleFields(const NUXRecord& row)
+{
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsBoolean(F::IsOwnerNode, true);
 }
 
 void TKVTitleNode::addChildNodes()

@@ -22,6 +22,8 @@ public:
 
 protected:
     virtual TKVTitleNode* createTitleNode(const MRWXMLNode& element);
+    // What the section writes into its template row before its titles come; nothing here.
+    virtual void writeRootFields(const NUXRecord& row);
 };
 
 // 技术措施项目清单表 on the type-2 CSXM:MeasureItemTitle row of the unit.
@@ -36,6 +38,8 @@ public:
 
 protected:
     virtual TKVTitleNode* createTitleNode(const MRWXMLNode& element);
+    // What the section writes into its template row before its titles come.
+    virtual void writeRootFields(const NUXRecord& row);
 };
 
 class TKVTitleNode : public TKVEbiddingDataNode
@@ -49,6 +53,8 @@ public:
 
 protected:
     virtual TKVBQNode* createItemNode(const MRWXMLNode& element);
+    // The fields written before the row is appended.
+    virtual void writeTitleFields(const NUXRecord& row);
 };
 
 class TKVBQNode : public TKVEbiddingDataNode

@@ -44,24 +44,71 @@ void TKVJobNode::adoptSection(TKVEbiddingDataNode* section)
     section->setBidNodeId(bidNodeId());
 }
 
+QList<TKVJobNode::Section> TKVJobNode::sectionOrder() const
+{
+    return {Section::Summary, Section::Bills, Section::TechMeasures, Section::OrgMeasures,
+        Section::OtherItems, Section::ProvisionalSums, Section::ProvisionalEstimates,
+        Section::DayWork, Section::ServiceFees, Section::FeeRates, Section::Resources};
+}
+
+MRWXMLNode TKVJobNode::contentElement() { return m_xmlNode; }
+
 void TKVJobNode::addChildNodes()
 {
-    adoptSection(createSummaryNode(sectionElement(Tags::Summary)));
-    adoptSection(createBillsNode(sectionElement(Tags::Bills)));
-    adoptSection(createTechMeasuresNode(sectionElement(Tags::TechMeasures)));
-    adoptSection(createOrgMeasuresNode(sectionElement(Tags::OrgMeasures)));
-    adoptSection(createOtherItemsNode(sectionElement(Tags::OtherItems)));
-    adoptSection(createProvisionalSumsNode(sectionElement(Tags::ProvisionalSums)));
-    adoptSection(createProvisionalEstimatesNode(sectionElement(Tags::ProvisionalEstimates)));
-    adoptSection(createDayWorkNode(sectionElement(Tags::DayWork)));
-    adoptSection(createServiceFeesNode(sectionElement(Tags::ServiceFees)));
-    adoptSection(createFeeRatesNode(sectionElement(Tags::FeeRates)));
-    createResourcesNode(sectionElement(Tags::Resources));
+    const MRWXMLNode content = contentElement();
+    if (content.isNull())
+        return;
+    for (const Section section : sectionOrder()) {
+        TKVEbiddingDataNode* node = createSectionNode(section, content);
+        // The resource list only collects ids; it writes no row.
+        if (section != Section::Resources)
+            adoptSection(node);
+    }
+}
+
+TKVEbiddingDataNode* TKVJobNode::createSectionNode(Section section, const MRWXMLNode& content)
+{
+    const auto element = [&content](const QString& tag) { return firstChildElement(content, tag); };
+    switch (section) {
+    case Section::Summary:
+        return createSummaryNode(element(Tags::Summary));
+    case Section::Bills:
+        return createBillsNode(element(Tags::Bills));
+    case Section::TechMeasures:
+        return createTechMeasuresNode(element(Tags::TechMeasures));
+    case Section::OrgMeasures:
+        return createOrgMeasuresNode(element(Tags::OrgMeasures));
+    case Section::OtherItems:
+        return createOtherItemsNode(element(Tags::OtherItems));
+    case Section::ProvisionalSums:
+        return createProvisionalSumsNode(element(Tags::ProvisionalSums));
+    case Section::ProvisionalEstimates:
+        return createProvisionalEstimatesNode(element(Tags::ProvisionalEstimates));
+    case Section::DayWork:
+        return createDayWorkNode(element(Tags::DayWork));
+    case Section::ServiceFees:
+        return createServiceFeesNode(element(Tags::ServiceFees));
+    case Section::FeeRates:
+        return createFeeRatesNode(element(Tags::FeeRates));
+    case Section::Resources:
+        return createResourcesNode(element(Tags::Resources));
+    }
+    return nullptr;
 }
 
 TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
 {
     return new TKVBQNode(element, NUXRecord(), title);
+}
+
+TKVTitleNode* TKVJobNode::createTitleNode(const MRWXMLNode& element, TKVEbiddingDataNode* section)
+{
+    return new TKVTitleNode(element, NUXRecord(), section);
+}
+
+TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section)
+{
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
 TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
@@ -148,9 +195,11 @@ void TKVJobNode::afterJobImport()
     steps.commit();
 
     notifyJobReady();
-    TKVEbiddingUtils::processProvisionalBQs(job, bidNodeId(), true);
+    TKVEbiddingUtils::processProvisionalBQs(job, bidNodeId(), locksEveryProvisionalRate());
     TKVEbiddingUtils::addNormItemBlankRows(job);
 }
+
+bool TKVJobNode::locksEveryProvisionalRate() const { return true; }
 
 void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), false); }
 

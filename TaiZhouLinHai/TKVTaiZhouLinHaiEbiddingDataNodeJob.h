@@ -15,6 +15,8 @@ namespace TaiZhouLinHai {
 
 class TKVTitleNode;
 class TKVBQNode;
+class TKVZZCSNode;
+class TKVZZCSItemNode;
 
 class TKVJobNode : public TKVEbiddingDataNode
 {
@@ -38,11 +40,40 @@ public:
 
     const QStringList& resourceIds() const;
 
+    // The sections of a unit, each read by one node.
+    enum class Section
+    {
+        Summary,
+        Bills,
+        TechMeasures,
+        OrgMeasures,
+        OtherItems,
+        ProvisionalSums,
+        ProvisionalEstimates,
+        DayWork,
+        ServiceFees,
+        FeeRates,
+        Resources,
+    };
+    // The region's sections in the order they are made and read.
+    virtual QList<Section> sectionOrder() const;
+    // The element whose children are the sections: here the node's own element.
+    virtual MRWXMLNode contentElement();
+
     // The node of one bill or technical-measure item under a title of this unit. The job node
     // makes it, so that a region whose items read differently replaces that one class.
     virtual TKVBQNode* createBQNode(const MRWXMLNode& element, TKVTitleNode* title);
+    // Likewise the node of a title under one of the two sections' roots, and of an
+    // organisational item.
+    virtual TKVTitleNode* createTitleNode(const MRWXMLNode& element, TKVEbiddingDataNode* section);
+    virtual TKVZZCSItemNode* createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section);
 
 protected:
+    // Whether the provisional pass locks the rate of every provisional item, also of one whose
+    // rate is 0.
+    virtual bool locksEveryProvisionalRate() const;
+    TKVEbiddingDataNode* createSectionNode(Section section, const MRWXMLNode& content);
+
     // The section nodes, one per section element, in reading order. A region that lacks a
     // section answers null; one that reads a section differently makes its own class.
     virtual TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element);

@@ -42,21 +42,24 @@ TKVEbiddingDataNode* TKVZBMaterialNode::createMaterialNode(const MRWXMLNode& mat
 {
     const QString status = material.attribute(QStringLiteral("招标材料"));
     if (status == QLatin1String("1"))
-        return new TKVTentativeMaterialNode(material, NUXRecord(), this);
+        return new TKVTentativeMaterialNode(material, NUXRecord(), this, materialsTakeBudgetRate());
     if (status == QLatin1String("2"))
-        return new TKVAssignMaterialNode(material, NUXRecord(), this);
+        return new TKVAssignMaterialNode(material, NUXRecord(), this, materialsTakeBudgetRate());
     if (status == QLatin1String("3"))
         return new TKVProvideRateMaterialNode(material, NUXRecord(), this);
     return nullptr;
 }
 
+bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return true; }
+
 // ---------------------------------------------------------------------------------------------
 
 TKVMaterialRecordNode::TKVMaterialRecordNode(const MRWXMLNode& element, const NUXRecord& record,
-    ITKVEbiddingDataNode* parent, const QString& tableName, bool withPrices)
+    ITKVEbiddingDataNode* parent, const QString& tableName, bool withPrices, bool withBudgetRate)
     : TKVEbiddingDataNode(element, record, parent)
     , m_tableName(tableName)
     , m_withPrices(withPrices)
+    , m_withBudgetRate(withBudgetRate)
 {
     m_nodeKind = 6;
 }
@@ -91,18 +94,18 @@ void TKVMaterialRecordNode::writeFields(const NUXRecord& row)
     }
     row.setAsInteger(F::CostTypeID, resourceCategoryOf(m_xmlNode));
     row.setAsString(F::IsPrimary, attribute(QStringLiteral("主要材料")));
-    if (m_withPrices)
+    if (m_withPrices && m_withBudgetRate)
         row.setAsString(F::BudgetRate, attribute(QStringLiteral("预算价")));
 }
 
-TKVTentativeMaterialNode::TKVTentativeMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVMaterialRecordNode(element, record, parent, T::TentativeMaterial, true)
+TKVTentativeMaterialNode::TKVTentativeMaterialNode(const MRWXMLNode& element,
+    const NUXRecord& record, ITKVEbiddingDataNode* parent, bool withBudgetRate)
+    : TKVMaterialRecordNode(element, record, parent, T::TentativeMaterial, true, withBudgetRate)
 { }
 
-TKVAssignMaterialNode::TKVAssignMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVMaterialRecordNode(element, record, parent, T::AssignMaterial, true)
+TKVAssignMaterialNode::TKVAssignMaterialNode(const MRWXMLNode& element, const NUXRecord& record,
+    ITKVEbiddingDataNode* parent, bool withBudgetRate)
+    : TKVMaterialRecordNode(element, record, parent, T::AssignMaterial, true, withBudgetRate)
 { }
 
 TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
@@ -113,9 +116,10 @@ TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
 // ---------------------------------------------------------------------------------------------
 
 TKVResourceRootNode::TKVResourceRootNode(const MRWXMLNode& element, const NUXRecord& record,
-    ITKVEbiddingDataNode* parent, QStringList* resourceIds)
+    ITKVEbiddingDataNode* parent, QStringList* resourceIds, RepeatedIds repeated)
     : TKVEbiddingDataNode(element, record, parent)
     , m_resourceIds(resourceIds)
+    , m_repeated(repeated)
 { }
 
 void TKVResourceRootNode::read()
@@ -125,7 +129,9 @@ void TKVResourceRootNode::read()
     QSet<QString> seen(m_resourceIds->begin(), m_resourceIds->end());
     for (const MRWXMLNode& resource : childElements(m_xmlNode)) {
         const QString id = resource.attribute(ResourceId);
-        if (!seen.contains(id)) {
+        if (m_repeated == RepeatedIds::Keep) {
+            m_resourceIds->append(id);
+        } else if (!seen.contains(id)) {
             seen.insert(id);
             m_resourceIds->append(id);
         }

@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeMeasures.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVLogName.h"
 #include "Source/TKVMeasureItemType.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -30,14 +32,18 @@ void TKVZZCSNode::read()
         TKV_LOG_HERE(2, QStringLiteral("组织措施 模板中没有组织措施标题行，跳过"));
         return;
     }
-    m_record.setAsBoolean(F::IsOwnerNode, true);
+    writeRootFields(m_record);
     addChildNodes();
-    if (m_childNodes.isEmpty())
+    if (m_childNodes.isEmpty() && keepsItemsWithoutNewOnes())
         return;
     saveZZCSTemplateData();
     readChildNodesOrLog();
     restoreZZCSTemplateData();
 }
+
+void TKVZZCSNode::writeRootFields(const NUXRecord& row) { row.setAsBoolean(F::IsOwnerNode, true); }
+
+bool TKVZZCSNode::keepsItemsWithoutNewOnes() const { return true; }
 
 void TKVZZCSNode::addChildNodes()
 {
@@ -50,6 +56,8 @@ void TKVZZCSNode::addChildNodes()
 
 TKVZZCSItemNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
+    if (TKVJobNode* job = enclosingJobNode())
+        return job->createZZCSItemNode(element, this);
     return new TKVZZCSItemNode(element, NUXRecord(), this);
 }
 
@@ -151,6 +159,8 @@ NUXTable TKVZZCSItemNode::table() { return jobTable(T::CSXMMeasureItem); }
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) { return ::measureItemTypeFromCode(code); }
 
+int TKVZZCSItemNode::measureItemTypeOf(int code) const { return measureItemTypeFromCode(code); }
+
 void TKVZZCSItemNode::read()
 {
     const NUXRecord row = prepareRecord();
@@ -159,13 +169,16 @@ void TKVZZCSItemNode::read()
     writeItemFields(row);
     addRecord(row, false);
     setZZCSItemCostRatio();
+    applyZZCSCostRatios(jobModel());
 }
+
+void TKVZZCSItemNode::applyZZCSCostRatios(const NUXModel&) { }
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
     if (m_xmlNode.hasAttribute(Attrs::DataType))
-        row.setAsInteger(F::MeasureItemTypeID,
-            measureItemTypeFromCode(strToIntDef(attribute(Attrs::DataType), 0)));
+        row.setAsInteger(
+            F::MeasureItemTypeID, measureItemTypeOf(strToIntDef(attribute(Attrs::DataType), 0)));
     row.setAsInteger(F::EstiStyle, 1);
     row.setAsString(F::Code, attribute(Attrs::SequenceNo));
     row.setAsString(F::Description, attribute(Attrs::Name));
@@ -178,12 +191,16 @@ void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
     row.setAsString(F::GUID, createGuidString());
 }
 
+NUXRecord TKVZZCSItemNode::formulaRow()
+{
+    if (m_record.isNull() || !m_record.isAttached())
+        return NUXRecord();
+    return locateRow(jobTable(T::CSXMFormulaEstiItem), F::MeasureItemID, m_record.id());
+}
+
 void TKVZZCSItemNode::setZZCSItemCostRatio()
 {
-    const NUXTable formulas = jobTable(T::CSXMFormulaEstiItem);
-    if (formulas.isNull() || m_record.isNull())
-        return;
-    const NUXRecord formula = formulas.locate(F::MeasureItemID, m_record.id());
+    const NUXRecord formula = formulaRow();
     if (!formula.isNull())
         formula.setAsString(F::CostRatio, attribute(Attrs::Rate));
 }

@@ -19,49 +19,7 @@ bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1C
 
 } // namespace
 
-TKVDetailRootNode::TKVDetailRootNode(const MRWXMLNode& element, const NUXRecord& record,
-    ITKVEbiddingDataNode* parent, const QString& tableName, const QString& childTable,
-    const QString& childKey)
-    : TKVEbiddingDataNode(element, record, parent)
-    , m_tableName(tableName)
-    , m_childTable(childTable)
-    , m_childKey(childKey)
-{ }
-
-NUXTable TKVDetailRootNode::table()
-{
-    return m_tableName.isEmpty() ? TKVEbiddingDataNode::table() : jobTable(m_tableName);
-}
-
-void TKVDetailRootNode::read()
-{
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    if (m_record.isNull()) {
-        logMissingRow();
-        return;
-    }
-    beforeImport();
-    removeChildRows();
-    addChildNodes();
-    readChildNodesOrLog();
-    afterImport();
-}
-
-void TKVDetailRootNode::removeChildRows()
-{
-    removeRowsWithKey(jobTable(m_childTable), m_childKey, m_record.id());
-}
-
-void TKVDetailRootNode::logMissingRow()
-{
-    TKV_LOG_AS(2, QStringLiteral("%1 模板中没有记录，跳过").arg(m_xmlNode.tagName()), "read");
-}
-
-void TKVDetailRootNode::beforeImport() { }
-
-void TKVDetailRootNode::afterImport() { }
+void TKVDetailRootNode::readRowNodes() { readChildNodesOrLog(); }
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
 {
@@ -369,6 +327,8 @@ void TKVJSCSZGJItemNode::addRecord(NUXRecord record, bool)
     // writeFields filed the row under its table's total row; the parent's row is another table's.
     TKVDetailRowNode::addRecord(record, false);
 }
+
+NUXRecord TKVJSCSZGJItemNode::technicalRoot() const { return m_technicalRoot; }
 
 void TKVJSCSZGJItemNode::writeFields(const NUXRecord& row)
 {

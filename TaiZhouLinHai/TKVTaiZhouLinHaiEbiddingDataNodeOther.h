@@ -6,6 +6,8 @@
 
 #include "TKVTaiZhouLinHaiEbiddingDataNode.h"
 
+#include "Source/TKVDetailSectionRoot.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -13,36 +15,21 @@
 
 namespace TaiZhouLinHai {
 
-// The shared read of a section root: remove the previous rows below the template row, make the
-// children, read them. A root without its template row writes nothing.
-class TKVDetailRootNode : public TKVEbiddingDataNode
+// The shared read of a section root (TKVDetailSectionRoot): remove the previous rows below the
+// template row, make the children, read them. A root without its template row writes nothing.
+class TKVDetailRootNode : public TKVDetailSectionRoot<TKVEbiddingDataNode>
 {
 public:
-    // `tableName` is the root's own table (empty: the inherited one); the rows of `childTable`
-    // whose `childKey` holds the root row's id are those of the previous import.
-    TKVDetailRootNode(const MRWXMLNode& element, const NUXRecord& record,
-        ITKVEbiddingDataNode* parent, const QString& tableName, const QString& childTable,
-        const QString& childKey);
-
-    void read() override;
-    NUXTable table() override;
-    virtual void removeChildRows();
+    using TKVDetailSectionRoot::TKVDetailSectionRoot;
 
 protected:
-    virtual void logMissingRow();
-    // Runs before the old rows go and after the new ones are read.
-    virtual void beforeImport();
-    virtual void afterImport();
+    // A data-model failure of the rows is logged under the root's read.
+    void readRowNodes() override;
 
     using NodeMaker = std::function<TKVEbiddingDataNode*(const MRWXMLNode&, TKVEbiddingDataNode*)>;
     // Makes a node per child element under the node made for its code's prefix ("2.1" under
     // "2"), or under the root when that code came not before it.
     void placeByCode(const NodeMaker& make);
-
-private:
-    QString m_tableName;
-    QString m_childTable;
-    QString m_childKey;
 };
 
 // One row of a section: its fields, the append under the parent's row, then its children.
@@ -186,6 +173,8 @@ public:
 
 protected:
     void writeFields(const NUXRecord& row) override;
+    // Row 0 of SpecialTechnicalMeasuresDetail, the row this one is filed under.
+    NUXRecord technicalRoot() const;
 
 private:
     NUXRecord m_technicalRoot;

@@ -74,7 +74,7 @@ void TKVProjectInfoNode::writeProjectInfo()
     } catch (...) {
         TKV_LOG_HERE(2, QStringLiteral("写入项目名称失败：未知异常"));
     }
-    const QList<QPair<QString, QString>> descriptions = {
+    const QList<QPair<QString, QString>> placeAndPricing = {
         {QStringLiteral("工程县区"), attribute(QStringLiteral("工程县区"))},
         {QStringLiteral("工程地市"), cityNameOf(m_xmlNode)},
         {QStringLiteral("工程地点"), attribute(QStringLiteral("工程地点"))},
@@ -83,7 +83,11 @@ void TKVProjectInfoNode::writeProjectInfo()
             pricing2010 ? QStringLiteral("08清单") : QStringLiteral("13清单")},
         {QStringLiteral("计价依据"),
             pricing2010 ? QStringLiteral("10定额") : QStringLiteral("18定额")},
-        {QStringLiteral("文件类型"), QStringLiteral("投标报价")},
+    };
+    for (const auto& entry : placeAndPricing)
+        setContent(info, DescriptionKey, entry.first, 1, entry.second);
+    writeFileTypeRow(info);
+    const QList<QPair<QString, QString>> kindAndArea = {
         {QStringLiteral("工程类别"), projectCategoryOf(m_xmlNode)},
         {QStringLiteral("工程类型"), projectTypeOf(m_xmlNode)},
         {QStringLiteral("工程分类"), buildingClassOf(m_xmlNode)},
@@ -93,9 +97,14 @@ void TKVProjectInfoNode::writeProjectInfo()
             attribute(QStringLiteral("地区级别")) == QLatin1String("1") ? QStringLiteral("市区")
                                                                         : QStringLiteral("非市区")},
     };
-    for (const auto& entry : descriptions)
+    for (const auto& entry : kindAndArea)
         setContent(info, DescriptionKey, entry.first, 1, entry.second);
     setContent(info, CodeKey, P::FloorArea, 1, attribute(Attrs::FloorArea));
+}
+
+void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
+{
+    setContent(info, DescriptionKey, QStringLiteral("文件类型"), 1, QStringLiteral("投标报价"));
 }
 
 void TKVProjectInfoNode::writePreface()
@@ -125,6 +134,7 @@ void TKVOwnerProjectInfoNode::read()
     if (!startProjectInfoRead())
         return;
     writeTenderParties();
+    writeTenderAmounts();
     writeFloatingRates();
 }
 
@@ -145,6 +155,13 @@ void TKVOwnerProjectInfoNode::writeTenderParties()
     };
     for (const auto& party : parties)
         setContent(info, CodeKey, party.first, 2, attribute(party.second));
+}
+
+void TKVOwnerProjectInfoNode::writeTenderAmounts()
+{
+    const NUXTable info = hostTable(T::ProjectInfo);
+    if (info.isNull())
+        return;
     for (const QString& amount : {QStringLiteral("暂列金"), QStringLiteral("暂定项目金")})
         setContent(info, DescriptionKey, amount, 1, attribute(amount));
 }

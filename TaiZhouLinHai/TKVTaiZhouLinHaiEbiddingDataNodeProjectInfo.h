@@ -19,6 +19,8 @@ public:
 protected:
     virtual void writeOptions();
     virtual void writeProjectInfo();
+    // The title-1 row 文件类型, between 计价依据 and 工程类别: always "投标报价".
+    virtual void writeFileTypeRow(const NUXTable& info);
     virtual void writePreface();
 };
 
@@ -32,6 +34,8 @@ public:
 
 protected:
     virtual void writeTenderParties();
+    // The provisional amounts the parties' element gives the project's title-1 rows.
+    virtual void writeTenderAmounts();
     virtual void writeFloatingRates();
 };
 

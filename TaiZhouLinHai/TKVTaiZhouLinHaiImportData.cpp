@@ -247,7 +247,7 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
     return importUnit(__func__, UnitLevel::Job, bidNode, name, [&](ITKVEbiddingDataNode* node) {
         std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
-        const MRWXMLNode content = m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID));
+        const MRWXMLNode content = unitJobElement(node, bidNode);
         job->setXmlNode(content);
         job->setRootElement(m_documentElement);
         // The template options go in with the unit's sections: both or neither.
@@ -261,6 +261,11 @@ bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
         job.reset();
         releaseJobNode(bidNode);
     });
+}
+
+MRWXMLNode TKVImportData::unitJobElement(ITKVEbiddingDataNode*, const NUXRecord& bidNode)
+{
+    return m_codeToXmlNode.value(bidNode.asString(F::OwnerGUID));
 }
 
 void TKVImportData::releaseJobNode(const NUXRecord& bidNode)

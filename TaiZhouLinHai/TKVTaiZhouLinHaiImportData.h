@@ -42,8 +42,10 @@ protected:
     explicit TKVImportData(int functionId);
 
     void loadXMLStandardDocument(const QString& path) override;
-    void buildCodeToXmlMap();
-    void clearInTJFactor(const NUXModel& model);
+    // Fills the map of unit codes; a region that finds a unit's content when the unit is
+    // imported keeps none.
+    virtual void buildCodeToXmlMap();
+    virtual void clearInTJFactor(const NUXModel& model);
     virtual void copyJobTemplateOption(const NUXModel& jobModel);
     // The bid unit-price floating rates of the host's options into the job's (both Option rows),
     // in single precision; 15 where the host has none.
@@ -51,6 +53,9 @@ protected:
     // Whether a unit whose code names no content element still takes the template options. Here
     // it takes nothing, since the options go in with the sections.
     virtual bool copiesOptionsWithoutContent() const;
+    // The element the unit's job node is made on: here the content element its code maps to
+    // (null when none, and the unit then imports nothing).
+    virtual MRWXMLNode unitJobElement(ITKVEbiddingDataNode* treeNode, const NUXRecord& bidNode);
     void releaseJobNode(const NUXRecord& bidNode);
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 

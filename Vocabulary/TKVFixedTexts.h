@@ -67,7 +67,10 @@ inline const QString HostProvisionalMaterialMark = QStringLiteral("BCCLF");
 namespace TKVProjectInfoCodes {
 
 inline const QString BidCode = QStringLiteral("BidCode");
+// The bidder and its legal representative (WenZhouRuiAn's tender parties).
+inline const QString BidLegal = QStringLiteral("BidLegal");
 inline const QString BidName = QStringLiteral("BidName");
+inline const QString BidPerson = QStringLiteral("BidPerson");
 inline const QString DurationRequirement = QStringLiteral("DurationRequirement");
 inline const QString FloorArea = QStringLiteral("FloorArea");
 inline const QString QualityGradeStandard = QStringLiteral("QualityGradeStandard");

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -39,6 +40,38 @@ QString quotedPath(const QString& path)
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
 }
 
+// A working folder of the run's own. It is made and removed as one step with its cleanup, so
+// that a signal finds it either registered for removal or not there at all.
+class TemporaryWorkFolder
+{
+public:
+    TemporaryWorkFolder()
+    {
+        const TKVInterruption::Step step;
+        m_folder = std::make_unique<QTemporaryDir>();
+        if (!m_folder->isValid())
+            return;
+        const QString path = m_folder->path();
+        m_cleanup = std::make_unique<TKVInterruption::Cleanup>(
+            [path] { QDir(path).removeRecursively(); });
+    }
+    ~TemporaryWorkFolder()
+    {
+        const TKVInterruption::Step step;
+        m_cleanup.reset();
+        m_folder.reset();
+    }
+    TemporaryWorkFolder(const TemporaryWorkFolder&) = delete;
+    TemporaryWorkFolder& operator=(const TemporaryWorkFolder&) = delete;
+
+    bool isValid() const { return m_folder->isValid(); }
+    QString path() const { return m_folder->path(); }
+    QString errorString() const { return m_folder->errorString(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
+};
 } // namespace
 
 TKVImportCommand::TKVImportCommand(
@@ -159,11 +192,10 @@ bool TKVImportCommand::importAll(
 
     // A fresh working folder per run unless one is given; removed when the run ends, also by a
     // signal.
-    std::unique_ptr<QTemporaryDir> temporaryWork;
-    std::unique_ptr<TKVInterruption::Cleanup> removeTemporaryWork;
+    std::unique_ptr<TemporaryWorkFolder> temporaryWork;
     QString workFolder = m_settings.workFolder;
     if (workFolder.isEmpty()) {
-        temporaryWork = std::make_unique<QTemporaryDir>();
+        temporaryWork = std::make_unique<TemporaryWorkFolder>();
         if (!temporaryWork->isValid()) {
             report.fail(QStringLiteral("init"),
                 failurePrefix + QStringLiteral("cannot make a working folder: ")
@@ -171,8 +203,6 @@ bool TKVImportCommand::importAll(
             return false;
         }
         workFolder = temporaryWork->path();
-        removeTemporaryWork = std::make_unique<TKVInterruption::Cleanup>(
-            [workFolder] { QDir(workFolder).removeRecursively(); });
     }
     QJsonObject request;
     request.insert(TKVRequestKeys::JobTplTypeID, m_settings.templateId);

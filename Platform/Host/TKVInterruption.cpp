@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ extern "C" void onSignal(int number)
 
 [[noreturn]] void watch()
 {
+    // A process may start with these signals blocked (a parent's mask is inherited). This thread
+    // takes them whatever the others do, and its raise then ends the process here and now.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int number : handledSignals)
+        sigaddset(&handled, number);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
     unsigned char byte = 0;
     while (::read(wakeUpPipe[0], &byte, 1) != 1) { }
     const int number = byte;

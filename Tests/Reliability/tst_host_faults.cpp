@@ -19,13 +19,22 @@ struct RegionTender
 {
     const char* region;
     const char* tender; // relative to Tests/fixtures
-    int provisionalFunction; // the host function that switches provisional items on; 0: none
+    int provisionalFunction; // the host function that switches provisional items on; 0: none needed
 };
 
 void PrintTo(const RegionTender& tender, std::ostream* out) { *out << tender.region; }
 
 const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml", 0},
+    {"TaiZhouYuHuan", "TaiZhouYuHuan/tender.xml", 0},
+    {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", 0},
+    {"ShaoXingShengZhou", "ShaoXingXinChang/tender.xml", 0},
+    {"YiWu", "ShaoXingXinChang/tender.xml", 0},
+    {"LiShui", "ShaoXingXinChang/tender.xml", 0},
+    {"TaiZhou", "TaiZhou/tender.xml", 0},
+    {"QuZhouXE", "TaiZhou/tender.xml", 0},
+    {"JinHuaHengDian", "TaiZhou/tender.xml", 0},
+    {"NingBoYinZhou", "NingBoYinZhou/tender.xml", 0},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", 266},
 };
 

@@ -23,6 +23,7 @@ void PrintTo(const RegionTender& tender, std::ostream* out) { *out << tender.reg
 
 const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml"},
+    {"TaiZhou", "TaiZhou/tender.xml"},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml"},
 };
 

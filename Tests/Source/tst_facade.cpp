@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Registry, SelectionTest,
         SelectionCase {
             "sameListTwiceKeepsTheLaterRegion", {{4, "77"}, {363, "77"}}, "77", "NingBoXiangShan"},
         SelectionCase {"theLastRegisteredTakesTheListOfItsKind", {{353, "78"}, {363, "78"}}, "78",
-            "NingBoXiangShan"}),
+            "NingBoXiangShan"},
+        SelectionCase {"aListOfItsOwnSelectsShaoXingKeQiao", {{342, "342,9"}, {89, "89"}}, "9",
+            "ShaoXingKeQiao"},
+        SelectionCase {"shaoXingXinChangKeepsTheListItSharesWithShaoXingKeQiao",
+            {{342, "88"}, {89, "88"}}, "88", "ShaoXingXinChang"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FacadeTest, idThatIsNoTextOrIsMissingSelectsNothing)

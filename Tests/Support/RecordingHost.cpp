@@ -15,6 +15,8 @@ bool RecordingHost::syncBQDBInfo(int bidNodeId, NUXRecord item)
     call.bidNodeId = bidNodeId;
     call.record = item;
     calls.append(call);
+    if (syncHandler)
+        syncHandler(item);
     return syncAnswer;
 }
 

@@ -44,6 +44,8 @@ public:
     QMap<int, QString> templateIds;
     QSet<int> enabledFunctions;
     bool syncAnswer = true;
+    // What the bill library writes into an item it syncs (nothing by default).
+    std::function<void(NUXRecord)> syncHandler;
     // Default: what the command-line host does (a norm row with its provisional material).
     std::function<NUXRecord(int, NUXRecord, double)> provisionalHandler;
 

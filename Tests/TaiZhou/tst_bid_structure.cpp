@@ -168,17 +168,19 @@ TEST_P(BidStructure, LogsUnderTheRegionsOwnPlaces)
     // A place names the running region's file (with a line only where the call stands in it).
     const struct
     {
-        const char* message;
+        QString message;
         QString file;
         const char* operation;
     } lines[] = {
-        {"导入招标文件路径：", importerFile(), "TKVImportData::loadXMLStandardDocument"},
-        {"创建单项节点 ： 综合楼", nodeFile(), "TKVBuildingNode::read"},
-        {"创建单位节点 ： 综合楼安装工程", nodeFile(), "TKVBidNodeJobNode::read"},
+        {QStringLiteral("导入招标文件路径："), importerFile(),
+            "TKVImportData::loadXMLStandardDocument"},
+        {QStringLiteral("创建单项节点 ： 综合楼"), nodeFile(), "TKVBuildingNode::read"},
+        {traits().unitRowLog + QStringLiteral("综合楼安装工程"), nodeFile(),
+            "TKVBidNodeJobNode::read"},
     };
     for (const auto& line : lines) {
-        const QStringList logged = logLinesWith(QString::fromUtf8(line.message));
-        ASSERT_EQ(logged.count(), 1) << line.message;
+        const QStringList logged = logLinesWith(line.message);
+        ASSERT_EQ(logged.count(), 1) << line.message.toStdString();
         const QString place = logged.first().section(QLatin1String("] [ "), 1, 1);
         EXPECT_TRUE(logged.first().startsWith(QLatin1String("info - ")));
         EXPECT_TRUE(place.startsWith(line.file)) << place.toStdString();

@@ -170,9 +170,11 @@ TEST_P(Units, ReplacesTheOrganisationalItemsAndRestoresTheTemplatesFormulaValues
 
     const NUXTable items = jobTable(job, T::CSXMMeasureItem);
     const QList<NUXRecord> organisational = rowsOf(items, F::MeasureItemTitleID, title.id());
-    // The template's three items gave way to the tender's five; the child of 组措标题 is not read.
-    ASSERT_EQ(organisational.count(), 5);
-    EXPECT_TRUE(rowWith(items, F::Code, QStringLiteral("2.1")).isNull());
+    // The template's three items gave way to the tender's five; the child of 组措标题 is read
+    // only where items nest.
+    const bool nests = traits().nestsOrganisationalItems;
+    ASSERT_EQ(organisational.count(), nests ? 6 : 5);
+    EXPECT_EQ(rowWith(items, F::Code, QStringLiteral("2.1")).isNull(), !nests);
     const struct
     {
         const char* code;
@@ -230,7 +232,12 @@ TEST_P(Units, WritesTheFeeRatesIntoTheSummaryAndTheRegionalRates)
     }
 }
 
-TEST_P(Units, ChoosesTheSummaryRowByTheWholeFeeTypeText)
+// The fee items of the regions in which any 费用类型 but "4" is the Summary row of type 900, and
+// a fee item whose row is missing still gets its node.
+class FeeItems : public Units
+{ };
+
+TEST_P(FeeItems, ChooseTheSummaryRowByTheWholeFeeTypeText)
 {
     const struct
     {
@@ -264,7 +271,7 @@ TEST_P(Units, ChoosesTheSummaryRowByTheWholeFeeTypeText)
     EXPECT_FALSE(rowWith(jobTable(job, T::Summary), F::GrossRateTypeID, 900).isNull(F::CostRatio));
 }
 
-TEST_P(Units, AFeeItemWithoutItsSummaryRowWritesNothing)
+TEST_P(FeeItems, WithoutTheirSummaryRowWriteNothing)
 {
     initUnit("U", "<其他费用><费用记录 费用类型=\"5\" 费率=\"9\" 费用ID=\"FY\"/></其他费用>");
     const NUXModel job = newJobModel();
@@ -413,3 +420,6 @@ TEST_P(Units, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, Units, testing::ValuesIn(kindRegions()), regionName);
+// JinHuaHengDian knows the fee types "4" and "5" alone and makes no node for any other.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, FeeItems, testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian"})), regionName);

@@ -1,5 +1,6 @@
 #include "TaiZhouLinHaiFixture.h"
 
+#include "NingBoYinZhou/TKVNingBoYinZhouImportData.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -12,29 +13,62 @@
 
 namespace TaiZhouLinHaiTests {
 
-QString fixturePath(const QString& name)
+KindRegion taiZhouLinHaiRegion()
 {
-    return QStringLiteral(TENDERINTAKE_FIXTURES "/TaiZhouLinHai/") + name;
+    return {QStringLiteral("TaiZhouLinHai"), TaiZhouLinHai::TKVImportData::FunctionId,
+        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); },
+        QStringLiteral("TaiZhouLinHai")};
 }
 
-QString projectTemplatePath()
+KindRegion ningBoYinZhouRegion(const QString& fixtures)
 {
-    return QStringLiteral(
-        TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/project.json");
+    return {QStringLiteral("NingBoYinZhou"), NingBoYinZhou::TKVImportData::FunctionId,
+        [] { return std::make_unique<NingBoYinZhou::TKVImportData>(); }, fixtures};
 }
 
-QString jobTemplatePath()
+::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind()
 {
-    return QStringLiteral(
-        TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhouLinHai/job.json");
+    return ::testing::Values(taiZhouLinHaiRegion(), ningBoYinZhouRegion());
+}
+
+std::string regionName(const ::testing::TestParamInfo<KindRegion>& info)
+{
+    return info.param.name.toStdString();
+}
+
+void PrintTo(const KindRegion& region, std::ostream* out) { *out << region.name.toStdString(); }
+
+QString fixturePath(const QString& name, const QString& folder)
+{
+    return QStringLiteral(TENDERINTAKE_FIXTURES "/") + folder + QLatin1Char('/') + name;
+}
+
+QString projectTemplatePath(const QString& region)
+{
+    return QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/") + region
+        + QStringLiteral("/project.json");
+}
+
+QString jobTemplatePath(const QString& region)
+{
+    return QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/") + region
+        + QStringLiteral("/job.json");
+}
+
+KindRegion ImportFixture::region() const { return taiZhouLinHaiRegion(); }
+
+QString ImportFixture::nodeLogFile() const
+{
+    return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(m_region.name);
 }
 
 void ImportFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    host.templateIds.insert(TaiZhouLinHai::TKVImportData::FunctionId, TemplateId);
+    m_region = region();
+    host.templateIds.insert(m_region.functionId, TemplateId);
     TKVRunContext::instance().setCallback(&host);
-    project = NUXTemplate::createModel(projectTemplatePath());
+    project = NUXTemplate::createModel(projectTemplatePath(m_region.name));
     TKVRunContext::instance().setModel(project);
     loadTender(QStringLiteral("tender.xml"));
 }
@@ -49,12 +83,12 @@ void ImportFixture::TearDown()
 
 void ImportFixture::loadTender(const QString& path)
 {
-    const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path);
+    const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path, m_region.fixtures);
     QJsonObject request;
     request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
     request.insert(TKVRequestKeys::FilePath, file);
     TKVRunContext::instance().setRequest(request);
-    importer = std::make_unique<TaiZhouLinHai::TKVImportData>();
+    importer = m_region.create();
     importer->init();
 }
 
@@ -95,7 +129,10 @@ NUXRecord ImportFixture::bidRow(int nodeType, const QString& ownerGuid, bool las
     return found;
 }
 
-NUXModel ImportFixture::newJobModel() const { return NUXTemplate::createModel(jobTemplatePath()); }
+NUXModel ImportFixture::newJobModel() const
+{
+    return NUXTemplate::createModel(jobTemplatePath(m_region.name));
+}
 
 QString ImportFixture::projectInfo(const QString& keyField, const QString& key, int titleId) const
 {

@@ -13,24 +13,49 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace TaiZhouLinHaiTests {
 
 // The template id the recording host serves for the importer's function id.
 inline const QString TemplateId = QStringLiteral("LH-TPL");
 
-QString fixturePath(const QString& name);
-QString projectTemplatePath();
-QString jobTemplatePath();
+// A region of the TaiZhouLinHai kind as the tests drive it: its importer, its host templates and
+// the folder of Tests/fixtures its tenders come from.
+struct KindRegion
+{
+    QString name;
+    int functionId = 0;
+    std::function<std::unique_ptr<TaiZhouLinHai::TKVImportData>()> create;
+    QString fixtures;
+};
 
-// A project model from the host's template, the recording host, the run context set up for the
-// TaiZhouLinHai importer and a tender loaded into it.
+KindRegion taiZhouLinHaiRegion();
+// NingBoYinZhou over the tenders of the folder (TaiZhouLinHai's for the behaviour they share).
+KindRegion ningBoYinZhouRegion(const QString& fixtures = QStringLiteral("TaiZhouLinHai"));
+// The regions that read a section as TaiZhouLinHai does, for the tests of that behaviour.
+::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind();
+std::string regionName(const ::testing::TestParamInfo<KindRegion>& info);
+void PrintTo(const KindRegion& region, std::ostream* out);
+
+QString fixturePath(const QString& name, const QString& folder = QStringLiteral("TaiZhouLinHai"));
+QString projectTemplatePath(const QString& region = QStringLiteral("TaiZhouLinHai"));
+QString jobTemplatePath(const QString& region = QStringLiteral("TaiZhouLinHai"));
+
+// A project model from the region's host template, the recording host, the run context set up for
+// the region's importer and a tender loaded into it. TaiZhouLinHai unless a test says otherwise.
 class ImportFixture : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    virtual KindRegion region() const;
+    // "TKV<Region>EbiddingDataNode.cpp", the file the region's node log lines name.
+    QString nodeLogFile() const;
 
     // Loads another tender (a fixture name or an absolute path) into a fresh importer.
     void loadTender(const QString& path);
@@ -51,6 +76,14 @@ protected:
     std::unique_ptr<TaiZhouLinHai::TKVImportData> importer;
     QTemporaryDir folder;
     int m_tenderFiles = 0;
+    KindRegion m_region;
+};
+
+// ImportFixture over each region of regionsOfTheKind().
+class KindFixture : public ImportFixture, public ::testing::WithParamInterface<KindRegion>
+{
+protected:
+    KindRegion region() const override { return GetParam(); }
 };
 
 } // namespace TaiZhouLinHaiTests

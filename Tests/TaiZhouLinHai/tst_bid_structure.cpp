@@ -12,14 +12,15 @@ namespace F = TKVFieldNames;
 
 namespace {
 
-class BidStructure : public ImportFixture
+// Every region of the kind builds its bid structure as TaiZhouLinHai does.
+class BidStructure : public KindFixture
 { };
 
 QString guidPattern() { return QStringLiteral("^[0-9A-Fa-f]{32}$"); }
 
 } // namespace
 
-TEST_F(BidStructure, RowsComeInTreeOrderWithParentsCodesAndTrades)
+TEST_P(BidStructure, RowsComeInTreeOrderWithParentsCodesAndTrades)
 {
     const TestLogReader log;
     EXPECT_FALSE(importer->initBidNodeTbl(bidNodes()));
@@ -99,13 +100,16 @@ TEST_F(BidStructure, RowsComeInTreeOrderWithParentsCodesAndTrades)
 
     EXPECT_EQ(importer->codeToXmlNode().keys(),
         (QStringList {QStringLiteral("DW-01"), QStringLiteral("ZY-01"), QStringLiteral("ZY-02")}));
-    EXPECT_TRUE(log.has(QStringLiteral("创建单项节点 ： 1号楼")));
-    EXPECT_TRUE(log.has(QStringLiteral("TKVTaiZhouLinHaiEbiddingDataNode.cpp:")));
-    EXPECT_TRUE(log.has(QStringLiteral(" TKVBuildingNode::read ]")));
+    // The lines name the running region's node file, whose class's body writes them; the line
+    // number only where that body stands in the file.
+    const QRegularExpression buildingPlace(
+        QStringLiteral("\\[ %1(:\\d+)? TKVBuildingNode::read \\] \\[ 创建单项节点 ： 1号楼 \\]")
+            .arg(QRegularExpression::escape(nodeLogFile())));
+    EXPECT_EQ(log.linesSinceMark().filter(buildingPlace).size(), 1) << qPrintable(nodeLogFile());
     EXPECT_TRUE(log.has(QStringLiteral("创建单位节点 ： 2号楼装饰")));
 }
 
-TEST_F(BidStructure, SpecialtyCodesGiveTrades)
+TEST_P(BidStructure, SpecialtyCodesGiveTrades)
 {
     const QList<QPair<QString, int>> cases = {
         {QStringLiteral("专业类型=\"2\""), 3},
@@ -135,7 +139,7 @@ TEST_F(BidStructure, SpecialtyCodesGiveTrades)
     }
 }
 
-TEST_F(BidStructure, WithoutTheProjectRowTheStructureFailsClearly)
+TEST_P(BidStructure, WithoutTheProjectRowTheStructureFailsClearly)
 {
     bidNodes().locate(F::NodeType, 0).Delete();
     const int before = bidNodes().recordCount();
@@ -150,7 +154,7 @@ TEST_F(BidStructure, WithoutTheProjectRowTheStructureFailsClearly)
     EXPECT_TRUE(log.has(QStringLiteral("初始化标段结构模型发生异常！")));
 }
 
-TEST_F(BidStructure, ANewDocumentBringsItsOwnUnitCodes)
+TEST_P(BidStructure, ANewDocumentBringsItsOwnUnitCodes)
 {
     importer->initBidNodeTbl(bidNodes());
     loadTenderText(
@@ -164,7 +168,7 @@ TEST_F(BidStructure, ANewDocumentBringsItsOwnUnitCodes)
         TaiZhouLinHai::Tags::UnitContent);
 }
 
-TEST_F(BidStructure, ASecondStructureReplacesTheFirstTree)
+TEST_P(BidStructure, ASecondStructureReplacesTheFirstTree)
 {
     importer->initBidNodeTbl(bidNodes());
     TaiZhouLinHai::TKVBidNode* first = importer->bidRootNode();
@@ -176,3 +180,5 @@ TEST_F(BidStructure, ASecondStructureReplacesTheFirstTree)
     EXPECT_NE(importer->findNodeByRecord(lastUnit), nullptr);
     EXPECT_EQ(importer->findNodeByRecord(bidRow(2, QStringLiteral("ZY-03"))), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Regions, BidStructure, regionsOfTheKind(), regionName);

@@ -11,23 +11,31 @@ namespace T = TKVTableNames;
 
 namespace {
 
-class EditorUnits : public ImportFixture
+// The editor units of every region of the kind. The floating rates exist only in the templates
+// of the regions that read them.
+class EditorUnits : public KindFixture
 {
 protected:
     void SetUp() override
     {
-        ImportFixture::SetUp();
+        KindFixture::SetUp();
         hostOption().setAsString(O::JobTplName, QStringLiteral("临海房建模板"));
-        hostOption().setAsFloat(O::BQItemRateHyper, 3.7);
-        hostOption().setAsFloat(O::BQItemRateLower, -5);
+        if (hasRates(hostOption())) {
+            hostOption().setAsFloat(O::BQItemRateHyper, 3.7);
+            hostOption().setAsFloat(O::BQItemRateLower, -5);
+        }
     }
     NUXRecord hostOption() const { return hostTable(T::Option)[0]; }
     static NUXRecord jobOption(const NUXModel& job) { return job[0].findTable(T::Option)[0]; }
+    static bool hasRates(const NUXRecord& option)
+    {
+        return option.findField(O::BQItemRateHyper).isValid();
+    }
 };
 
 } // namespace
 
-TEST_F(EditorUnits, CopyTheTemplateOptionsAndNothingElse)
+TEST_P(EditorUnits, CopyTheTemplateOptionsAndNothingElse)
 {
     importer->initBidNodeTbl(bidNodes());
     for (int nodeType : {3, 4}) {
@@ -41,14 +49,18 @@ TEST_F(EditorUnits, CopyTheTemplateOptionsAndNothingElse)
         EXPECT_EQ(option.asString(O::JobTplName), QStringLiteral("临海房建模板"));
         EXPECT_TRUE(option.asBoolean(O::BQLocked));
         EXPECT_TRUE(option.asBoolean(O::IsOwner));
-        // The host keeps the rates in single precision.
-        EXPECT_DOUBLE_EQ(option.asFloat(O::BQItemRateHyper), double(3.7f));
-        EXPECT_DOUBLE_EQ(option.asFloat(O::BQItemRateLower), 5);
+        if (hasRates(option)) {
+            // The host keeps the rates in single precision.
+            EXPECT_DOUBLE_EQ(option.asFloat(O::BQItemRateHyper), double(3.7f));
+            EXPECT_DOUBLE_EQ(option.asFloat(O::BQItemRateLower), 5);
+        }
         // Everything but the options is as the template made it.
         jobOption(untouched).setAsString(O::JobTplName, option.asString(O::JobTplName));
         for (const QString& field :
-            {O::BQLocked, O::IsOwner, O::BQItemRateHyper, O::BQItemRateLower})
-            jobOption(untouched).setAsVariant(field, option.asVariant(field));
+            {O::BQLocked, O::IsOwner, O::BQItemRateHyper, O::BQItemRateLower}) {
+            if (option.findField(field).isValid())
+                jobOption(untouched).setAsVariant(field, option.asVariant(field));
+        }
         QString difference;
         EXPECT_TRUE(nuxModelsEqual(job, untouched, &difference)) << qPrintable(difference);
     }
@@ -60,7 +72,7 @@ TEST_F(EditorUnits, CopyTheTemplateOptionsAndNothingElse)
     EXPECT_NE(importer->findNodeByRecord(bidRow(4)), nullptr);
 }
 
-TEST_F(EditorUnits, WithoutTheTreeTheyAnswerNotFound)
+TEST_P(EditorUnits, WithoutTheTreeTheyAnswerNotFound)
 {
     const TestLogReader log;
     const NUXModel job = newJobModel();
@@ -71,7 +83,10 @@ TEST_F(EditorUnits, WithoutTheTreeTheyAnswerNotFound)
     EXPECT_TRUE(log.has(QStringLiteral("标段整体 【")));
     EXPECT_TRUE(log.has(QStringLiteral("】对应的节点没找到！")));
     // Under the host's operation, not the importer's helper.
-    EXPECT_TRUE(log.has(QStringLiteral(
-        "[ TKVTaiZhouLinHaiImportData.cpp TKVImportData::importBidEditorModelInfo ]")));
+    EXPECT_TRUE(
+        log.has(QStringLiteral("[ TKV%1ImportData.cpp TKVImportData::importBidEditorModelInfo ]")
+                    .arg(GetParam().name)));
     EXPECT_NE(jobOption(job).asString(O::JobTplName), QStringLiteral("临海房建模板"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Regions, EditorUnits, regionsOfTheKind(), regionName);

@@ -11,16 +11,22 @@ namespace T = TKVTableNames;
 namespace {
 
 class ProjectInfo : public ImportFixture
+{ };
+
+// What every region of the kind reads alike.
+class KindProjectInfo : public KindFixture
 {
 protected:
     NUXRecord option() const { return hostTable(T::Option)[0]; }
     NUXRecord bidOption() const { return hostTable(T::BidOption)[0]; }
     QString description(const QString& key) const { return projectInfo(F::Description, key, 1); }
+    // The floating rates exist only in the templates of the regions that read them.
+    bool hasRates() const { return option().findField(O::BQItemRateLower).isValid(); }
 };
 
 } // namespace
 
-TEST_F(ProjectInfo, WritesInformationPartiesOptionsAndPreface)
+TEST_P(KindProjectInfo, WritesInformationPartiesOptionsAndPreface)
 {
     option().setAsBoolean(O::InTJFactor, true);
     EXPECT_FALSE(importer->importProjectInfo(project));
@@ -62,8 +68,10 @@ TEST_F(ProjectInfo, WritesInformationPartiesOptionsAndPreface)
 
     EXPECT_TRUE(option().asBoolean(O::IsOwner));
     EXPECT_FALSE(option().asBoolean(O::InTJFactor));
-    EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateLower), 8);
-    EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateHyper), 100); // "abc" is no number
+    if (hasRates()) {
+        EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateLower), 8);
+        EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateHyper), 100); // "abc" is no number
+    }
     for (const QString& flag : {O::IsImportBidFile, O::BidStruLocked, O::OwnerLocked})
         EXPECT_TRUE(bidOption().asBoolean(flag)) << qPrintable(flag);
 
@@ -72,15 +80,19 @@ TEST_F(ProjectInfo, WritesInformationPartiesOptionsAndPreface)
     for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
         EXPECT_EQ(preface.asString(field), notes) << qPrintable(field);
 
-    EXPECT_EQ(host.callNames(), QStringList {QStringLiteral("projectInfoReady")});
+    // Told once, at the end (a region may have asked for a host function on the way).
+    EXPECT_EQ(host.callNames().last(), QStringLiteral("projectInfoReady"));
+    EXPECT_EQ(host.callsNamed(QStringLiteral("projectInfoReady")).size(), 1);
 }
 
-TEST_F(ProjectInfo, CodesAndAbsentAttributes)
+TEST_P(KindProjectInfo, CodesAndAbsentAttributes)
 {
     const NUXRecord preface = hostTable(T::Preface)[0];
     preface.setAsString(F::Content, QStringLiteral("模板说明"));
-    option().setAsFloat(O::BQItemRateLower, 12);
-    option().setAsFloat(O::BQItemRateHyper, 13);
+    if (hasRates()) {
+        option().setAsFloat(O::BQItemRateLower, 12);
+        option().setAsFloat(O::BQItemRateHyper, 13);
+    }
     loadTenderText(
         QStringLiteral("<r><建设项目信息表 计价依据=\"1\" 地区级别=\" 1\" 编制说明=\"\"/>"
                        "<建设项目招标信息表 投标单价下限浮动率=\"\"/></r>"));
@@ -92,8 +104,10 @@ TEST_F(ProjectInfo, CodesAndAbsentAttributes)
     EXPECT_EQ(description(QStringLiteral("工程地市")), QStringLiteral("浙江"));
     EXPECT_EQ(description(QStringLiteral("投资类型")), QStringLiteral("国有投资"));
     EXPECT_EQ(preface.asString(F::Content), QStringLiteral("模板说明"));
-    EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateLower), 70); // present but empty
-    EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateHyper), 13); // absent: kept
+    if (hasRates()) {
+        EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateLower), 70); // present but empty
+        EXPECT_DOUBLE_EQ(option().asFloat(O::BQItemRateHyper), 13); // absent: kept
+    }
 }
 
 TEST_F(ProjectInfo, MaterialsGoToTheirTablesByStatus)
@@ -138,7 +152,7 @@ TEST_F(ProjectInfo, MaterialsGoToTheirTablesByStatus)
     EXPECT_EQ(host.callNames().count(QStringLiteral("projectInfoReady")), 2);
 }
 
-TEST_F(ProjectInfo, WithoutMaterialListOrCallbackNothingBreaks)
+TEST_P(KindProjectInfo, WithoutMaterialListOrCallbackNothingBreaks)
 {
     loadTenderText(QStringLiteral("<r><建设项目信息表 项目名称=\"P\"/><项目数据信息/></r>"));
     TKVRunContext::instance().setCallback(nullptr);
@@ -149,3 +163,5 @@ TEST_F(ProjectInfo, WithoutMaterialListOrCallbackNothingBreaks)
     EXPECT_TRUE(log.has(QStringLiteral("error - ")));
     EXPECT_TRUE(host.calls.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Regions, KindProjectInfo, regionsOfTheKind(), regionName);

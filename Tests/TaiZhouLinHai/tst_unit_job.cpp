@@ -1,4 +1,4 @@
-#include "TaiZhouLinHaiFixture.h"
+#include "UnitJobFixture.h"
 
 #include "TKVHostServices.h"
 
@@ -17,66 +17,12 @@ namespace {
 // The host makes a formula row for every measure item that appears, as the real host does.
 void emulateHostFormulaRows(const NUXModel& job) { addHostJobRules(job); }
 
-class UnitJob : public ImportFixture
-{
-protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        importer->initBidNodeTbl(bidNodes());
-        importer->importProjectInfo(project);
-        host.clearCalls();
-        job = newJobModel();
-    }
+class UnitJob : public UnitJobFixture<ImportFixture>
+{ };
 
-    bool importUnit(const QString& code, const NUXModel& model, bool latest = false)
-    {
-        return importer->importJobModelInfo(model, bidRow(2, code, latest));
-    }
-    NUXTable table(const QString& name) const { return job[0].findTable(name); }
-    QList<NUXRecord> rows(const QString& name, const QString& field = QString(),
-        const QVariant& value = QVariant()) const
-    {
-        QList<NUXRecord> found;
-        const NUXTable t = table(name);
-        for (int i = 0; i < t.recordCount(); ++i) {
-            if (field.isEmpty() || t[i].asVariant(field) == value)
-                found.append(t[i]);
-        }
-        return found;
-    }
-    NUXRecord row(const QString& name, const QString& field, const QVariant& value) const
-    {
-        const QList<NUXRecord> found = rows(name, field, value);
-        return found.isEmpty() ? NUXRecord() : found.first();
-    }
-    NUXRecord formulaOf(const NUXRecord& item) const
-    {
-        return row(T::CSXMFormulaEstiItem, F::MeasureItemID, item.id());
-    }
-    // The template's model with the options the importer copies, for comparisons.
-    NUXModel untouchedJob(const NUXModel& imported) const
-    {
-        const NUXModel fresh = newJobModel();
-        const NUXRecord option = fresh[0].findTable(T::Option)[0];
-        const NUXRecord copied = imported[0].findTable(T::Option)[0];
-        for (const QString& field :
-            {O::JobTplName, O::BQLocked, O::IsOwner, O::BQItemRateHyper, O::BQItemRateLower})
-            option.setAsVariant(field, copied.asVariant(field));
-        return fresh;
-    }
-    QStringList unitCalls() const
-    {
-        QStringList names;
-        for (const QString& name : host.callNames()) {
-            if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
-                names.append(name);
-        }
-        return names;
-    }
-
-    NUXModel job;
-};
+// The sections every region of the kind reads as TaiZhouLinHai does.
+class KindUnitJob : public UnitJobFixture<KindFixture>
+{ };
 
 class UnitJobWithSwitch : public UnitJob, public ::testing::WithParamInterface<bool>
 { };
@@ -185,8 +131,9 @@ TEST_P(UnitJobWithSwitch, StandardFeeRatesAndMeasureLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFunction, UnitJobWithSwitch, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Regions, KindUnitJob, regionsOfTheKind(), regionName);
 
-TEST_F(UnitJob, OrganisationalMeasuresFollowTheirCodes)
+TEST_P(KindUnitJob, OrganisationalMeasuresFollowTheirCodes)
 {
     emulateHostFormulaRows(job);
     const NUXRecord orgTitle = table(T::CSXMMeasureItemTitle).locate(F::MeasureItemTitleTypeID, 1);
@@ -244,7 +191,7 @@ TEST_F(UnitJob, SummaryRatesReachTheFormulaRowsOfTheirItems)
         formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1)).asFloat(F::CostRatio), 1.5);
 }
 
-TEST_F(UnitJob, OtherItemsSumsEstimatesDayWorkAndServiceFees)
+TEST_P(KindUnitJob, OtherItemsSumsDayWorkAndServiceFees)
 {
     importUnit(QStringLiteral("ZY-01"), job);
 
@@ -294,15 +241,6 @@ TEST_F(UnitJob, OtherItemsSumsEstimatesDayWorkAndServiceFees)
     EXPECT_EQ(sum(QStringLiteral("1")).asString(F::Unit), QStringLiteral("项"));
     EXPECT_DOUBLE_EQ(sum(QStringLiteral("1")).asFloat(F::Quantity), 1);
 
-    // Provisional estimates nest as the file nests them.
-    const QList<NUXRecord> estimates = rows(T::ProjectProvisionalResDetail);
-    ASSERT_EQ(estimates.size(), 3);
-    EXPECT_EQ(estimates[1].asInteger(F::PID), 1);
-    EXPECT_EQ(estimates[2].asInteger(F::PID), estimates[1].id());
-    EXPECT_DOUBLE_EQ(estimates[1].asFloat(F::Rate), 800000);
-    EXPECT_DOUBLE_EQ(estimates[1].asFloat(F::Quantity), 1);
-    EXPECT_EQ(estimates[1].asString(F::ResDetailContent), QStringLiteral("玻璃幕墙"));
-
     // Day work: titles typed by their names, items under their title.
     const QList<NUXRecord> dayTitles = rows(T::DayWorkItemTitle, F::PID, 1);
     ASSERT_EQ(dayTitles.size(), 3);
@@ -327,6 +265,18 @@ TEST_F(UnitJob, OtherItemsSumsEstimatesDayWorkAndServiceFees)
     EXPECT_EQ(fees[2].asInteger(F::PID), fees[1].id());
     EXPECT_TRUE(fees[2].isNull(F::OtherItemTypeID));
     EXPECT_EQ(fees[3].asInteger(F::OtherItemTypeID), 161);
+}
+
+TEST_F(UnitJob, ProvisionalEstimatesNestAsTheFileNestsThem)
+{
+    importUnit(QStringLiteral("ZY-01"), job);
+    const QList<NUXRecord> estimates = rows(T::ProjectProvisionalResDetail);
+    ASSERT_EQ(estimates.size(), 3);
+    EXPECT_EQ(estimates[1].asInteger(F::PID), 1);
+    EXPECT_EQ(estimates[2].asInteger(F::PID), estimates[1].id());
+    EXPECT_DOUBLE_EQ(estimates[1].asFloat(F::Rate), 800000);
+    EXPECT_DOUBLE_EQ(estimates[1].asFloat(F::Quantity), 1);
+    EXPECT_EQ(estimates[1].asString(F::ResDetailContent), QStringLiteral("玻璃幕墙"));
 }
 
 TEST_F(UnitJob, TheUnitTakesItsTenderMaterialsOnce)
@@ -407,7 +357,7 @@ TEST_F(UnitJob, HostCallsComeInOrder)
     TKVRunContext::instance().setCallback(&host);
 }
 
-TEST_F(UnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
+TEST_P(KindUnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
 {
     emulateHostFormulaRows(job);
     importUnit(QStringLiteral("ZY-01"), job);
@@ -452,7 +402,7 @@ TEST_F(UnitJob, AUnitWithoutContentImportsNothing)
     EXPECT_TRUE(importUnit(QStringLiteral("ZY-03"), job)); // its node is released all the same
 }
 
-TEST_F(UnitJob, AnInvalidQuantityCancelsTheWholeUnit)
+TEST_P(KindUnitJob, AnInvalidQuantityCancelsTheWholeUnit)
 {
     loadTenderText(QStringLiteral(
         "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 单位工程代码=\"B\">"
@@ -538,7 +488,7 @@ TEST_F(UnitJob, AProvisionalPriceThatIsNoNumberLocksNoRate)
     }
 }
 
-TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
+TEST_P(KindUnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
 {
     table(T::FBFXBQItemTitle)[0].Delete();
     table(T::CSXMMeasureItemTitle).locate(F::MeasureItemTitleTypeID, 2).Delete();
@@ -560,7 +510,7 @@ TEST_F(UnitJob, SectionsWithoutTheirTemplateRowAreSkipped)
     EXPECT_EQ(rows(T::ProvisionalAmountDetail).size(), 6);
 }
 
-TEST_F(UnitJob, AMissingSectionKeepsItsRowsButTechnicalTitlesGo)
+TEST_P(KindUnitJob, AMissingSectionKeepsItsRowsButTechnicalTitlesGo)
 {
     importUnit(QStringLiteral("ZY-01"), job);
     const int orgItems = rows(T::CSXMMeasureItem, F::MeasureItemTitleID, 2).size();

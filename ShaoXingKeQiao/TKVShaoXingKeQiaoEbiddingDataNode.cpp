@@ -1,0 +1,105 @@
+#include "TKVShaoXingKeQiaoEbiddingDataNode.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace ShaoXingKeQiao {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+const QString Price = QStringLiteral("综合单价");
+// Per cent above and below the limiting rate where the project's options give none.
+constexpr double DefaultLimitPercent = 10;
+} // namespace
+
+TKVProjectInfoNode::TKVProjectInfoNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : ShaoXingXinChang::TKVProjectInfoNode(element, record, parent)
+{ }
+
+void TKVProjectInfoNode::writePreface()
+{
+    const NUXRecord preface = firstRow(hostTable(T::Preface));
+    if (preface.isNull()) {
+        TKV_LOG_AS(2, QStringLiteral("编制说明 模板中没有编制说明记录，跳过"), "read");
+        return;
+    }
+    const QString description = attribute(QStringLiteral("编制说明内容"));
+    for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
+        preface.setAsString(field, description);
+}
+
+TKVZBMaterialNode::TKVZBMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : ShaoXingXinChang::TKVZBMaterialNode(element, record, parent)
+{ }
+
+bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return true; }
+
+// ---------------------------------------------------------------------------------------------
+
+TKVJobNode::TKVJobNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : ShaoXingXinChang::TKVJobNode(element, record, parent)
+{ }
+
+TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
+TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section)
+{
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
+}
+
+TKVBQNode::TKVBQNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : ShaoXingXinChang::TKVBQNode(element, record, parent)
+{ }
+
+void TKVBQNode::writeLimitPrice(const NUXRecord&) { }
+
+void TKVBQNode::writeBudget(const NUXRecord& row)
+{
+    row.setAsFloat(F::BidingBudget, strToFloat(attribute(Price)));
+}
+
+void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+{
+    if (row.asBoolean(F::IsProvisional))
+        row.setAsFloat(F::LockedBQRate, row.asFloat(F::BidingBudget));
+}
+
+void TKVBQNode::writeRateLimits(const NUXRecord& row)
+{
+    if (row.asBoolean(F::IsProvisional)
+        || !TKVRunContext::instance().isFunctionEnabled(BillItemLimitsFunction))
+        return;
+    TKVEbiddingUtils::applyBQRateLimits(m_hostModel, row, DefaultLimitPercent, DefaultLimitPercent);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVZZCSItemNode::TKVZZCSItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : ShaoXingXinChang::TKVZZCSItemNode(element, record, parent)
+{ }
+
+void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
+{
+    ShaoXingXinChang::TKVZZCSItemNode::writeItemFields(row);
+    row.setAsFloat(F::BidingBudget, 0);
+}
+
+void TKVZZCSItemNode::writeReferenceRateRemark(const NUXRecord&, const NUXRecord&) { }
+
+} // namespace ShaoXingKeQiao

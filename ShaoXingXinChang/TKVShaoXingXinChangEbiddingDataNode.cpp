@@ -1,0 +1,236 @@
+#include "TKVShaoXingXinChangEbiddingDataNode.h"
+
+#include "TKVShaoXingXinChangEbiddingDataNodeBills.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeMeasures.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeOther.h"
+#include "TKVShaoXingXinChangEbiddingDataNodeSummary.h"
+
+#include "Source/TKVCostRatios.h"
+#include "Source/TKVEbiddingUtils.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <QDebug>
+
+namespace ShaoXingXinChang {
+
+namespace F = TKVFieldNames;
+namespace O = TKVOptionNames;
+namespace T = TKVTableNames;
+namespace Attrs = TaiZhouLinHai::Attrs;
+namespace Tags = TaiZhouLinHai::Tags;
+
+TKVBidNode::TKVBidNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVBidNode(element, record, parent)
+{ }
+
+TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+{
+    return new TKVBuildingNode(element, NUXRecord(), this);
+}
+
+void TKVBidNode::writeProjectRow(const NUXRecord& project)
+{
+    qDebug().noquote() << attribute(Attrs::ProjectName);
+    project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
+    project.setAsInteger(F::NodeType, 0);
+    project.setAsString(F::NodeCode, attribute(Attrs::ProjectCode));
+    project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+    project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+}
+
+TKVBuildingNode::TKVBuildingNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVBuildingNode(element, record, parent)
+{ }
+
+TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+{
+    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+}
+
+void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
+{
+    row.setAsInteger(F::NodeType, 1);
+    row.setAsString(F::NodeCode, attribute(Attrs::BuildingCode));
+    row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
+    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+}
+
+TKVBidNodeJobNode::TKVBidNodeJobNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVBidNodeJobNode(element, record, parent)
+{ }
+
+void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
+{
+    row.setAsInteger(F::NodeType, 2);
+    row.setAsString(F::NodeCode, attribute(Attrs::UnitCode));
+    row.setAsString(F::NodeName, attribute(Attrs::UnitName));
+    row.setAsInteger(F::Trade, tradeFromSpecialty());
+    row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
+}
+
+void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, attribute(QStringLiteral("专业工程ID")));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVProjectInfoNode::TKVProjectInfoNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVProjectInfoNode(element, record, parent)
+{ }
+
+void TKVProjectInfoNode::writeOptions()
+{
+    TaiZhouLinHai::TKVProjectInfoNode::writeOptions();
+    const NUXPropTable option(hostTable(T::Option));
+    if (!option.isNull())
+        setBooleanIfPresent(option.record(), O::InTJFactor, false);
+}
+
+void TKVProjectInfoNode::writePreface() { }
+
+TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVOwnerProjectInfoNode(element, record, parent)
+{ }
+
+void TKVOwnerProjectInfoNode::writeTenderAmounts() { }
+
+void TKVOwnerProjectInfoNode::writeFloatingRates() { }
+
+TKVZBMaterialNode::TKVZBMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVZBMaterialNode(element, record, parent)
+{ }
+
+bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return false; }
+
+// ---------------------------------------------------------------------------------------------
+
+TKVJobNode::TKVJobNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVJobNode(element, record, parent)
+{ }
+
+MRWXMLNode TKVJobNode::getJobXmlNode()
+{
+    const MRWXMLNode data = firstChildElement(m_rootElement, Tags::ProjectData);
+    if (data.isNull() || m_record.isNull())
+        return MRWXMLNode();
+    const QString code = m_record.asString(F::NodeCode);
+    for (const MRWXMLNode& building : childElements(data, Tags::BuildingContent)) {
+        for (const MRWXMLNode& unit : childElements(building, Tags::UnitContent)) {
+            if (unit.attribute(Attrs::UnitCode).compare(code, Qt::CaseInsensitive) == 0)
+                return unit;
+        }
+    }
+    return MRWXMLNode();
+}
+
+MRWXMLNode TKVJobNode::contentElement() { return getJobXmlNode(); }
+
+QList<TKVJobNode::Section> TKVJobNode::sectionOrder() const
+{
+    return {Section::Bills, Section::TechMeasures, Section::OrgMeasures, Section::OtherItems,
+        Section::ProvisionalSums, Section::ProvisionalEstimates, Section::DayWork,
+        Section::ServiceFees, Section::Summary, Section::Resources};
+}
+
+void TKVJobNode::copyJobTemplateOption()
+{
+    TaiZhouLinHai::TKVJobNode::copyJobTemplateOption();
+    const NUXRecord host = firstRow(hostTable(T::Option));
+    const NUXRecord job = firstRow(jobTable(T::Option));
+    if (host.isNull() || job.isNull())
+        return;
+    for (const QString& flag : {O::PreMixedConcreteListDetail, O::ConcreteListDetail,
+             O::MixMaterialRateAllowModify, O::MachineListDetail, O::MixMachineRateAllowModify}) {
+        if (host.findField(flag).isValid() && job.findField(flag).isValid())
+            job.setAsBoolean(flag, host.asBoolean(flag));
+    }
+}
+
+void TKVJobNode::applyCostRatios() { applyZJCostRatios(jobModel(), m_ebiddingType == 3); }
+
+bool TKVJobNode::locksEveryProvisionalRate() const { return false; }
+
+TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
+TaiZhouLinHai::TKVTitleNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* section)
+{
+    return new TKVTitleNode(element, NUXRecord(), section);
+}
+
+TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section)
+{
+    return new TKVZZCSItemNode(element, NUXRecord(), section);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+{
+    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+{
+    return new TKVJSCSNode(element, measureTitleRow(2), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+{
+    return new TKVZZCSNode(element, measureTitleRow(1), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+{
+    return new TKVOtherNode(element, firstRow(jobTable(T::OtherItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
+{
+    return new TKVProvisionalAmountDetailRootNode(
+        element, firstRow(jobTable(T::ProvisionalAmountDetail)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
+    const MRWXMLNode& element)
+{
+    return new TKVProjectProvisionalResDetailRootNode(
+        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element)
+{
+    return new TKVJRGTitleRootNode(element, firstRow(jobTable(T::DayWorkItemTitle)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode& element)
+{
+    return new TKVOverallServiceCostRootNode(
+        element, firstRow(jobTable(T::OverallServiceCost)), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+{
+    // The section has no row of its own: its lines find theirs.
+    return new TKVSummaryNode(element, NUXRecord(), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
+{
+    // A resource listed twice brings its material twice.
+    return new TaiZhouLinHai::TKVResourceRootNode(element, NUXRecord(), this, &m_resourceIds,
+        TaiZhouLinHai::TKVResourceRootNode::RepeatedIds::Keep);
+}
+
+} // namespace ShaoXingXinChang

@@ -1,0 +1,100 @@
+#include "TKVShaoXingXinChangEbiddingDataNodeBills.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace ShaoXingXinChang {
+
+namespace F = TKVFieldNames;
+namespace Attrs = TaiZhouLinHai::Attrs;
+
+namespace {
+const QString Provisional = QStringLiteral("4");
+const QString Primary = QStringLiteral("2");
+} // namespace
+
+TKVFBFXNode::TKVFBFXNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVFBFXNode(element, record, parent)
+{ }
+
+void TKVFBFXNode::writeRootFields(const NUXRecord& row)
+{
+    row.setAsBoolean(F::BQRateLocked, false);
+}
+
+TKVJSCSNode::TKVJSCSNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVJSCSNode(element, record, parent)
+{ }
+
+void TKVJSCSNode::writeRootFields(const NUXRecord&) { }
+
+TKVTitleNode::TKVTitleNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVTitleNode(element, record, parent)
+{ }
+
+void TKVTitleNode::writeTitleFields(const NUXRecord& row)
+{
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    if (isUnderBillItems())
+        row.setAsBoolean(F::BQRateLocked, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVBQNode::TKVBQNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVBQNode(element, record, parent)
+{ }
+
+void TKVBQNode::writeItemFields(const NUXRecord& row)
+{
+    const QString dataType = attribute(Attrs::DataType);
+    row.setAsString(F::Code, attribute(QStringLiteral("项目编码")));
+    row.setAsString(F::Description, attribute(QStringLiteral("项目名称")));
+    row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
+    row.setAsString(F::Unit, attribute(QStringLiteral("计量单位")));
+    row.setIsNull(F::IsOwnerNode, true);
+    if (isUnderMeasures()) {
+        row.setAsBoolean(F::IsQuantifiableBill, true);
+        row.setAsInteger(F::EstiStyle, 2);
+    }
+    row.setAsBoolean(F::PrimaryBQItem, dataType == Primary);
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsBoolean(F::IsProvisional, dataType == Provisional);
+    writeLimitPrice(row);
+    writeBudget(row);
+}
+
+void TKVBQNode::writeLimitPrice(const NUXRecord& row)
+{
+    const QString text = attribute(QStringLiteral("最高限价"));
+    const double limit = strToFloat(text);
+    if (!text.isEmpty() && !sameValue(limit, 0, 1e-12))
+        row.setAsFloat(F::UpperRate, limit);
+}
+
+void TKVBQNode::writeBudget(const NUXRecord& row) { row.setAsFloat(F::BidingBudget, 0); }
+
+void TKVBQNode::writeAppendedFields(const NUXRecord& row)
+{
+    TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
+    writeProvisionalRate(row);
+    writeRateLimits(row);
+    TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
+}
+
+void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+{
+    if (row.asBoolean(F::IsProvisional))
+        row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));
+}
+
+void TKVBQNode::writeRateLimits(const NUXRecord&) { }
+
+} // namespace ShaoXingXinChang

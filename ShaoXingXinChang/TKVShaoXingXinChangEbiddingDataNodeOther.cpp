@@ -1,0 +1,413 @@
+#include "TKVShaoXingXinChangEbiddingDataNodeOther.h"
+
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include <functional>
+
+namespace ShaoXingXinChang {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+namespace Attrs = TaiZhouLinHai::Attrs;
+
+namespace {
+
+const QString Content = QStringLiteral("工程内容");
+
+// The first row, in table order, of that 序号 that the test accepts. Tender texts are compared
+// with the row's values as they stand, never put into a filter.
+NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
+    const std::function<bool(const NUXRecord&)>& accepts)
+{
+    for (int i = 0; !table.isNull() && i < table.recordCount(); ++i) {
+        const NUXRecord row = table[i];
+        if (row.asString(F::SequenceNo) == sequenceNo && accepts(row))
+            return row;
+    }
+    return NUXRecord();
+}
+
+// The fields of an estimate of either table.
+void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, element.attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, element.attribute(Attrs::Name));
+    row.setAsInteger(F::Quantity, 1);
+    row.setAsString(F::Rate, element.attribute(Attrs::Amount));
+    row.setAsString(F::Content, element.attribute(Content));
+    row.setAsString(F::Remark, element.attribute(Attrs::Remark));
+}
+
+// The rows of the type, in table order; NULL is no type.
+NUXRecordList rowsOfType(const NUXTable& table, int type)
+{
+    return TKVDataNodeBase::rowsWithKey(table, F::OtherItemTypeID, type);
+}
+
+} // namespace
+
+TKVOtherNode::TKVOtherNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 22;
+}
+
+void TKVOtherNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    if (m_record.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("%1 模板中没有记录，跳过").arg(m_xmlNode.tagName()));
+        return;
+    }
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVOtherNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        auto* node = new TKVOtherTitleNode(element, NUXRecord(), this);
+        node->setJobModel(jobModel());
+    }
+}
+
+TKVOtherTitleNode::TKVOtherTitleNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 22;
+}
+
+NUXTable TKVOtherTitleNode::table()
+{
+    if (m_table.isNull())
+        m_table = jobTable(T::OtherItem);
+    return m_table;
+}
+
+void TKVOtherTitleNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    clearOtherTitleUnit();
+    addChildNodes();
+    readChildNodes();
+}
+
+void TKVOtherTitleNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode)) {
+        auto* node = new TKVOtherItemNode(element, NUXRecord(), this);
+        node->setJobModel(jobModel());
+    }
+}
+
+void TKVOtherTitleNode::clearOtherTitleUnit()
+{
+    const QString name = attribute(Attrs::Name);
+    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
+        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    if (!row.isNull())
+        row.setAsString(F::Unit, QString());
+}
+
+TKVOtherItemNode::TKVOtherItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVEbiddingDataNode(element, record, parent)
+{
+    m_nodeKind = 22;
+}
+
+NUXTable TKVOtherItemNode::table()
+{
+    if (m_table.isNull())
+        m_table = jobTable(T::OtherItem);
+    return m_table;
+}
+
+int TKVOtherItemNode::otherItemTypeFromCode(const QString& code)
+{
+    return TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(code);
+}
+
+void TKVOtherItemNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    updateOtherItemDescription();
+    updateOtherItemUnit();
+    readChildNodes();
+}
+
+void TKVOtherItemNode::updateOtherItemDescription()
+{
+    const int type = otherItemTypeFromCode(attribute(Attrs::Category));
+    const NUXRecord row
+        = firstOtherItem(table(), attribute(Attrs::SequenceNo), [type](const NUXRecord& r) {
+              return !r.isNull(F::OtherItemTypeID) && r.asInteger(F::OtherItemTypeID) == type;
+          });
+    if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Name))
+        row.setAsString(F::Description, attribute(Attrs::Name));
+}
+
+void TKVOtherItemNode::updateOtherItemUnit()
+{
+    const QString name = attribute(Attrs::Name);
+    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
+        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Unit))
+        row.setAsString(F::Unit, attribute(Attrs::Unit));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDetailRootNode(element, record, parent, QString(), T::ProvisionalAmountDetail, F::PID)
+{ }
+
+void TKVProvisionalAmountDetailRootNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode))
+        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+}
+
+void TKVProvisionalAmountDetailRootNode::afterImport() { linkProvisionalAmountRows(); }
+
+void TKVProvisionalAmountDetailRootNode::linkProvisionalAmountRows()
+{
+    const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
+    const NUXRecord head = locateRow(sums, F::OtherItemTypeID, 14);
+    if (head.isNull())
+        return;
+    const NUXRecordList subItems = rowsOfType(sums, 0);
+    for (int i = 0; i < subItems.count(); ++i) {
+        const NUXRecord row = subItems[i];
+        // The section's own row stays where it is.
+        if (row == m_record)
+            continue;
+        row.setAsInteger(F::PID, head.id());
+        row.setIsNull(F::OtherItemTypeID, true);
+    }
+}
+
+TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDetailRowNode(element, record, parent, T::ProvisionalAmountDetail)
+{ }
+
+void TKVProvisionalAmountDetailNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode))
+        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+}
+
+void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Unit, attribute(QStringLiteral("计量单位")));
+    row.setAsString(F::Quantity, attribute(Attrs::Quantity));
+    row.setExpression(F::BaseAmount, attribute(Attrs::Amount));
+    setProvisionalAmountType(row);
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+}
+
+void TKVProvisionalAmountDetailNode::setProvisionalAmountType(const NUXRecord& row)
+{
+    const QString category = attribute(Attrs::Category);
+    const NUXRecord parentRow = m_parentNode ? m_parentNode->record() : NUXRecord();
+    const auto underParent = [&] {
+        if (!parentRow.isNull())
+            row.setAsInteger(F::PID, parentRow.id());
+    };
+    if (category == QLatin1String("1")) {
+        row.setAsInteger(F::OtherItemTypeID, 11);
+        underParent();
+    } else if (category == QLatin1String("2")) {
+        row.setAsInteger(F::OtherItemTypeID, 12);
+        underParent();
+    } else if (category == QLatin1String("3")) {
+        row.setAsInteger(F::OtherItemTypeID, 14);
+        underParent();
+        row.setIsNull(F::BaseAmount, true);
+    } else if (category == QLatin1String("3.1")) {
+        row.setAsInteger(F::OtherItemTypeID, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVProjectProvisionalResDetailRootNode::TKVProjectProvisionalResDetailRootNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVZGJByCategoryRootNode(element, record, parent)
+{ }
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVProjectProvisionalResDetailRootNode::createSpecialtyNode(
+    const MRWXMLNode& element)
+{
+    return new TKVProjectProvisionalResDetailNode(element, NUXRecord(), this);
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVProjectProvisionalResDetailRootNode::createTechnicalNode(
+    const MRWXMLNode& element, const NUXRecord& technicalRoot)
+{
+    return new TKVSpecialTechnicalMeasuresDetailNode(element, NUXRecord(), this, technicalRoot);
+}
+
+TKVProjectProvisionalResDetailNode::TKVProjectProvisionalResDetailNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDetailRowNode(element, record, parent, T::ProjectProvisionalResDetail)
+{ }
+
+void TKVProjectProvisionalResDetailNode::writeFields(const NUXRecord& row)
+{
+    writeEstimateFields(m_xmlNode, row);
+}
+
+TKVSpecialTechnicalMeasuresDetailNode::TKVSpecialTechnicalMeasuresDetailNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent,
+    const NUXRecord& masterRecord)
+    : TKVJSCSZGJItemNode(element, record, parent, masterRecord)
+{ }
+
+void TKVSpecialTechnicalMeasuresDetailNode::writeFields(const NUXRecord& row)
+{
+    writeEstimateFields(m_xmlNode, row);
+    if (!technicalRoot().isNull())
+        row.setAsInteger(F::PID, technicalRoot().id());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVJRGTitleRootNode::TKVJRGTitleRootNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVJRGTitleRootNode(element, record, parent)
+{ }
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleRootNode::createTitleNode(const MRWXMLNode& element)
+{
+    return new TKVJRGTitleNode(element, NUXRecord(), this);
+}
+
+TKVJRGTitleNode::TKVJRGTitleNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVJRGTitleNode(element, record, parent)
+{ }
+
+int TKVJRGTitleNode::dayWorkCostType() const
+{
+    const QString name = attribute(Attrs::Name);
+    if (name.contains(QStringLiteral("人工")))
+        return 1;
+    if (name.contains(QStringLiteral("材料")))
+        return 2;
+    if (name.contains(QStringLiteral("机械")))
+        return 3;
+    return 4;
+}
+
+void TKVJRGTitleNode::writeFields(const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsInteger(F::CostTypeID, dayWorkCostType());
+}
+
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleNode::createItemNode(const MRWXMLNode& element)
+{
+    return new TKVJRGNode(element, NUXRecord(), this);
+}
+
+TKVJRGNode::TKVJRGNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhouLinHai::TKVJRGNode(element, record, parent)
+{ }
+
+void TKVJRGNode::writeFields(const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setAsString(F::Unit, attribute(Attrs::Unit));
+    row.setAsString(F::Rate, attribute(QStringLiteral("单价")));
+    row.setAsString(F::Quantity, attribute(Attrs::Quantity));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TKVOverallServiceCostRootNode::TKVOverallServiceCostRootNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDetailRootNode(
+        element, record, parent, T::OverallServiceCost, T::OverallServiceCost, F::PID)
+{ }
+
+void TKVOverallServiceCostRootNode::addChildNodes()
+{
+    for (const MRWXMLNode& element : childElements(m_xmlNode))
+        new TKVOverallServiceCostNode(element, NUXRecord(), this);
+}
+
+void TKVOverallServiceCostRootNode::afterImport() { linkOverallServiceRows(); }
+
+void TKVOverallServiceCostRootNode::linkOverallServiceRows()
+{
+    const NUXTable fees = jobTable(T::OverallServiceCost);
+    // The sub-rows of each kind go under the first head row of that kind.
+    for (const auto& kind : {qMakePair(15, 0), qMakePair(16, 1)}) {
+        const NUXRecord head = locateRow(fees, F::OtherItemTypeID, kind.first);
+        const NUXRecordList subRows = rowsOfType(fees, kind.second);
+        for (int i = 0; i < subRows.count(); ++i) {
+            const NUXRecord row = subRows[i];
+            // The section's own row stays where it is.
+            if (row == m_record)
+                continue;
+            row.setIsNull(F::OtherItemTypeID, true);
+            if (!head.isNull())
+                row.setAsInteger(F::PID, head.id());
+        }
+    }
+    // A row summed from its sub-rows has no amount or rate of its own.
+    for (int i = 0; !fees.isNull() && i < fees.recordCount(); ++i) {
+        const NUXRecord row = fees[i];
+        if (!rowsWithKey(fees, F::PID, row.id()).isEmpty()) {
+            row.setIsNull(F::BaseAmount, true);
+            row.setIsNull(F::CostRatio, true);
+        }
+    }
+}
+
+TKVOverallServiceCostNode::TKVOverallServiceCostNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVDetailRowNode(element, record, parent, T::OverallServiceCost)
+{ }
+
+int TKVOverallServiceCostNode::serviceCostTypeFromCode(const QString& code)
+{
+    if (code == QLatin1String("2"))
+        return 16;
+    if (code == QLatin1String("1.1"))
+        return 0;
+    if (code == QLatin1String("2.1"))
+        return 1;
+    return 15;
+}
+
+void TKVOverallServiceCostNode::writeFields(const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, attribute(Attrs::Name));
+    row.setExpression(F::BaseAmount, attribute(QStringLiteral("项目价值")));
+    row.setAsString(F::Content, attribute(QStringLiteral("服务内容")));
+    row.setAsString(F::CostRatio, attribute(Attrs::Rate));
+    row.setAsString(F::Remark, attribute(Attrs::Remark));
+    row.setAsInteger(F::OtherItemTypeID, serviceCostTypeFromCode(attribute(Attrs::Category)));
+}
+
+} // namespace ShaoXingXinChang

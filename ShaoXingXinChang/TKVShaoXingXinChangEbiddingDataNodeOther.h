@@ -1,0 +1,182 @@
+#pragma once
+
+// Other items, provisional sums and estimates, day work and service fees of the ShaoXing kind.
+// The other items only update the template's rows; the other sections replace the rows below
+// their template row, nesting the provisional sums as the tender nests them and hanging the
+// sub-rows of provisional sums and service fees under the first row of their kind.
+
+#include "TKVShaoXingXinChangEbiddingDataNode.h"
+
+#include "TaiZhouLinHai/TKVTaiZhouLinHaiEbiddingDataNodeOther.h"
+
+namespace ShaoXingXinChang {
+
+// 其他项目清单表 on row 0 of OtherItemTitle: each child is a title, each child of a title an
+// item; both only change template rows, found by their values.
+class TKVOtherNode : public TKVEbiddingDataNode
+{
+public:
+    TKVOtherNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+};
+
+class TKVOtherTitleNode : public TKVEbiddingDataNode
+{
+public:
+    TKVOtherTitleNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    void addChildNodes() override;
+    // OtherItem of the job model.
+    NUXTable table() override;
+    // The row of the title's 序号 and 名称 loses its unit.
+    void clearOtherTitleUnit();
+};
+
+class TKVOtherItemNode : public TKVEbiddingDataNode
+{
+public:
+    TKVOtherItemNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void read() override;
+    // OtherItem of the job model.
+    NUXTable table() override;
+    // The row of the item's 序号 and type takes its 名称, when the element has one.
+    void updateOtherItemDescription();
+    // The row of the item's 序号 and 名称 takes its 单位, when the element has one.
+    void updateOtherItemUnit();
+    // The kind's table of 类别 codes.
+    static int otherItemTypeFromCode(const QString& code);
+};
+
+// 暂列金额明细表 on row 0 of ProvisionalAmountDetail: the rows nest as the elements nest; then the
+// sub-item rows (type 0) go under the first provisional-sum row of type 14.
+class TKVProvisionalAmountDetailRootNode : public TaiZhouLinHai::TKVDetailRootNode
+{
+public:
+    TKVProvisionalAmountDetailRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+    void linkProvisionalAmountRows();
+
+protected:
+    void afterImport() override;
+};
+
+class TKVProvisionalAmountDetailNode : public TaiZhouLinHai::TKVDetailRowNode
+{
+public:
+    TKVProvisionalAmountDetailNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+    // OtherItemTypeID (and PID) by 类别: "1" 11, "2" 12, "3" 14 without a base amount, "3.1" 0.
+    void setProvisionalAmountType(const NUXRecord& row);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 暂估价表 on row 0 of ProjectProvisionalResDetail, split by category as the kind does.
+class TKVProjectProvisionalResDetailRootNode : public TaiZhouLinHai::TKVZGJByCategoryRootNode
+{
+public:
+    TKVProjectProvisionalResDetailRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+protected:
+    TKVEbiddingDataNode* createSpecialtyNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createTechnicalNode(
+        const MRWXMLNode& element, const NUXRecord& technicalRoot) override;
+};
+
+// A specialty-work estimate; it reads no nested elements.
+class TKVProjectProvisionalResDetailNode : public TaiZhouLinHai::TKVDetailRowNode
+{
+public:
+    TKVProjectProvisionalResDetailNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+class TKVSpecialTechnicalMeasuresDetailNode : public TaiZhouLinHai::TKVJSCSZGJItemNode
+{
+public:
+    TKVSpecialTechnicalMeasuresDetailNode(const MRWXMLNode& element, const NUXRecord& record,
+        ITKVEbiddingDataNode* parent, const NUXRecord& masterRecord);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 计日工表: titles typed by what their names contain, items under their titles.
+class TKVJRGTitleRootNode : public TaiZhouLinHai::TKVJRGTitleRootNode
+{
+public:
+    TKVJRGTitleRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+protected:
+    TKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
+};
+
+class TKVJRGTitleNode : public TaiZhouLinHai::TKVJRGTitleNode
+{
+public:
+    TKVJRGTitleNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    // 1 when 名称 holds 人工, else 2 when it holds 材料, else 3 when it holds 机械, else 4.
+    int dayWorkCostType() const;
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+    TKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+};
+
+class TKVJRGNode : public TaiZhouLinHai::TKVJRGNode
+{
+public:
+    TKVJRGNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+// 总承包服务费项目表 on row 0 of OverallServiceCost: one row per child; then the sub-rows (types 0
+// and 1) go under the first head row of their kind (15 and 16), and a row with rows under it
+// keeps no base amount and no rate.
+class TKVOverallServiceCostRootNode : public TaiZhouLinHai::TKVDetailRootNode
+{
+public:
+    TKVOverallServiceCostRootNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    void addChildNodes() override;
+    void linkOverallServiceRows();
+
+protected:
+    void afterImport() override;
+};
+
+class TKVOverallServiceCostNode : public TaiZhouLinHai::TKVDetailRowNode
+{
+public:
+    TKVOverallServiceCostNode(
+        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+
+    // 类别 "1" 15, "2" 16, "1.1" 0, "2.1" 1, any other 15.
+    static int serviceCostTypeFromCode(const QString& code);
+
+protected:
+    void writeFields(const NUXRecord& row) override;
+};
+
+} // namespace ShaoXingXinChang

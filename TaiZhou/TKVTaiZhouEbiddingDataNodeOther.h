@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TKVTaiZhouEbiddingDataNode.h"
+
+#include <QList>
+
+namespace TaiZhou {
+
+// One XML element with the trees of its child elements, in document order.
+struct XmlElementTree
+{
+    MRWXMLNode element;
+    QList<XmlElementTree> children;
+};
+
+// The other items (其他项目) of a unit. The job template holds the unit's OtherItem rows, one
+// per kind; each takes the fields of the first element of its kind, and the provisional sums,
+// provisional estimates, day work and service fee rebuild their detail tables from the
+// element's descendants. No OtherItem row is made, and a row whose kind the tender lacks stays
+// as it was.
+class TKVOtherNode : public TKVEbiddingDataNode
+{
+public:
+    TKVOtherNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    ~TKVOtherNode() override;
+
+    void read() override;
+    NUXTable table() override;
+    // Collects the trees of the section's elements; the node base's step does not run.
+    void prepareRead() override;
+
+    static QList<XmlElementTree> collectElementTrees(const QList<MRWXMLNode>& nodes);
+    void readOtherItems();
+    // The XML kind code of an OtherItem row's OtherItemTypeID; -1 for a type without one.
+    static int otherItemXmlType(const NUXRecord& row);
+    // The first collected tree of the kind, or null.
+    const XmlElementTree* findOtherItemElement(int code) const;
+    // The common fields (Description, Unit, Remark, OwnerGUID and Content where the row's table
+    // has them; IsOwnerNode) and the fields the flags ask for.
+    void fillOtherItemRecord(const NUXRecord& row, const MRWXMLNode& element, bool withSequenceNo,
+        bool withQuantity, bool withBaseAmount, bool withRate) const;
+    // The OtherItemTypeID of a service line by its 名称; -1 for none.
+    static int serviceCostTypeFromName(const QString& name);
+    static void setQuantityFromXml(const NUXRecord& row, const MRWXMLNode& element);
+    static void setRateFromXml(const NUXRecord& row, const MRWXMLNode& element);
+
+protected:
+    // The kind code an element's 其他项目类型 stands for, where a step reads it as a number.
+    virtual int otherItemCode(const MRWXMLNode& element) const;
+    // Whether an element is one of the kind of the code: its 其他项目类型 is the code's decimal
+    // text exactly ("09" is not 9).
+    virtual bool isOfOtherItemCode(const MRWXMLNode& element, int code) const;
+
+private:
+    void readDayWork(const XmlElementTree& tree);
+    void readProvisionalSums(const XmlElementTree& tree);
+    void readServiceFees(const XmlElementTree& tree);
+    void readEstimates(const XmlElementTree& tree);
+    // Empties the table and appends its total row.
+    NUXRecord restartDetailTable(const QString& table, const QString& totalText) const;
+
+    QList<XmlElementTree> m_elementTrees;
+};
+
+} // namespace TaiZhou

@@ -1,0 +1,446 @@
+// The sections of a TaiZhouYuHuan unit after its bill and technical-measure lists: the job node's
+// builders and the nodes of their rows.
+
+#include "TKVTaiZhouYuHuanEbiddingDataNodeOther.h"
+
+#include "TKVTaiZhouYuHuanEbiddingDataNodeJob.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace TaiZhouYuHuan {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isZero(double value) { return sameValue(value, 0, 1e-12); }
+
+// The warning that a section's rows are left out for want of the template row they go under.
+QString missingTemplateRow(const QString& row, const QString& section)
+{
+    return QStringLiteral("模板中没有【%1】记录，%2明细未导入").arg(row, section);
+}
+
+// The day-work rows that open a block, with the CostTypeID of the block's rows, and those that
+// total a block or the list (passed over).
+struct DayWorkBlock
+{
+    QLatin1String kind;
+    int costType;
+};
+const DayWorkBlock dayWorkBlocks[] = {{QLatin1String("Unit_WorkFeeBegin"), 1},
+    {QLatin1String("Unit_MaterialFeeBegin"), 2}, {QLatin1String("Unit_MachineFeeBegin"), 3}};
+const QLatin1String dayWorkTotals[]
+    = {QLatin1String("Unit_WorkFeeTotal"), QLatin1String("Unit_MaterialFeeTotal"),
+        QLatin1String("Unit_MachineFeeTotal"), QLatin1String("Unit_Sum_Total")};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Builders
+
+template<class Node>
+void TKVJobNode::buildRowNodes(const QString& rowName)
+{
+    for (const MRWXMLNode& row : collectorRows(m_xmlNode, rowName))
+        makeChild<Node>(row);
+}
+
+void TKVJobNode::buildCostRatioNodes() { buildRowNodes<TKVZJCostRatiosNode>(Tags::StandardFees); }
+
+bool TKVJobNode::hasOtherProvisionalSum() const
+{
+    for (const MRWXMLNode& row : collectorRows(m_xmlNode, Tags::ProvisionalSums)) {
+        if (sameText(row.attribute(Attributes::ItemName), Texts::OtherProvisionalSum))
+            return true;
+    }
+    return false;
+}
+
+void TKVJobNode::buildProvisionalSumNodes()
+{
+    if (!hasOtherProvisionalSum())
+        return;
+    const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
+    const NUXRecord otherSum = locateRow(sums, F::Description, Texts::OtherProvisionalSum);
+    if (!otherSum.isNull()) {
+        removeRowsWithKey(sums, F::PID, otherSum.id());
+        otherSum.setDataIsNull(F::BaseAmount, true);
+    } else {
+        TKV_LOG_HERE(2, missingTemplateRow(Texts::OtherProvisionalSum, Texts::ProvisionalSum));
+    }
+    bool first = true;
+    for (const MRWXMLNode& row : collectorRows(m_xmlNode, Tags::ProvisionalSums)) {
+        auto* node = new TKVProvisionalAmountDetailNode(row, NUXRecord(), this, first);
+        node->setJobModel(jobModel());
+        first = false;
+    }
+}
+
+bool TKVJobNode::clearProvisionalEstimateRows()
+{
+    const NUXRecord total = locateRow(
+        jobTable(T::ProjectProvisionalResDetail), F::Description, Texts::SpecialtyEstimatesTotal);
+    if (total.isNull())
+        return false;
+    removeRows(jobModel(),
+        total.detailRecords(T::ProjectProvisionalResDetail, QStringLiteral("~") + F::PID));
+    return true;
+}
+
+void TKVJobNode::buildProvisionalEstimateNodes()
+{
+    if (clearProvisionalEstimateRows())
+        buildRowNodes<TKVProjectProvisionalResDetailNode>(Tags::ProvisionalEstimates);
+    else if (!collectorRows(m_xmlNode, Tags::ProvisionalEstimates).isEmpty())
+        TKV_LOG_HERE(2,
+            missingTemplateRow(Texts::SpecialtyEstimatesTotal, QStringLiteral("专业工程暂估价")));
+}
+
+bool TKVJobNode::clearServiceCostRows()
+{
+    if (collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
+        return false;
+    const NUXTable fees = jobTable(T::OverallServiceCost);
+    const NUXRecord master = locateRow(fees, F::Description, Texts::ServiceFeeTotal);
+    if (master.isNull())
+        return false;
+    const NUXRecordList others = nuxEngine(QString()).createRecordList();
+    for (int i = 0; i < fees.recordCount(); ++i) {
+        if (fees.record(i) != master)
+            others.add(fees.record(i));
+    }
+    removeRows(jobModel(), others);
+    return true;
+}
+
+void TKVJobNode::buildServiceCostNodes()
+{
+    if (clearServiceCostRows())
+        buildRowNodes<TKVOverallServiceCostNode>(Tags::ServiceFees);
+    else if (!collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
+        TKV_LOG_HERE(2, missingTemplateRow(Texts::ServiceFeeTotal, Texts::ServiceFeeTotal));
+}
+
+NUXRecord TKVJobNode::addDayWorkTitleRecord(const NUXRecord& totalRow)
+{
+    const NUXTable titles = totalRow.table();
+    const NUXRecord row = titles.newRecord();
+    row.setAsInteger(F::PID, totalRow.id());
+    titles.append(row);
+    return row;
+}
+
+void TKVJobNode::buildDayWorkNodes()
+{
+    const NUXTable titles = jobTable(T::DayWorkItemTitle);
+    if (titles.isNull())
+        return;
+    titles.clear();
+    NUXRecord total = locateRow(titles, F::Description, Texts::DayWorkTotal);
+    if (total.isNull()) {
+        total = titles.newRecord();
+        total.setAsString(F::Description, Texts::DayWorkTotal);
+        titles.append(total);
+    }
+    // The block whose items the rows are; items before the first block row are not imported.
+    TKVDayWorkItemTitleNode* block = nullptr;
+    for (const MRWXMLNode& row : collectorRows(m_xmlNode, Tags::DayWork)) {
+        const QString kind = row.attribute(Attributes::Kind);
+        const auto opened = std::find_if(std::begin(dayWorkBlocks), std::end(dayWorkBlocks),
+            [&kind](const DayWorkBlock& b) { return sameText(kind, b.kind); });
+        if (opened != std::end(dayWorkBlocks)) {
+            const NUXRecord blockRow = addDayWorkTitleRecord(total);
+            blockRow.setAsInteger(F::CostTypeID, opened->costType);
+            block = new TKVDayWorkItemTitleNode(row, blockRow, this);
+            continue;
+        }
+        if (std::any_of(std::begin(dayWorkTotals), std::end(dayWorkTotals),
+                [&kind](const QLatin1String& t) { return sameText(kind, t); }))
+            continue;
+        if (block)
+            new TKVDayWorkItemNode(row, NUXRecord(), block);
+        else
+            TKV_LOG_HERE(2,
+                QStringLiteral("计日工【%1】不在人工、材料或机械之下，未导入")
+                    .arg(row.attribute(Attributes::Name)));
+    }
+}
+
+void TKVJobNode::buildTentativeMaterialNodes()
+{
+    buildRowNodes<TKVTentativeMaterialNode>(Tags::TentativeMaterials);
+}
+
+void TKVJobNode::buildProvideRateMaterialNodes()
+{
+    buildRowNodes<TKVProvideRateMaterialNode>(Tags::ProvideRateMaterials);
+}
+
+void TKVJobNode::buildOtherItemNodes() { buildRowNodes<TKVOtherItemNode>(Tags::OtherItems); }
+
+// ---------------------------------------------------------------------------------------------
+// Standard fee rates
+
+TKVZJCostRatiosNode::TKVZJCostRatiosNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::ZJCostRatios)
+{ }
+
+QString TKVZJCostRatiosNode::costIdOfCategory(const QString& category)
+{
+    switch (strToInt(category)) {
+    case 0:
+        return QStringLiteral("801");
+    case 1:
+        return QStringLiteral("900");
+    case 2:
+        return QStringLiteral("9");
+    default:
+        return QString();
+    }
+}
+
+void TKVZJCostRatiosNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const QString costId = costIdOfCategory(attribute(Attributes::FeeCategory));
+    // A category outside the table has no rows (no lookup with an empty CostID).
+    if (costId.isEmpty())
+        return;
+    const double rate = strToFloat(attribute(Attributes::FeeRate));
+    const NUXRecord row = locateRow(table(), F::CostID, costId);
+    if (!row.isNull())
+        TKVEbiddingUtils::applyCivilGradingFactor(row, rate);
+    // The tax rate goes into its surcharge row too.
+    if (sameText(costId, QLatin1String("801"))) {
+        const NUXRecord surcharge = locateRow(table(), F::CostID, QStringLiteral("800"));
+        if (!surcharge.isNull())
+            TKVEbiddingUtils::applyCivilGradingFactor(surcharge, rate);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Provisional sums and estimates
+
+TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(const MRWXMLNode& element,
+    const NUXRecord& record, ITKVEbiddingDataNode* parent, bool isFirstRow)
+    : TKVJobTableNode(element, record, parent, T::ProvisionalAmountDetail)
+    , m_isFirstRow(isFirstRow)
+{ }
+
+TKVProvisionalAmountDetailNode::~TKVProvisionalAmountDetailNode() = default;
+
+NUXRecord TKVProvisionalAmountDetailNode::otherSumRecord()
+{
+    if (m_otherSumRecord.isNull())
+        m_otherSumRecord = locateRow(table(), F::Description, Texts::OtherProvisionalSum);
+    return m_otherSumRecord;
+}
+
+void TKVProvisionalAmountDetailNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const QString name = attribute(Attributes::ItemName);
+    // The template's rows stand for the list's own total rows.
+    if (sameText(name, Texts::OtherProvisionalSum)
+        || (m_isFirstRow && name == Texts::ProvisionalSum))
+        return;
+    const QString amount = attribute(Attributes::Amount);
+    if (name == Texts::QualityWorksFee || name == Texts::StandardSiteFee) {
+        const NUXRecord fee = locateRow(table(), F::Description, name);
+        if (!fee.isNull() && !amount.isEmpty()) {
+            fee.setExpression(F::BaseAmount, amount);
+            fee.setIsNull(F::CostRatio, true);
+        }
+        return;
+    }
+    const NUXRecord otherSum = otherSumRecord();
+    if (otherSum.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    row.setAsString(F::Description, name);
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    if (!amount.isEmpty())
+        row.setExpression(F::BaseAmount, amount);
+    row.setAsInteger(F::PID, otherSum.id());
+    appendRecord(row, false);
+}
+
+TKVProjectProvisionalResDetailNode::TKVProjectProvisionalResDetailNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::ProjectProvisionalResDetail)
+{ }
+
+void TKVProjectProvisionalResDetailNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord total = locateRow(table(), F::Description, Texts::SpecialtyEstimatesTotal);
+    if (total.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::ResDetailContent, attribute(Attributes::Content));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsFloat(F::Quantity, 1);
+    const QString price = attribute(Attributes::Price);
+    if (!price.isEmpty())
+        row.setAsFloat(F::Rate, strToFloat(price));
+    row.setAsInteger(F::PID, total.id());
+    appendRecord(row, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Service fees
+
+TKVOverallServiceCostNode::TKVOverallServiceCostNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::OverallServiceCost)
+{ }
+
+void TKVOverallServiceCostNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const NUXRecord master = locateRow(table(), F::Description, Texts::ServiceFeeTotal);
+    if (master.isNull())
+        return;
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Content, attribute(Attributes::ServiceContent));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsInteger(F::PID, master.id());
+    // The rate is not kept: 0, or none when neither rate nor project value is given.
+    row.setAsFloat(F::CostRatio, 0);
+    const double rate = strToFloat(attribute(Attributes::FeeRate));
+    const QString value = attribute(Attributes::ProjectValue);
+    const double amount = strToFloat(value);
+    if (isZero(rate) && sameValue(amount, rate, 1e-12))
+        row.setDataIsNull(F::CostRatio, true);
+    if (isZero(amount))
+        row.setDataIsNull(F::BaseAmount, true);
+    else
+        row.setExpression(F::BaseAmount, value);
+    appendRecord(row, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Day work
+
+void TKVDayWorkItemTitleNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull() || m_record.isNull())
+        return;
+    m_record.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    m_record.setAsString(F::Description, attribute(Attributes::Name));
+    m_record.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    m_record.setAsString(F::Quantity, attribute(Attributes::Count));
+    readChildNodes();
+}
+
+void TKVDayWorkItemNode::read()
+{
+    const NUXRecord row = prepareRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsString(F::Quantity, attribute(Attributes::Count));
+    row.setAsFloat(F::Rate, 0);
+    addRecord(row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials and other items
+
+TKVTentativeMaterialNode::TKVTentativeMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::TentativeMaterial)
+{ }
+
+void TKVTentativeMaterialNode::read()
+{
+    const NUXRecord row = prepareRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::Code, Texts::TentativeMaterialCode);
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Spec, attribute(Attributes::Specification));
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsString(F::MarketRate, attribute(Attributes::Price));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsInteger(F::CostTypeID, 2);
+    addRecord(row);
+}
+
+TKVProvideRateMaterialNode::TKVProvideRateMaterialNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::ProvideRateMaterial)
+{ }
+
+void TKVProvideRateMaterialNode::read()
+{
+    const NUXRecord row = prepareRecord();
+    if (row.isNull())
+        return;
+    row.setAsString(F::Code, attribute(Attributes::MaterialCode));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsString(F::Spec, attribute(Attributes::Specification));
+    row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
+    row.setAsInteger(F::CostTypeID, 2);
+    addRecord(row);
+}
+
+TKVOtherItemNode::TKVOtherItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TKVJobTableNode(element, record, parent, T::OtherItem)
+{ }
+
+void TKVOtherItemNode::read()
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return;
+    const QString name = attribute(Attributes::ItemName);
+    const NUXRecord item = locateRow(table(), F::Description, name);
+    if (item.isNull()) {
+        TKV_LOG_HERE(2, QStringLiteral("其他项目【%1】在模板中没有对应的记录，未导入").arg(name));
+        return;
+    }
+    const QString unit = attribute(Attributes::UnitOfMeasure);
+    // A unit that differs only in letter case keeps the template's spelling.
+    if (!sameText(unit, item.asString(F::Unit)))
+        item.setAsString(F::Unit, unit);
+    item.setAsString(F::Remark, attribute(Attributes::Remark));
+}
+
+} // namespace TaiZhouYuHuan

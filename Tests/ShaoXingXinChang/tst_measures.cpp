@@ -1,0 +1,204 @@
+#include "ShaoXingFixture.h"
+
+#include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNodeMeasures.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+using namespace ShaoXingTests;
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+class Measures : public ShaoXingUnit
+{
+protected:
+    NUXRecord orgTitle() const
+    {
+        return table(T::CSXMMeasureItemTitle).locate(F::MeasureItemTitleTypeID, 1);
+    }
+    QList<NUXRecord> orgItems() const
+    {
+        return rows(T::CSXMMeasureItem, F::MeasureItemTitleID, orgTitle().id());
+    }
+    NUXRecord costRatio(const QString& costId) const
+    {
+        return row(T::ZJCostRatios, F::CostID, costId);
+    }
+    // An organisational item of the template with its formula row (the host makes it).
+    NUXRecord addOrgItem(const QString& code, int type, const QVariant& parent = QVariant())
+    {
+        const NUXRecord item = table(T::CSXMMeasureItem).newRecord();
+        item.setAsInteger(F::MeasureItemTitleID, orgTitle().id());
+        item.setAsString(F::Code, code);
+        item.setAsInteger(F::MeasureItemTypeID, type);
+        if (parent.isValid())
+            item.setAsInteger(F::PID, parent.toInt());
+        table(T::CSXMMeasureItem).append(item);
+        return item;
+    }
+};
+
+} // namespace
+
+TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
+{
+    ASSERT_NE(orgTitle().id(), 1); // the items are filed under the title row's own id
+    // The user's base amount of the type-1 item, remembered across the import.
+    formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1))
+        .setExpression(F::BaseAmount, QStringLiteral("1500"));
+    ASSERT_FALSE(importUnit(QStringLiteral("ZY-01")));
+
+    struct Expected
+    {
+        QString code;
+        QVariant type;
+        QString remark; // empty: none
+        QString parent; // empty: top level
+        int estiStyle;
+        QVariant rate; // invalid: no formula row
+        QString baseAmount;
+    };
+    const QList<Expected> expected = {
+        {QStringLiteral("1"), 5, QString(), QString(), 5, QVariant(), QString()},
+        {QStringLiteral("1.1"), 1, QString(), QStringLiteral("1"), 1, 1.8, QStringLiteral("1500")},
+        {QStringLiteral("1.2"), 8, QStringLiteral("参考费率：0.3"), QStringLiteral("1"), 1, 0.3,
+            QStringLiteral("1000")},
+        {QStringLiteral("2"), 6, QStringLiteral("参考费率：2.5"), QString(), 1, 2.5,
+            QStringLiteral("1000")},
+        {QStringLiteral("3"), 7, QStringLiteral("参考费率：0.5"), QString(), 1, 0.5,
+            QStringLiteral("1000")},
+        // Types the template has no values of take the first formula row's base amount (in
+        // LiShui its code makes it a type-1 item, which takes the remembered one, the same).
+        {QStringLiteral("4"), GetParam().typeOfOtherCodes, QStringLiteral("参考费率：1"), QString(),
+            1, 1.0, QStringLiteral("1500")},
+        {QStringLiteral("5"), QVariant(), QStringLiteral("参考费率：0"), QString(), 1, QVariant(),
+            QStringLiteral("1500")},
+    };
+    const QList<NUXRecord> items = orgItems();
+    ASSERT_EQ(items.size(), expected.size());
+    const auto idOf = [&items](const QString& code) {
+        for (const NUXRecord& item : items) {
+            if (item.asString(F::Code) == code)
+                return QVariant(item.id());
+        }
+        return QVariant();
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(qPrintable(e.code));
+        const NUXRecord& item = items[i];
+        EXPECT_EQ(item.asString(F::Code), e.code);
+        EXPECT_EQ(item.asVariant(F::MeasureItemTypeID), e.type);
+        EXPECT_EQ(
+            item.asString(F::Remark), GetParam().writesReferenceRateRemark ? e.remark : QString());
+        EXPECT_EQ(item.asVariant(F::PID), e.parent.isEmpty() ? QVariant() : idOf(e.parent));
+        EXPECT_EQ(item.asInteger(F::EstiStyle), e.estiStyle);
+        EXPECT_TRUE(item.asBoolean(F::IsOwnerNode));
+        EXPECT_TRUE(item.asString(F::GUID).startsWith(QLatin1Char('{')));
+        const NUXRecord formula = formulaOf(item);
+        if (!e.rate.isValid() && e.baseAmount.isEmpty()) {
+            EXPECT_TRUE(formula.isNull());
+            continue;
+        }
+        ASSERT_FALSE(formula.isNull());
+        EXPECT_EQ(formula.asVariant(F::CostRatio), e.rate);
+        EXPECT_EQ(formula.expression(F::BaseAmount), e.baseAmount);
+    }
+    EXPECT_EQ(items[0].asString(F::BianMa), QStringLiteral("041109001"));
+    EXPECT_EQ(items[0].asString(F::Description), QStringLiteral("安全文明施工费"));
+    EXPECT_EQ(formulaOf(items[1]).asString(F::BaseAmountRemark), QStringLiteral("人工费+机械费"));
+    // The template's items are gone.
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_TRUE(table(T::CSXMMeasureItem).findByID(id).isNull()) << id;
+
+    // Each item pushed its rate into the cost ratios as it came: a type-1 item as cost id 5
+    // (item 4 of type 1 after item 1.1).
+    const bool fourIsTypeOne = GetParam().typeOfOtherCodes == 1;
+    const QList<QPair<QString, double>> ratios = {{QStringLiteral("5"), fourIsTypeOne ? 1.0 : 1.8},
+        {QStringLiteral("6"), 2.5}, {QStringLiteral("7"), 0.5}, {QStringLiteral("8"), 0.3},
+        {QStringLiteral("9"), fourIsTypeOne ? 0.0 : 1.0}};
+    for (const auto& ratio : ratios)
+        EXPECT_DOUBLE_EQ(costRatio(ratio.first).asFloat(F::Value), ratio.second)
+            << qPrintable(ratio.first);
+}
+
+TEST_P(Measures, OfTwoTemplateItemsOfATypeTheLaterOnesValuesComeBack)
+{
+    const NUXRecord later = addOrgItem(QStringLiteral("9"), 6);
+    formulaOf(later).setExpression(F::BaseAmount, QStringLiteral("3000"));
+    formulaOf(later).setAsString(F::BaseAmountRemark, QStringLiteral("后者"));
+    importUnit(QStringLiteral("ZY-01"));
+    const NUXRecord early = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 6);
+    ASSERT_EQ(early.asString(F::Code), QStringLiteral("2"));
+    EXPECT_EQ(formulaOf(early).expression(F::BaseAmount), QStringLiteral("3000"));
+    EXPECT_EQ(formulaOf(early).asString(F::BaseAmountRemark), QStringLiteral("后者"));
+}
+
+TEST_P(Measures, ParentsAreFoundAmongTheSectionsOwnItems)
+{
+    loadTenderText(QStringLiteral(
+        "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 单位工程代码=\"D\">"
+        "<专业工程信息表 专业工程代码=\"U\"/></单位工程信息表></整体工程信息表>"
+        "<单位工程列表><专业工程列表 专业工程代码=\"U\">"
+        "<技术措施项目清单表><技术措施项目清单表标题 名称=\"T\">"
+        "<技术措施项目清单表记录 项目编码=\"3\" 工程数量=\"1\"/></技术措施项目清单表标题>"
+        "</技术措施项目清单表><组织措施项目清单表>"
+        "<x 序号=\"3.1\" 数据类型=\"2\" 费率=\"1\"/><x 序号=\"7\" 数据类型=\"3\" 费率=\"2\"/>"
+        "<x 序号=\"7.1\" 数据类型=\"6\" 费率=\"3\"/><x 序号=\"7.1.1\" 数据类型=\"5\"/>"
+        "</组织措施项目清单表></专业工程列表></单位工程列表></项目数据信息></r>"));
+    importer->initBidNodeTbl(bidNodes());
+    ASSERT_FALSE(importUnit(QStringLiteral("U")));
+    const NUXRecord technical = row(T::CSXMMeasureItem, F::Code, QStringLiteral("3"));
+    ASSERT_FALSE(technical.isNull());
+    EXPECT_NE(technical.asInteger(F::MeasureItemTitleID), orgTitle().id());
+    const auto item
+        = [this](const QString& code) { return row(T::CSXMMeasureItem, F::Code, code); };
+    // A technical measure coded "3" is no parent of an organisational item.
+    EXPECT_TRUE(item(QStringLiteral("3.1")).isNull(F::PID));
+    EXPECT_EQ(item(QStringLiteral("7.1")).asInteger(F::PID), item(QStringLiteral("7")).id());
+    EXPECT_EQ(item(QStringLiteral("7.1.1")).asInteger(F::PID), item(QStringLiteral("7.1")).id());
+    // Only a top item with items under it is summed from them.
+    EXPECT_EQ(item(QStringLiteral("7")).asInteger(F::EstiStyle), 5);
+    EXPECT_TRUE(formulaOf(item(QStringLiteral("7"))).isNull());
+    EXPECT_FALSE(formulaOf(item(QStringLiteral("7.1"))).isNull());
+    EXPECT_EQ(item(QStringLiteral("3.1")).asInteger(F::EstiStyle), 1);
+    EXPECT_FALSE(formulaOf(item(QStringLiteral("3.1"))).isNull());
+}
+
+TEST_P(Measures, AnEmptyListRemovesTheOldItemsAMissingOneKeepsThem)
+{
+    const int templateItems = orgItems().size();
+    ASSERT_GT(templateItems, 0);
+    // ZY-02 has an empty 组织措施项目清单表.
+    ASSERT_FALSE(importUnit(QStringLiteral("ZY-02")));
+    EXPECT_TRUE(orgItems().isEmpty());
+
+    job = newJobModel();
+    loadTenderText(QStringLiteral(
+        "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 单位工程代码=\"D\">"
+        "<专业工程信息表 专业工程代码=\"U\"/></单位工程信息表></整体工程信息表>"
+        "<单位工程列表><专业工程列表 专业工程代码=\"U\"/></单位工程列表></项目数据信息></r>"));
+    importer->initBidNodeTbl(bidNodes());
+    ASSERT_FALSE(importUnit(QStringLiteral("U")));
+    EXPECT_EQ(orgItems().size(), templateItems);
+}
+
+TEST_P(Measures, ATypeOneItemWithItemsUnderItGivesNoRate)
+{
+    for (const NUXRecord& item : orgItems())
+        item.Delete();
+    const NUXRecord parent = addOrgItem(QStringLiteral("A"), 1);
+    const NUXRecord child = addOrgItem(QStringLiteral("A.1"), 6, parent.id());
+    formulaOf(parent).setAsFloat(F::CostRatio, 4);
+    formulaOf(child).setAsFloat(F::CostRatio, 2);
+    costRatio(QStringLiteral("5")).setAsFloat(F::Value, 99);
+    ShaoXingXinChang::TKVZZCSItemNode node(MRWXMLNode(), NUXRecord(), nullptr);
+    node.applyZZCSCostRatios(job);
+    EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("5")).asFloat(F::Value), 99);
+    EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("6")).asFloat(F::Value), 2);
+    child.setIsNull(F::PID, true);
+    node.applyZZCSCostRatios(job);
+    EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("5")).asFloat(F::Value), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShaoXingKind, Measures, ::testing::ValuesIn(regions()), regionName);

@@ -1,0 +1,182 @@
+#include "TKVWenZhouRuiAnEbiddingDataNodeMeasures.h"
+
+#include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace WenZhouRuiAn {
+
+namespace F = TKVFieldNames;
+namespace T = TKVTableNames;
+
+namespace {
+
+const QString CategoryAttribute = QStringLiteral("Xmlb");
+const QString FeeCategoryAttribute = QStringLiteral("Fyxlb");
+
+// The rate of a rate row: Value, then OldValue.
+void writeRegionalRate(const NUXRecord& ratio, double rate)
+{
+    ratio.setAsFloat(F::Value, rate);
+    ratio.setAsFloat(F::OldValue, rate);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Organisational measures
+
+QString TKVZZCSNode::costIdOfMeasureType(int type)
+{
+    return type == 9 ? QStringLiteral("0") : QString::number(type);
+}
+
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+{
+    TKVZZCSItemNode* item = makeChild<TKVZZCSItemNode>(element);
+    item->setNullParentKey(true);
+    return item;
+}
+
+void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
+{
+    row.setAsString(F::OwnerGUID, TKVEbiddingUtils::newGuidText());
+    row.setAsBoolean(F::IsOwnerNode, true);
+}
+
+void TKVZZCSNode::beforeRestoringItem(const NUXRecord& item)
+{
+    if (strToIntDef(item.asString(F::MeasureItemTypeID), 0) != 5)
+        return;
+    const NUXRecord first = locateRow(jobTable(T::CSXMMeasureItem), F::MeasureItemTypeID, 1);
+    if (first.isNull())
+        return;
+    item.setAsInteger(F::PID, first.id());
+    first.setAsInteger(F::EstiStyle, 5);
+}
+
+void TKVZZCSNode::afterRestoringItem(const NUXRecord& item, const NUXRecord& formula)
+{
+    const int type = strToIntDef(item.asString(F::MeasureItemTypeID), 0);
+    const NUXRecord ratio
+        = locateRow(jobTable(T::ZJCostRatios), F::CostID, costIdOfMeasureType(type));
+    if (!ratio.isNull())
+        formula.setAsFloat(F::CostRatio, ratio.asFloat(F::Value));
+}
+
+TKVZZCSItemNode::TKVZZCSItemNode(
+    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
+    : TaiZhou::TKVZZCSItemNode(element, record, parent)
+{
+    m_nodeKind = 14;
+}
+
+int TKVZZCSItemNode::measureItemTypeFromCode(int code)
+{
+    switch (code) {
+    case 2:
+        return 6;
+    case 3:
+        return 7;
+    case 5:
+        return 2;
+    case 6:
+        return 8;
+    case 10:
+        return 9;
+    case 11:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
+{
+    row.setAsString(F::Code, attribute(Attributes::SequenceNo));
+    row.setAsString(F::Description, attribute(Attributes::Name));
+    row.setAsInteger(F::MeasureItemTypeID,
+        measureItemTypeFromCode(strToIntDef(attribute(CategoryAttribute), 0)));
+    row.setAsInteger(F::EstiStyle, 1);
+}
+
+QString TKVZZCSItemNode::itemOwnerGuid() const
+{
+    // The format carries no id of an item: each takes a new one.
+    return TKVEbiddingUtils::newGuidText();
+}
+
+void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
+{
+    const QString rateText = attribute(Attributes::Rate);
+    const double rate = strToFloatDef(rateText, 0);
+    // The host makes the new item's formula row as the item is appended; a rate of 100 leaves
+    // its rate alone.
+    const NUXRecord formula
+        = locateRow(jobTable(T::CSXMFormulaEstiItem), F::MeasureItemID, row.id());
+    if (!formula.isNull() && rateText != QLatin1String("100"))
+        formula.setAsFloat(F::CostRatio, rate);
+    syncCostRatio(row, rate);
+}
+
+void TKVZZCSItemNode::syncCostRatio(const NUXRecord& row, double rate)
+{
+    const NUXRecord ratio
+        = locateRow(jobTable(T::ZJCostRatios), F::CostID, row.asString(F::MeasureItemTypeID));
+    if (ratio.isNull()) {
+        TKV_LOG_HERE(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)));
+        return;
+    }
+    writeRegionalRate(ratio, rate);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fee summary
+
+void TKVSummaryNode::addChildNodes()
+{
+    for (const MRWXMLNode& fee : childElements(m_xmlNode)) {
+        const NUXRecord row = findSummaryRecord(fee);
+        if (!row.isNull())
+            createItemNode(fee, row);
+    }
+}
+
+ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
+    const MRWXMLNode& element, const NUXRecord& row)
+{
+    return makeChild<TKVSummaryItemNode>(element, row);
+}
+
+int TKVSummaryNode::grossRateTypeOf(const MRWXMLNode& element) const
+{
+    const QString category = element.attribute(FeeCategoryAttribute, QString());
+    if (category.compare(QLatin1String("4"), Qt::CaseInsensitive) == 0)
+        return 800;
+    if (category.compare(QLatin1String("5"), Qt::CaseInsensitive) == 0)
+        return 900;
+    return 0;
+}
+
+void TKVSummaryItemNode::syncCostRatio(const NUXRecord& row)
+{
+    // No rate is not a rate of 0: the regional rate keeps its value.
+    if (row.dataIsNull(F::CostRatio))
+        return;
+    TaiZhou::TKVSummaryItemNode::syncCostRatio(row);
+}
+
+QString TKVSummaryItemNode::feeOwnerGuid() const { return TKVEbiddingUtils::newGuidText(); }
+
+void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
+{
+    const QString rate = attribute(Attributes::Rate);
+    if (strToIntDef(rate, 0) == 100)
+        row.setDataIsNull(F::CostRatio, true);
+    else
+        row.setAsFloat(F::CostRatio, strToFloatDef(rate, 0));
+}
+
+} // namespace WenZhouRuiAn
