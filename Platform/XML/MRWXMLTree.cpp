@@ -8,7 +8,6 @@
 
 namespace MRWXMLStorage {
 
-
 char16_t* CharArena::reserve(quint32 size)
 {
     if (size > ownChunkChars) {
