@@ -159,39 +159,3 @@ void TKVImportDataBase::readUnitNode(TKVDataNodeBase& unit, ITKVEbiddingDataNode
     unit.setBidNodeId(bidNode.id());
     unit.read();
 }
-
-void TKVPendingImportData::logNotAvailable(const char* operation)
-{
-    TKV_LOG_AS(
-        2, QStringLiteral("暂不支持该地区的导入：") + tkvClassName(typeid(*this)), operation);
-}
-
-bool TKVPendingImportData::initBidNodeTbl(NUXTable)
-{
-    logNotAvailable("initBidNodeTbl");
-    return false;
-}
-
-bool TKVPendingImportData::importProjectInfo(NUXModel)
-{
-    logNotAvailable("importProjectInfo");
-    return false;
-}
-
-bool TKVPendingImportData::importBidEditorModelInfo(NUXModel, NUXRecord)
-{
-    logNotAvailable("importBidEditorModelInfo");
-    return false;
-}
-
-bool TKVPendingImportData::importBuildingEditorModelInfo(NUXModel, NUXRecord)
-{
-    logNotAvailable("importBuildingEditorModelInfo");
-    return false;
-}
-
-bool TKVPendingImportData::importJobModelInfo(NUXModel, NUXRecord)
-{
-    logNotAvailable("importJobModelInfo");
-    return false;
-}

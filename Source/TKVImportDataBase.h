@@ -88,20 +88,3 @@ protected:
 private:
     int m_functionId;
 };
-
-// A region whose tender format is not imported yet: it loads the file like every importer, and
-// answers its imports like the null importer.
-class TKVPendingImportData : public TKVImportDataBase
-{
-public:
-    using TKVImportDataBase::TKVImportDataBase;
-
-    bool initBidNodeTbl(NUXTable bidNodeTable) override;
-    bool importProjectInfo(NUXModel model) override;
-    bool importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
-    bool importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
-    bool importJobModelInfo(NUXModel jobModel, NUXRecord bidNode) override;
-
-private:
-    void logNotAvailable(const char* operation);
-};
