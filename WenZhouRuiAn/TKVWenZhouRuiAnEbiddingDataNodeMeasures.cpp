@@ -2,6 +2,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVMeasureItemType.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -75,22 +76,7 @@ TKVZZCSItemNode::TKVZZCSItemNode(
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code)
 {
-    switch (code) {
-    case 2:
-        return 6;
-    case 3:
-        return 7;
-    case 5:
-        return 2;
-    case 6:
-        return 8;
-    case 10:
-        return 9;
-    case 11:
-        return 5;
-    default:
-        return 1;
-    }
+    return measureItemTypeFromCodeDefaultingToOne(code);
 }
 
 void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
