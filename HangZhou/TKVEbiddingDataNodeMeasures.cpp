@@ -172,7 +172,7 @@ TKVZZCSItemNode::TKVZZCSItemNode(
 
 NUXTable TKVZZCSItemNode::table() { return jobTable(T::CSXMMeasureItem); }
 
-int TKVZZCSItemNode::measureItemTypeFromCode(int code)
+int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {
     switch (code) {
     case 11:
@@ -226,12 +226,10 @@ void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (m_xmlNode.hasAttribute(MeasureTypeAttribute))
         row.setAsInteger(F::MeasureItemTypeID,
-            itemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
+            measureItemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
 }
 
 QString TKVZZCSItemNode::itemOwnerGuid() const { return attribute(QStringLiteral("组措ID")); }
-
-int TKVZZCSItemNode::itemTypeFromCode(int code) const { return measureItemTypeFromCode(code); }
 
 bool TKVZZCSItemNode::isMeasureTitle() const { return m_xmlNode.tagName() == Tags::MeasureTitle; }
 

@@ -57,7 +57,8 @@ public:
     void addChildNodes() override;
     NUXTable table() override;
 
-    static int measureItemTypeFromCode(int code);
+    // The MeasureItemTypeID of a 组措类型 code.
+    virtual int measureItemTypeFromCode(int code) const;
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
@@ -66,8 +67,6 @@ protected:
     virtual void writeTenderFields(const NUXRecord& row);
     // The OwnerGUID of the appended row (组措ID).
     virtual QString itemOwnerGuid() const;
-    // The MeasureItemTypeID of a 组措类型 code.
-    virtual int itemTypeFromCode(int code) const;
     // Whether the element is a title item (组措标题, EstiStyle 5).
     virtual bool isMeasureTitle() const;
     // What the item writes before its row is appended, after its type and title: here the lower

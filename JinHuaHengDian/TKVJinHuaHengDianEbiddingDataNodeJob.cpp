@@ -46,11 +46,12 @@ ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
     return makeChild<TKVZZCSItemNode>(element);
 }
 
-int TKVZZCSItemNode::itemTypeFromCode(int code) const
+int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {
-    if (code == 11)
-        return m_isTitle ? 1 : 5;
-    return TaiZhou::TKVZZCSItemNode::measureItemTypeFromCode(code);
+    // TaiZhou's table, whose 11 is type 5, but for a title item.
+    if (code == 11 && m_isTitle)
+        return 1;
+    return TaiZhou::TKVNestedZZCSItemNode::measureItemTypeFromCode(code);
 }
 
 bool TKVZZCSItemNode::isMeasureTitle() const { return m_isTitle; }

@@ -43,10 +43,10 @@ public:
 
     // Tells the item whether it is a title, from its tag; the node base's step does not run.
     void prepareRead() override;
+    int measureItemTypeFromCode(int code) const override;
 
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
-    int itemTypeFromCode(int code) const override;
     bool isMeasureTitle() const override;
 
 private:

@@ -27,12 +27,10 @@ ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
     return makeChild<TKVZZCSItemNode>(element);
 }
 
-int TKVZZCSItemNode::measureItemTypeFromCode(int code)
+int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {
-    return code == 120 ? 1 : TaiZhou::TKVZZCSItemNode::measureItemTypeFromCode(code);
+    return code == 120 ? 1 : TaiZhou::TKVNestedZZCSItemNode::measureItemTypeFromCode(code);
 }
-
-int TKVZZCSItemNode::itemTypeFromCode(int code) const { return measureItemTypeFromCode(code); }
 
 // ---------------------------------------------------------------------------------------------
 // Other items

@@ -37,11 +37,10 @@ class TKVZZCSItemNode : public TaiZhou::TKVNestedZZCSItemNode
 public:
     using TaiZhou::TKVNestedZZCSItemNode::TKVNestedZZCSItemNode;
 
-    static int measureItemTypeFromCode(int code);
+    int measureItemTypeFromCode(int code) const override;
 
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
-    int itemTypeFromCode(int code) const override;
 };
 
 // The other items: the section's title (其他项目标题) is told on the debug output, and is an

@@ -17,27 +17,10 @@ ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 
 void TKVZZCSItemNode::addChildNodes() { }
 
-int TKVZZCSItemNode::measureItemTypeFromCode(int code)
+int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {
-    switch (code) {
-    case 11:
-        return 5;
-    case 16:
-        return 9;
-    case 18:
-        return 7;
-    case 111:
-        return 2;
-    case 112:
-        return 8;
-    case 113:
-        return 6;
-    default:
-        return 4;
-    }
+    return code == 11 ? 5 : HangZhou::TKVZZCSItemNode::measureItemTypeFromCode(code);
 }
-
-int TKVZZCSItemNode::itemTypeFromCode(int code) const { return measureItemTypeFromCode(code); }
 
 bool TKVZZCSItemNode::isMeasureTitle() const
 {

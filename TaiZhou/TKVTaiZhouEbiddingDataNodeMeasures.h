@@ -34,10 +34,10 @@ public:
 
     void addChildNodes() override;
 
-    static int measureItemTypeFromCode(int code);
+    // HangZhou's table, but 11 is type 5.
+    int measureItemTypeFromCode(int code) const override;
 
 protected:
-    int itemTypeFromCode(int code) const override;
     bool isMeasureTitle() const override;
     void writeItemFields(const NUXRecord& row) override;
     void writeAppendedFields(const NUXRecord& row) override;

@@ -74,7 +74,7 @@ TKVZZCSItemNode::TKVZZCSItemNode(
     m_nodeKind = 14;
 }
 
-int TKVZZCSItemNode::measureItemTypeFromCode(int code)
+int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {
     return measureItemTypeFromCodeDefaultingToOne(code);
 }

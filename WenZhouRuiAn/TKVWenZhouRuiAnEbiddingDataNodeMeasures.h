@@ -33,7 +33,7 @@ public:
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     // The MeasureItemTypeID of an Xmlb code.
-    static int measureItemTypeFromCode(int code);
+    int measureItemTypeFromCode(int code) const override;
     // The rate into the ZJCostRatios row of the item's type.
     void syncCostRatio(const NUXRecord& row, double rate);
 
