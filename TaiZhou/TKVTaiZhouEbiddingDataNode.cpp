@@ -35,20 +35,10 @@ void TKVBuildingNode::fillBuildingEditorRow(const NUXRecord& editorRow)
 
 int TKVBidNodeJobNode::tradeFromCode(int specialty) const
 {
-    switch (specialty) {
-    case 2:
-        return 3;
-    case 3:
-        return 5;
-    case 4:
-        return 4;
-    case 8:
-        return 8;
-    case 10:
-        return 2;
-    default:
+    // HangZhou's table without its trades of their own for 11 to 13.
+    if (specialty >= 11 && specialty <= 13)
         return 1;
-    }
+    return HangZhou::TKVBidNodeJobNode::tradeFromCode(specialty);
 }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
