@@ -226,14 +226,26 @@ void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
 {
-    row.setAsString(F::NodeName, attribute(Attributes::Name));
-    row.setAsString(F::NodeCode, attribute(Attributes::Code));
+    const QString name = attribute(Attributes::Name);
+    row.setAsString(F::NodeName, name);
+    writeUnitNumber(row);
     row.setAsInteger(F::NodeType, 2);
     row.setAsInteger(F::Trade, tradeFromSpecialty());
     row.setAsBoolean(F::IsOwnerNode, true);
+    logUnitBeforeAppend(name);
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
-    row.setAsBoolean(F::BQLocked, true);
+    if (isUnitRowLocked())
+        row.setAsBoolean(F::BQLocked, true);
 }
+
+void TKVBidNodeJobNode::writeUnitNumber(const NUXRecord& row)
+{
+    row.setAsString(F::NodeCode, attribute(Attributes::Code));
+}
+
+void TKVBidNodeJobNode::logUnitBeforeAppend(const QString&) { }
+
+bool TKVBidNodeJobNode::isUnitRowLocked() const { return true; }
 
 int TKVBidNodeJobNode::tradeFromSpecialty() const
 {

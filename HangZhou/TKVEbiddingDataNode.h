@@ -150,8 +150,15 @@ protected:
     virtual QString specialtyAttribute() const;
     // The Trade of a 专业类型 code.
     virtual int tradeFromCode(int specialty) const;
-    // The unit row's fields before it is appended.
+    // The unit row's fields before it is appended: name, number, type, trade, owner flag, GUID
+    // and lock.
     virtual void writeUnitFields(const NUXRecord& row);
+    // The unit's number from its 编号: its NodeCode here.
+    virtual void writeUnitNumber(const NUXRecord& row);
+    // The line that tells of the unit row, written before the row is appended; none here.
+    virtual void logUnitBeforeAppend(const QString& name);
+    // Whether the unit row is appended locked (BQLocked); it is here.
+    virtual bool isUnitRowLocked() const;
     // The unit row's fields once it is appended: its OwnerGUID.
     virtual void writeAppendedFields(const NUXRecord& row);
 };

@@ -1,6 +1,5 @@
 #include "TKVHangZhouYuanLinEbiddingDataNode.h"
 
-#include "Source/TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <QDebug>
@@ -22,15 +21,12 @@ ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
     return makeChild<TKVBidNodeJobNode>(element);
 }
 
-void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
+void TKVBidNodeJobNode::writeUnitNumber(const NUXRecord& row)
 {
-    row.setAsString(F::NodeName, attribute(Attributes::Name));
     row.setAsString(F::SequenceNo, attribute(Attributes::Code));
-    row.setAsInteger(F::NodeType, 2);
-    row.setAsInteger(F::Trade, tradeFromSpecialty());
-    row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
+
+bool TKVBidNodeJobNode::isUnitRowLocked() const { return false; }
 
 // ---------------------------------------------------------------------------------------------
 // Tender materials

@@ -40,7 +40,9 @@ public:
     using HangZhou::TKVBidNodeJobNode::TKVBidNodeJobNode;
 
 protected:
-    void writeUnitFields(const NUXRecord& row) override;
+    // SequenceNo alone.
+    void writeUnitNumber(const NUXRecord& row) override;
+    bool isUnitRowLocked() const override;
 };
 
 // The tender materials: TaiZhou's by status, each reading only the price limits.

@@ -1,6 +1,5 @@
 #include "TKVTaiZhouEbiddingDataNode.h"
 
-#include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -41,24 +40,18 @@ int TKVBidNodeJobNode::tradeFromCode(int specialty) const
     return HangZhou::TKVBidNodeJobNode::tradeFromCode(specialty);
 }
 
-void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
+void TKVBidNodeJobNode::writeUnitNumber(const NUXRecord& row)
 {
-    const QString name = attribute(Attributes::Name);
-    const QString code = attribute(Attributes::Code);
-    row.setAsString(F::NodeName, name);
-    row.setAsString(F::NodeCode, code);
-    row.setAsInteger(F::NodeType, 2);
-    row.setAsInteger(F::Trade, tradeFromSpecialty());
-    row.setAsBoolean(F::IsOwnerNode, true);
-    row.setAsString(F::SequenceNo, code);
-    logUnitBeforeAppend(name);
-    row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+    HangZhou::TKVBidNodeJobNode::writeUnitNumber(row);
+    row.setAsString(F::SequenceNo, attribute(Attributes::Code));
 }
 
 void TKVBidNodeJobNode::logUnitBeforeAppend(const QString& name)
 {
     TKV_LOG_AS(1, QStringLiteral("创建单位节点 ： ") + name, "read");
 }
+
+bool TKVBidNodeJobNode::isUnitRowLocked() const { return false; }
 
 // ---------------------------------------------------------------------------------------------
 // Editor units

@@ -47,9 +47,10 @@ public:
 
 protected:
     int tradeFromCode(int specialty) const override;
-    void writeUnitFields(const NUXRecord& row) override;
-    // The line that tells of the unit row, written before the row is appended.
-    virtual void logUnitBeforeAppend(const QString& name);
+    // NodeCode and SequenceNo.
+    void writeUnitNumber(const NUXRecord& row) override;
+    void logUnitBeforeAppend(const QString& name) override;
+    bool isUnitRowLocked() const override;
 };
 
 // The bid-level editor unit: TaiZhou's editors carry no sections, so the node reads nothing.
