@@ -117,13 +117,24 @@ void TKVBidNode::read()
 
 void TKVBidNode::addChildNodes()
 {
-    for (const MRWXMLNode& building : childElements(m_xmlNode, Tags::Building))
+    for (const MRWXMLNode& building : buildingElements())
         createBuildingNode(building);
+}
+
+QList<MRWXMLNode> TKVBidNode::buildingElements() const
+{
+    return childElements(m_xmlNode, Tags::Building);
 }
 
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
+}
+
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, TKVBuildingNode* building)
+{
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
 }
 
 void TKVBidNode::writeProjectFields(const NUXRecord& row)
@@ -178,13 +189,18 @@ bool TKVBuildingNode::isEditorRowLocked() const { return true; }
 
 void TKVBuildingNode::addChildNodes()
 {
-    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
-        createUnitNode(unit);
+    auto* root = dynamic_cast<TKVBidNode*>(m_parentNode);
+    for (const MRWXMLNode& unit : unitElements()) {
+        if (root)
+            root->createUnitNode(unit, this);
+        else
+            makeChild<TKVBidNodeJobNode>(unit);
+    }
 }
 
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+QList<MRWXMLNode> TKVBuildingNode::unitElements() const
 {
-    return makeChild<TKVBidNodeJobNode>(element);
+    return childElements(m_xmlNode, Tags::Unit);
 }
 
 void TKVBuildingNode::fillBuildingEditorRow(const NUXRecord&) { }

@@ -79,11 +79,20 @@ protected:
     template<class Node>
     Node* makeChild(const MRWXMLNode& element, const NUXRecord& record = NUXRecord())
     {
-        Node* node = new Node(element, record, this);
-        node->setJobModel(jobModel());
+        return makeChildOf<Node>(this, element, record);
+    }
+    // The same under another node.
+    template<class Node>
+    static Node* makeChildOf(TKVEbiddingDataNode* parent, const MRWXMLNode& element,
+        const NUXRecord& record = NUXRecord())
+    {
+        Node* node = new Node(element, record, parent);
+        node->setJobModel(parent->jobModel());
         return node;
     }
 };
+
+class TKVBuildingNode;
 
 // The construction project (项目管理): the root of the bid-structure tree over the host's
 // BidNode table.
@@ -99,8 +108,14 @@ public:
 
     // BidNode row id -> node of that row, filled once the tree is read.
     NodeMap& nodeMap();
+    // The node of one unit under a building of the project. The root makes it, so that a region
+    // whose units read otherwise replaces that one class.
+    virtual ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, TKVBuildingNode* building);
 
 protected:
+    // The elements of the project's buildings: its 单位工程 children.
+    virtual QList<MRWXMLNode> buildingElements() const;
     virtual ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element);
     // The project row's fields, its NodeName among them.
     virtual void writeProjectFields(const NUXRecord& row);
@@ -123,7 +138,9 @@ public:
     void addBuildingEditorRec(const NUXRecord& buildingRow);
 
 protected:
-    virtual ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element);
+    // The elements of the building's units: its 专业工程 children; the project's root makes their
+    // nodes.
+    virtual QList<MRWXMLNode> unitElements() const;
     // The building row's fields before it is appended (its GUID aside): name, type, owner flag.
     virtual void writeBuildingFields(const NUXRecord& row);
     // The building row's fields once it is appended: its OwnerGUID.

@@ -11,14 +11,10 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Bid structure
 
-ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, HangZhou::TKVBuildingNode* building)
 {
-    return makeChild<TKVBuildingNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBidNodeJobNode>(element);
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
 }
 
 void TKVBidNodeJobNode::writeUnitNumber(const NUXRecord& row)

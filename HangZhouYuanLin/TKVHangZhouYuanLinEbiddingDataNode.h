@@ -12,24 +12,17 @@ namespace HangZhouYuanLin {
 namespace Tags = HangZhou::Tags;
 namespace Attributes = HangZhou::Attributes;
 
-// The construction project (项目管理): HangZhou's root, whose buildings are the region's.
+// A single item (单位工程) is HangZhou's.
+using TKVBuildingNode = HangZhou::TKVBuildingNode;
+
+// The construction project (项目管理): HangZhou's root, whose units are the region's.
 class TKVBidNode : public HangZhou::TKVBidNode
 {
 public:
     using HangZhou::TKVBidNode::TKVBidNode;
 
-protected:
-    ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element) override;
-};
-
-// A single item (单位工程): HangZhou's, whose units are the region's.
-class TKVBuildingNode : public HangZhou::TKVBuildingNode
-{
-public:
-    using HangZhou::TKVBuildingNode::TKVBuildingNode;
-
-protected:
-    ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, HangZhou::TKVBuildingNode* building) override;
 };
 
 // A unit project (专业工程): numbered by its 编号 in SequenceNo, with no NodeCode, not locked and

@@ -7,14 +7,10 @@ namespace QuZhouXE {
 
 namespace F = TKVFieldNames;
 
-ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, HangZhou::TKVBuildingNode* building)
 {
-    return makeChild<TKVBuildingNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBidNodeJobNode>(element);
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
 }
 
 void TKVBidNodeJobNode::logUnitBeforeAppend(const QString&) { }

@@ -3,26 +3,19 @@
 #include "TaiZhou/TKVTaiZhouEbiddingDataNode.h"
 
 // The node classes of the QuZhouXE tender format: TaiZhou's, with the region's own where it reads
-// otherwise. The bid structure differs in the unit rows alone; the root and the buildings are
-// the region's only to make the region's unit nodes.
+// otherwise. The bid structure differs in the unit rows alone; the root is the region's only to
+// make the region's unit nodes.
 namespace QuZhouXE {
+
+using TKVBuildingNode = TaiZhou::TKVBuildingNode;
 
 class TKVBidNode : public TaiZhou::TKVBidNode
 {
 public:
     using TaiZhou::TKVBidNode::TKVBidNode;
 
-protected:
-    ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element) override;
-};
-
-class TKVBuildingNode : public TaiZhou::TKVBuildingNode
-{
-public:
-    using TaiZhou::TKVBuildingNode::TKVBuildingNode;
-
-protected:
-    ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, HangZhou::TKVBuildingNode* building) override;
 };
 
 // A unit project: its row is told of once it is in the table, with its OwnerGUID.

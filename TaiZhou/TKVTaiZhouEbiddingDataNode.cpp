@@ -15,15 +15,16 @@ ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
     return makeChild<TKVBuildingNode>(element);
 }
 
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, HangZhou::TKVBuildingNode* building)
+{
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
+}
+
 void TKVBidNode::fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName)
 {
     HangZhou::TKVBidNode::fillBidEditorRow(editorRow, projectName);
     editorRow.setAsBoolean(F::BQLocked, true);
-}
-
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBidNodeJobNode>(element);
 }
 
 void TKVBuildingNode::fillBuildingEditorRow(const NUXRecord& editorRow)

@@ -22,6 +22,9 @@ class TKVBidNode : public HangZhou::TKVBidNode
 public:
     using HangZhou::TKVBidNode::TKVBidNode;
 
+    ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, HangZhou::TKVBuildingNode* building) override;
+
 protected:
     ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element) override;
     // The bid-level editor row takes the project's name and is locked.
@@ -35,7 +38,6 @@ public:
     using HangZhou::TKVBuildingNode::TKVBuildingNode;
 
 protected:
-    ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
     void fillBuildingEditorRow(const NUXRecord& editorRow) override;
 };
 

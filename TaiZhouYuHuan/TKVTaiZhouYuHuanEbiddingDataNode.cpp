@@ -55,10 +55,9 @@ void TKVBidNode::read()
     buildNodeMap(this, this, nodeMap());
 }
 
-void TKVBidNode::addChildNodes()
+QList<MRWXMLNode> TKVBidNode::buildingElements() const
 {
-    for (const MRWXMLNode& building : collectorRows(m_xmlNode, Tags::Building))
-        createBuildingNode(building);
+    return collectorRows(m_xmlNode, Tags::Building);
 }
 
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
@@ -66,15 +65,15 @@ ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
     return makeChild<TKVBuildingNode>(element);
 }
 
-void TKVBuildingNode::addChildNodes()
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, HangZhou::TKVBuildingNode* building)
 {
-    for (const MRWXMLNode& unit : collectorRows(m_xmlNode, Tags::Unit))
-        createUnitNode(unit);
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
 }
 
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+QList<MRWXMLNode> TKVBuildingNode::unitElements() const
 {
-    return makeChild<TKVBidNodeJobNode>(element);
+    return collectorRows(m_xmlNode, Tags::Unit);
 }
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)

@@ -103,9 +103,12 @@ public:
     using TaiZhou::TKVBidNode::TKVBidNode;
 
     void read() override;
-    void addChildNodes() override;
+    ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, HangZhou::TKVBuildingNode* building) override;
 
 protected:
+    // The rows of its DwgcCollector.
+    QList<MRWXMLNode> buildingElements() const override;
     ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element) override;
 };
 
@@ -116,10 +119,9 @@ class TKVBuildingNode : public TaiZhou::TKVBuildingNode
 public:
     using TaiZhou::TKVBuildingNode::TKVBuildingNode;
 
-    void addChildNodes() override;
-
 protected:
-    ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
+    // The rows of its ZygcCollector.
+    QList<MRWXMLNode> unitElements() const override;
     void writeBuildingFields(const NUXRecord& row) override;
     void writeAppendedFields(const NUXRecord& row) override;
     bool isEditorRowLocked() const override;

@@ -11,15 +11,20 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Bid structure
 
-void TKVBidNode::addChildNodes()
+QList<MRWXMLNode> TKVBidNode::buildingElements() const
 {
-    for (const MRWXMLNode& building : childElements(m_xmlNode, Tags::Building))
-        createBuildingNode(building);
+    return childElements(m_xmlNode, Tags::Building);
 }
 
 ITKVEbiddingDataNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return makeChild<TKVBuildingNode>(element);
+}
+
+ITKVEbiddingDataNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, HangZhou::TKVBuildingNode* building)
+{
+    return makeChildOf<TKVBidNodeJobNode>(building, element);
 }
 
 void TKVBidNode::writeProjectFields(const NUXRecord& row)
@@ -36,15 +41,9 @@ void TKVBidNode::fillBidEditorRow(const NUXRecord& editorRow, const QString& pro
     HangZhou::TKVBidNode::fillBidEditorRow(editorRow, projectName);
 }
 
-void TKVBuildingNode::addChildNodes()
+QList<MRWXMLNode> TKVBuildingNode::unitElements() const
 {
-    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
-        createUnitNode(unit);
-}
-
-ITKVEbiddingDataNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBidNodeJobNode>(element);
+    return childElements(m_xmlNode, Tags::Unit);
 }
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)

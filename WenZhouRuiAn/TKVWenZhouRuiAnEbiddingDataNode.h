@@ -50,10 +50,12 @@ class TKVBidNode : public TaiZhou::TKVBidNode
 public:
     using TaiZhou::TKVBidNode::TKVBidNode;
 
-    // One building per Dwgcxx.
-    void addChildNodes() override;
+    ITKVEbiddingDataNode* createUnitNode(
+        const MRWXMLNode& element, HangZhou::TKVBuildingNode* building) override;
 
 protected:
+    // One building per Dwgcxx.
+    QList<MRWXMLNode> buildingElements() const override;
     ITKVEbiddingDataNode* createBuildingNode(const MRWXMLNode& element) override;
     void writeProjectFields(const NUXRecord& row) override;
     void fillBidEditorRow(const NUXRecord& editorRow, const QString& projectName) override;
@@ -66,11 +68,9 @@ class TKVBuildingNode : public TaiZhou::TKVBuildingNode
 public:
     using TaiZhou::TKVBuildingNode::TKVBuildingNode;
 
-    // One unit per Zygcxx.
-    void addChildNodes() override;
-
 protected:
-    ITKVEbiddingDataNode* createUnitNode(const MRWXMLNode& element) override;
+    // One unit per Zygcxx.
+    QList<MRWXMLNode> unitElements() const override;
     void writeBuildingFields(const NUXRecord& row) override;
     void writeAppendedFields(const NUXRecord& row) override;
     bool isEditorRowLocked() const override;
