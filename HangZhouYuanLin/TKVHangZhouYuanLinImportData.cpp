@@ -41,9 +41,4 @@ std::unique_ptr<HangZhou::TKVJobNode> TKVImportData::createJobNode(
 
 bool TKVImportData::editorsTakeTemplateOptions() const { return false; }
 
-bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
-{
-    return isTreeNodeOfType<TKVBidNodeJobNode, TKVBidNode, TKVBuildingNode>(node, nodeType);
-}
-
 } // namespace HangZhouYuanLin

@@ -26,7 +26,6 @@ protected:
     std::unique_ptr<HangZhou::TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const override;
     bool editorsTakeTemplateOptions() const override;
-    bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 };
 
 } // namespace HangZhouYuanLin
