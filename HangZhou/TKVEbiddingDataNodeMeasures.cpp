@@ -95,10 +95,7 @@ void TKVZZCSNode::afterRestoringItem(const NUXRecord&, const NUXRecord&) { }
 
 ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
-    TKVZZCSItemNode* item = makeChild<TKVZZCSItemNode>(element);
-    // Top-level items hang directly under the title row.
-    item->setNullParentKey(true);
-    return item;
+    return makeTopLevelItem<TKVZZCSItemNode>(element);
 }
 
 NUXRecordList TKVZZCSNode::currentItems() const

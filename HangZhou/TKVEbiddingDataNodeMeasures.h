@@ -33,6 +33,15 @@ public:
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
+    // A top-level item of the region's class: it hangs directly under the title row, its parent
+    // key NULL.
+    template<class Item>
+    ITKVEbiddingDataNode* makeTopLevelItem(const MRWXMLNode& element)
+    {
+        Item* item = makeChild<Item>(element);
+        item->setNullParentKey(true);
+        return item;
+    }
     // What the section writes on its title row: its OwnerGUID (组措ID).
     virtual void writeSectionFields(const NUXRecord& row);
     // Steps of the restore for each new item: before its remembered values are looked up, and

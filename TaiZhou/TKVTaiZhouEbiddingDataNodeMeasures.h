@@ -16,14 +16,6 @@ public:
 
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
-    // A top-level item of the region's class: it hangs under the title row, its parent key NULL.
-    template<class Item>
-    ITKVEbiddingDataNode* makeTopLevelItem(const MRWXMLNode& element)
-    {
-        Item* item = makeChild<Item>(element);
-        item->setNullParentKey(true);
-        return item;
-    }
 };
 
 // One organisational item: every child element of 组织措施, without children of its own.

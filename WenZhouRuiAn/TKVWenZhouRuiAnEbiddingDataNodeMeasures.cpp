@@ -36,9 +36,7 @@ QString TKVZZCSNode::costIdOfMeasureType(int type)
 
 ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
-    TKVZZCSItemNode* item = makeChild<TKVZZCSItemNode>(element);
-    item->setNullParentKey(true);
-    return item;
+    return makeTopLevelItem<TKVZZCSItemNode>(element);
 }
 
 void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
