@@ -16,9 +16,6 @@ public:
 protected:
     explicit TKVImportData(int functionId);
 
-    // The tree fills the host's project row in place: without one it cannot be built, and this
-    // throws.
-    static void requireProjectRow(const NUXRecord& projectRow);
     std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const override;
     // The root of the region's class over the host's project row, which must be there.
@@ -43,6 +40,11 @@ protected:
     // Whether an editor import copies the template options; the later formats of the kind
     // (QuZhouXE, JinHuaHengDian, HangZhouYuanLin) leave the editor's options as they are.
     virtual bool editorsTakeTemplateOptions() const;
+
+private:
+    // The tree fills the host's project row in place: without one it cannot be built, and this
+    // throws.
+    static void requireProjectRow(const NUXRecord& projectRow);
 };
 
 } // namespace TaiZhou

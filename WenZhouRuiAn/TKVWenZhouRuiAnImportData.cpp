@@ -47,8 +47,7 @@ MRWXMLNode TKVImportData::bidRootElement() const { return m_documentElement; }
 std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
     const MRWXMLNode& element, const NUXRecord& projectRow) const
 {
-    requireProjectRow(projectRow);
-    return std::make_unique<TKVBidNode>(element, projectRow);
+    return makeBidNode<TKVBidNode>(element, projectRow);
 }
 
 std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createProjectInfoNode(
