@@ -26,8 +26,10 @@ public:
 
 protected:
     virtual void loadXMLStandardDocument(const QString& path);
-    virtual bool isXMLDecodeEnabled(const NUXPropTable& view) const;
-    // The one-row table of the host model whose XMLDecodeOpiton decides the decoding.
+    // Whether the view's XMLDecodeOpiton asks for the decoding; false without the field.
+    bool isXMLDecodeEnabled(const NUXPropTable& view) const;
+    // The one-row table of the host model whose XMLDecodeOpiton decides the decoding; a region
+    // that reads the switch elsewhere names its table here.
     virtual QString decodeOptionTable() const;
 
     // The steps every kind takes alike over its bid-structure tree.

@@ -36,11 +36,7 @@ void TKVImportData::copyJobTemplateOption(const NUXModel& jobModel) const
         jobOptions.setAsInteger(O::SyncQuantityCalcRule, 3);
 }
 
-bool TKVImportData::isXMLDecodeEnabled(const NUXPropTable&) const
-{
-    return TaiZhou::TKVImportData::isXMLDecodeEnabled(
-        NUXPropTable(TKVDataNodeBase::modelTable(m_model, T::Option)));
-}
+QString TKVImportData::decodeOptionTable() const { return T::Option; }
 
 MRWXMLNode TKVImportData::bidRootElement() const { return m_documentElement; }
 

@@ -22,7 +22,7 @@ public:
 
 protected:
     // The decode switch is the project's Option, not its BidOption.
-    bool isXMLDecodeEnabled(const NUXPropTable& view) const override;
+    QString decodeOptionTable() const override;
     MRWXMLNode bidRootElement() const override;
     std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const override;

@@ -3,6 +3,7 @@
 
 #include "WenZhouRuiAnTestSupport.h"
 
+#include "Source/TKVDataNodeBase.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -32,7 +33,11 @@ protected:
 class DecodeSwitch : public WenZhouRuiAn::TKVImportData
 {
 public:
-    bool enabled() const { return isXMLDecodeEnabled(NUXPropTable()); }
+    bool enabled() const
+    {
+        return isXMLDecodeEnabled(
+            NUXPropTable(TKVDataNodeBase::modelTable(m_model, decodeOptionTable())));
+    }
 };
 
 } // namespace
