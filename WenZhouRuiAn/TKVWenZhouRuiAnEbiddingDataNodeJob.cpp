@@ -79,11 +79,9 @@ void TKVJobNode::afterImportUpdate()
     mergeMaterials(T::ZJOSMMaterial);
 }
 
-void TKVJobNode::afterJobReady()
+void TKVJobNode::afterProvisionalItems()
 {
-    TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
     TKVEbiddingUtils::markProvisionalItem(jobTable(T::Resource));
-    TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
 void TKVJobNode::mergeMaterials(const QString& tableName)

@@ -29,8 +29,8 @@ protected:
     // The section reads mark their own title rows.
     void prepareSections() override;
     void afterImportUpdate() override;
-    // The provisional items, the provisional materials once more, the blank norm rows.
-    void afterJobReady() override;
+    // After the provisional items, the provisional materials once more.
+    void afterProvisionalItems() override;
 };
 
 } // namespace WenZhouRuiAn
