@@ -118,13 +118,9 @@ void TKVJobNode::mergeMaterials(const QString& tableName)
 
 void TKVJobNode::copyMaterialRecord(const NUXRecord& jobRow, const NUXRecord& hostRow)
 {
-    for (const QString& field : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
-        hostRow.setAsFloat(field, jobRow.asFloat(field));
-    for (const QString& field : {F::GUID, F::Code, F::Description, F::Spec, F::Unit})
-        hostRow.setAsString(field, jobRow.asString(field));
+    copyZBMaterialRecord(jobRow, hostRow);
+    // The project's copy counts as a material (cost type 2), whatever the job row holds.
     hostRow.setAsInteger(F::CostTypeID, 2);
-    hostRow.setAsString(F::Remark, jobRow.asString(F::Remark));
-    hostRow.setAsBoolean(F::IsPrimary, jobRow.asBoolean(F::IsPrimary));
     hostRow.setAsString(F::ZBRecID, jobRow.asString(F::ZBRecID));
 }
 

@@ -21,6 +21,7 @@ public:
     // material (by code part, unit, price, description and specification) lends it its GUID, a
     // material the project lacks is copied into the project's table.
     void mergeMaterials(const QString& tableName);
+    // TaiZhou's copy of a tender material, of cost type 2 and with its ZBRecID.
     static void copyMaterialRecord(const NUXRecord& jobRow, const NUXRecord& hostRow);
 
 protected:
