@@ -60,13 +60,11 @@ ITKVEbiddingDataNode* TKVPriceLimitZBMaterialNode::createMaterialNode(const MRWX
     return node;
 }
 
-int TKVProvideRateMaterialNode::materialFields() const { return m_materialFields; }
-
 void TKVProvideRateMaterialNode::setMaterialFields(int fields) { m_materialFields = fields; }
 
 void TKVProvideRateMaterialNode::writePriceFields(const NUXRecord& row)
 {
-    const int fields = materialFields();
+    const int fields = m_materialFields;
     if (fields & Prices) {
         // The same price whatever the project's tax method.
         const QString price = attribute(QStringLiteral("单价"));

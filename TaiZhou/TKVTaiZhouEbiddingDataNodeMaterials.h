@@ -51,7 +51,6 @@ public:
 
 protected:
     void writePriceFields(const NUXRecord& row) override;
-    virtual int materialFields() const;
 
 private:
     int m_materialFields = Prices | RateLimits | QuantityLimits;
