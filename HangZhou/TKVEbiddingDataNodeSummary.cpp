@@ -23,9 +23,15 @@ void TKVSummaryNode::read() { readContainer(); }
 
 void TKVSummaryNode::addChildNodes()
 {
-    for (const MRWXMLNode& child : childElements(m_xmlNode))
-        createItemNode(child, findSummaryRecord(child));
+    for (const MRWXMLNode& child : childElements(m_xmlNode)) {
+        const NUXRecord row = findSummaryRecord(child);
+        if (row.isNull() && !makesNodeWithoutSummaryRow(child))
+            continue;
+        createItemNode(child, row);
+    }
 }
+
+bool TKVSummaryNode::makesNodeWithoutSummaryRow(const MRWXMLNode&) const { return true; }
 
 ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
     const MRWXMLNode& element, const NUXRecord& row)

@@ -23,6 +23,9 @@ protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row);
     // The GrossRateTypeID of a fee item's 费用类型; 0 for a fee item of no category.
     virtual int grossRateTypeOf(const MRWXMLNode& element) const;
+    // Whether a fee item without a Summary row gets its node all the same (which then reports
+    // it); it does here. A region that makes no node for it says so, and may log why.
+    virtual bool makesNodeWithoutSummaryRow(const MRWXMLNode& element) const;
 };
 
 class TKVSummaryItemNode : public TKVEbiddingDataNode

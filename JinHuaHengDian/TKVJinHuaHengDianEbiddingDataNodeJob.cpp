@@ -59,19 +59,14 @@ bool TKVZZCSItemNode::isMeasureTitle() const { return m_isTitle; }
 // ---------------------------------------------------------------------------------------------
 // Fee items
 
-void TKVSummaryNode::addChildNodes()
+bool TKVSummaryNode::makesNodeWithoutSummaryRow(const MRWXMLNode& element) const
 {
-    for (const MRWXMLNode& child : childElements(m_xmlNode)) {
-        const NUXRecord row = findSummaryRecord(child);
-        if (row.isNull()) {
-            TKV_LOG_HERE(2,
-                QStringLiteral("费用【%1】的费用类型【%2】没有对应的汇总记录，未导入")
-                    .arg(child.attribute(QStringLiteral("费用ID"), QString()),
-                        child.attribute(QStringLiteral("费用类型"), QString())));
-            continue;
-        }
-        createItemNode(child, row);
-    }
+    TKV_LOG_AS(2,
+        QStringLiteral("费用【%1】的费用类型【%2】没有对应的汇总记录，未导入")
+            .arg(element.attribute(QStringLiteral("费用ID"), QString()),
+                element.attribute(QStringLiteral("费用类型"), QString())),
+        "addChildNodes");
+    return false;
 }
 
 int TKVSummaryNode::grossRateTypeOf(const MRWXMLNode& element) const

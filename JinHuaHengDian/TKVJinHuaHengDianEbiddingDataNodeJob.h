@@ -60,10 +60,9 @@ class TKVSummaryNode : public TaiZhou::TKVSummaryNode
 public:
     using TaiZhou::TKVSummaryNode::TKVSummaryNode;
 
-    void addChildNodes() override;
-
 protected:
     int grossRateTypeOf(const MRWXMLNode& element) const override;
+    bool makesNodeWithoutSummaryRow(const MRWXMLNode& element) const override;
 };
 
 // The other items, whose kinds the file writes as dotted numbers ("1", "1.1", ... "4.2"): every

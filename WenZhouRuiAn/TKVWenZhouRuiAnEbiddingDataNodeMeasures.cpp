@@ -119,14 +119,7 @@ void TKVZZCSItemNode::syncCostRatio(const NUXRecord& row, double rate)
 // ---------------------------------------------------------------------------------------------
 // Fee summary
 
-void TKVSummaryNode::addChildNodes()
-{
-    for (const MRWXMLNode& fee : childElements(m_xmlNode)) {
-        const NUXRecord row = findSummaryRecord(fee);
-        if (!row.isNull())
-            createItemNode(fee, row);
-    }
-}
+bool TKVSummaryNode::makesNodeWithoutSummaryRow(const MRWXMLNode&) const { return false; }
 
 ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
     const MRWXMLNode& element, const NUXRecord& row)

@@ -50,11 +50,11 @@ class TKVSummaryNode : public TaiZhou::TKVSummaryNode
 public:
     using TaiZhou::TKVSummaryNode::TKVSummaryNode;
 
-    void addChildNodes() override;
-
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row) override;
     int grossRateTypeOf(const MRWXMLNode& element) const override;
+    // Without a word.
+    bool makesNodeWithoutSummaryRow(const MRWXMLNode& element) const override;
 };
 
 // One fee: its rate on its Summary row and in ZJCostRatios; a rate of 100 stands for none.
