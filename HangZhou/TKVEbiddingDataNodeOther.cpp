@@ -249,13 +249,11 @@ void TKVOtherDetailRootNode::replaceOldRows()
     addChildNodes();
 }
 
-void TKVOtherDetailRootNode::addRowNodes()
+void TKVOtherDetailRootNode::addChildNodes()
 {
     for (const MRWXMLNode& child : childElements(m_xmlNode))
         createRowNode(child);
 }
-
-void TKVProvisionalAmountDetailRootNode::addChildNodes() { addRowNodes(); }
 
 QString TKVProvisionalAmountDetailRootNode::detailTable() const
 {
@@ -272,8 +270,6 @@ ITKVEbiddingDataNode* TKVProvisionalAmountDetailRootNode::createRowNode(const MR
     return makeChild<TKVProvisionalAmountDetailNode>(element);
 }
 
-void TKVOverallServiceCostRootNode::addChildNodes() { addRowNodes(); }
-
 NUXTable TKVOverallServiceCostRootNode::table() { return jobTable(detailTable()); }
 
 QString TKVOverallServiceCostRootNode::detailTable() const { return T::OverallServiceCost; }
@@ -284,8 +280,6 @@ ITKVEbiddingDataNode* TKVOverallServiceCostRootNode::createRowNode(const MRWXMLN
 {
     return makeChild<TKVOverallServiceCostNode>(element);
 }
-
-void TKVJRGTitleRootNode::addChildNodes() { addRowNodes(); }
 
 NUXTable TKVJRGTitleRootNode::table() { return jobTable(detailTable()); }
 

@@ -57,13 +57,14 @@ public:
     using TKVEbiddingDataNode::TKVEbiddingDataNode;
 
     void read() override;
+    // One row node per child element.
+    void addChildNodes() override;
     virtual void removeChildRows() = 0;
     // The table of the root's row and of the rows below it.
     virtual QString detailTable() const = 0;
 
 protected:
     virtual ITKVEbiddingDataNode* createRowNode(const MRWXMLNode& element) = 0;
-    void addRowNodes();
     // The rows of the previous import give way to the root's rows: removed, then the row nodes
     // made.
     virtual void replaceOldRows();
@@ -75,7 +76,6 @@ class TKVProvisionalAmountDetailRootNode : public TKVOtherDetailRootNode
 public:
     using TKVOtherDetailRootNode::TKVOtherDetailRootNode;
 
-    void addChildNodes() override;
     void removeChildRows() override;
     QString detailTable() const override;
 
@@ -103,7 +103,6 @@ class TKVOverallServiceCostRootNode : public TKVOtherDetailRootNode
 public:
     using TKVOtherDetailRootNode::TKVOtherDetailRootNode;
 
-    void addChildNodes() override;
     NUXTable table() override;
     void removeChildRows() override;
     QString detailTable() const override;
@@ -128,7 +127,6 @@ class TKVJRGTitleRootNode : public TKVOtherDetailRootNode
 public:
     using TKVOtherDetailRootNode::TKVOtherDetailRootNode;
 
-    void addChildNodes() override;
     NUXTable table() override;
     void removeChildRows() override;
     QString detailTable() const override;
