@@ -68,11 +68,9 @@ void TKVBidEditorNode::read() { readContainer(); }
 
 TKVBuildingEditorNode::TKVBuildingEditorNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVEbiddingDataNode(element, record, parent)
+    : TKVBidEditorNode(element, record, parent)
 {
     m_nodeKind = 10;
 }
-
-void TKVBuildingEditorNode::read() { readContainer(); }
 
 } // namespace TaiZhou

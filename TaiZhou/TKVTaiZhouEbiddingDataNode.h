@@ -66,13 +66,11 @@ public:
 };
 
 // A building-level editor unit; it reads nothing either.
-class TKVBuildingEditorNode : public TKVEbiddingDataNode
+class TKVBuildingEditorNode : public TKVBidEditorNode
 {
 public:
     TKVBuildingEditorNode(
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
-
-    void read() override;
 };
 
 } // namespace TaiZhou
