@@ -34,6 +34,27 @@ NUXTable TKVJobTableNode::table()
     return m_table;
 }
 
+NUXRecord TKVJobTableNode::startRowUnder(const QString& templateRow)
+{
+    prepareRead();
+    if (m_xmlNode.isNull())
+        return NUXRecord();
+    const NUXRecord parentRow = locateRow(table(), F::Description, templateRow);
+    return parentRow.isNull() ? NUXRecord() : newRowUnder(parentRow, Attributes::Name);
+}
+
+NUXRecord TKVJobTableNode::newRowUnder(const NUXRecord& parentRow, const QString& nameAttribute)
+{
+    const NUXRecord row = createRecord();
+    if (row.isNull())
+        return row;
+    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
+    row.setAsString(F::Description, attribute(nameAttribute));
+    row.setAsString(F::Remark, attribute(Attributes::Remark));
+    row.setAsInteger(F::PID, parentRow.id());
+    return row;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bid structure
 

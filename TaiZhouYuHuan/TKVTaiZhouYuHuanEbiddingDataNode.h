@@ -90,6 +90,14 @@ public:
 
     NUXTable table() override;
 
+protected:
+    // The row of a list row under the job template's row of that description: a new row of the
+    // node's table (see newRowUnder); null without the element, that row or the table.
+    NUXRecord startRowUnder(const QString& templateRow);
+    // A new row of the node's table under the parent row, with the list row's serial number,
+    // name (of `nameAttribute`) and remark; null without the table.
+    NUXRecord newRowUnder(const NUXRecord& parentRow, const QString& nameAttribute);
+
 private:
     QString m_tableName;
 };

@@ -272,16 +272,12 @@ void TKVProvisionalAmountDetailNode::read()
     const NUXRecord otherSum = otherSumRecord();
     if (otherSum.isNull())
         return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = newRowUnder(otherSum, Attributes::ItemName);
     if (row.isNull())
         return;
-    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
-    row.setAsString(F::Description, name);
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
-    row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (!amount.isEmpty())
         row.setExpression(F::BaseAmount, amount);
-    row.setAsInteger(F::PID, otherSum.id());
     appendRecord(row, false);
 }
 
@@ -292,24 +288,14 @@ TKVProjectProvisionalResDetailNode::TKVProjectProvisionalResDetailNode(
 
 void TKVProjectProvisionalResDetailNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord total = locateRow(table(), F::Description, Texts::SpecialtyEstimatesTotal);
-    if (total.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = startRowUnder(Texts::SpecialtyEstimatesTotal);
     if (row.isNull())
         return;
-    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
-    row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::ResDetailContent, attribute(Attributes::Content));
-    row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsFloat(F::Quantity, 1);
     const QString price = attribute(Attributes::Price);
     if (!price.isEmpty())
         row.setAsFloat(F::Rate, strToFloat(price));
-    row.setAsInteger(F::PID, total.id());
     appendRecord(row, false);
 }
 
@@ -323,20 +309,10 @@ TKVOverallServiceCostNode::TKVOverallServiceCostNode(
 
 void TKVOverallServiceCostNode::read()
 {
-    prepareRead();
-    if (m_xmlNode.isNull())
-        return;
-    const NUXRecord master = locateRow(table(), F::Description, Texts::ServiceFeeTotal);
-    if (master.isNull())
-        return;
-    const NUXRecord row = createRecord();
+    const NUXRecord row = startRowUnder(Texts::ServiceFeeTotal);
     if (row.isNull())
         return;
-    row.setAsString(F::SequenceNo, attribute(Attributes::SerialNo));
-    row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Content, attribute(Attributes::ServiceContent));
-    row.setAsString(F::Remark, attribute(Attributes::Remark));
-    row.setAsInteger(F::PID, master.id());
     // The rate is not kept: 0, or none when neither rate nor project value is given.
     row.setAsFloat(F::CostRatio, 0);
     const double rate = strToFloat(attribute(Attributes::FeeRate));
