@@ -114,26 +114,26 @@ QString templateId(const KindRegion& region) { return QString::number(1000 + reg
 
 } // namespace
 
-void KindTest::SetUpTestSuite()
+void ImportTest::SetUpTestSuite()
 {
     // Tender texts reach the log whole only in a codec that holds them.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 }
 
-void KindTest::SetUp()
+void ImportTest::SetUp()
 {
     ASSERT_TRUE(workDir.isValid());
     workPath = workDir.path() + QLatin1Char('/');
-    hostModel = NUXTemplate::createModel(templatePath(GetParam().name, "project.json"));
-    host.templateIds.insert(GetParam().functionId, templateId(GetParam()));
+    hostModel = NUXTemplate::createModel(templatePath(kindRegion().name, "project.json"));
+    host.templateIds.insert(kindRegion().functionId, templateId(kindRegion()));
     TKVRunContext& context = TKVRunContext::instance();
     context.setCallback(&host);
     context.setModel(hostModel);
-    importer = GetParam().create();
+    importer = kindRegion().create();
     markLog();
 }
 
-void KindTest::TearDown()
+void ImportTest::TearDown()
 {
     importer.reset();
     TKVRunContext& context = TKVRunContext::instance();
@@ -142,16 +142,16 @@ void KindTest::TearDown()
     context.setRequest({});
 }
 
-QString KindTest::region() const { return QString::fromStdString(GetParam().name); }
+QString ImportTest::region() const { return QString::fromStdString(kindRegion().name); }
 
-const RegionTraits& KindTest::traits() const { return GetParam().traits; }
+const RegionTraits& ImportTest::traits() const { return kindRegion().traits; }
 
-QString KindTest::fixture(const QString& name)
+QString ImportTest::fixture(const QString& name)
 {
     return QStringLiteral(TENDERINTAKE_FIXTURES "/TaiZhou/") + name;
 }
 
-QString KindTest::writeTender(const QByteArray& xml)
+QString ImportTest::writeTender(const QByteArray& xml)
 {
     const QString path = workPath + QStringLiteral("tender-%1.xml").arg(++m_tenders);
     QFile file(path);
@@ -160,10 +160,10 @@ QString KindTest::writeTender(const QByteArray& xml)
     return path;
 }
 
-void KindTest::initWith(const QString& tenderPath)
+void ImportTest::initWith(const QString& tenderPath)
 {
     QJsonObject request;
-    request.insert(TKVRequestKeys::JobTplTypeID, templateId(GetParam()));
+    request.insert(TKVRequestKeys::JobTplTypeID, templateId(kindRegion()));
     request.insert(TKVRequestKeys::FilePath, tenderPath);
     request.insert(TKVRequestKeys::WorkPath, workPath);
     request.insert(TKVRequestKeys::RegionPath, workPath);
@@ -171,47 +171,48 @@ void KindTest::initWith(const QString& tenderPath)
     importer->init();
 }
 
-void KindTest::initTree(const QString& tenderPath)
+void ImportTest::initTree(const QString& tenderPath)
 {
     initWith(tenderPath);
     importer->initBidNodeTbl(hostTable(TKVTableNames::BidNode));
 }
 
-void KindTest::initProject(const QString& tenderPath)
+void ImportTest::initProject(const QString& tenderPath)
 {
     initTree(tenderPath);
     importer->importProjectInfo(hostModel);
     host.clearCalls();
 }
 
-NUXModel KindTest::newJobModel() const
+NUXModel ImportTest::newJobModel() const
 {
-    const NUXModel job = NUXTemplate::createModel(templatePath(GetParam().name, "job.json"));
+    const NUXModel job = NUXTemplate::createModel(templatePath(kindRegion().name, "job.json"));
     // The host gives every new organisational item its formula row.
     addHostJobRules(job);
     return job;
 }
 
-NUXModel KindTest::importUnit(const QString& name)
+NUXModel ImportTest::importUnit(const QString& name, NUXModel job)
 {
-    const NUXModel job = newJobModel();
+    if (job.isNull())
+        job = newJobModel();
     EXPECT_FALSE(importer->importJobModelInfo(job, bidRowNamed(name, 2))) << name.toStdString();
     return job;
 }
 
-NUXTable KindTest::hostTable(const QString& name) const { return hostModel[0].findTable(name); }
+NUXTable ImportTest::hostTable(const QString& name) const { return hostModel[0].findTable(name); }
 
-NUXTable KindTest::jobTable(const NUXModel& job, const QString& name)
+NUXTable ImportTest::jobTable(const NUXModel& job, const QString& name)
 {
     return job[0].findTable(name);
 }
 
-QList<NUXRecord> KindTest::bidRows(int nodeType) const
+QList<NUXRecord> ImportTest::bidRows(int nodeType) const
 {
     return rowsOf(hostTable(TKVTableNames::BidNode), F::NodeType, nodeType);
 }
 
-NUXRecord KindTest::bidRowNamed(const QString& name, int nodeType) const
+NUXRecord ImportTest::bidRowNamed(const QString& name, int nodeType) const
 {
     NUXRecord found;
     for (const NUXRecord& row : bidRows(nodeType)) {
@@ -221,9 +222,9 @@ NUXRecord KindTest::bidRowNamed(const QString& name, int nodeType) const
     return found;
 }
 
-void KindTest::markLog() { m_log = TestLogReader(); }
+void ImportTest::markLog() { m_log = TestLogReader(); }
 
-QStringList KindTest::logLinesWith(const QString& text) const
+QStringList ImportTest::logLinesWith(const QString& text) const
 {
     QStringList found;
     for (const QString& line : m_log.linesSinceMark()) {
@@ -233,12 +234,12 @@ QStringList KindTest::logLinesWith(const QString& text) const
     return found;
 }
 
-QString KindTest::nodeFile() const
+QString ImportTest::nodeFile() const
 {
     return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(region());
 }
 
-QString KindTest::importerFile() const
+QString ImportTest::importerFile() const
 {
     return QStringLiteral("TKV%1ImportData.cpp").arg(region());
 }

@@ -77,14 +77,16 @@ public:
 };
 
 // The region's importer over a host project model of the region's template, with a recording
-// host and a work folder of the test's own.
-class KindTest : public ::testing::TestWithParam<KindRegion>
+// host and a work folder of the test's own. The region is the suite's (kindRegion): each region
+// of the kind in a suite over them (KindTest), or the one region a suite of its own folder drives.
+class ImportTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 
+    virtual const KindRegion& kindRegion() const = 0;
     QString region() const;
     const RegionTraits& traits() const;
     // A tender of the kind in Tests/fixtures/TaiZhou.
@@ -99,15 +101,17 @@ protected:
     // initTree and importProjectInfo, then the host's call record starts afresh.
     void initProject(const QString& tenderPath);
 
-    NUXModel newJobModel() const;
-    // A fresh job model with the unit of that name imported into it.
-    NUXModel importUnit(const QString& name);
+    // A job model of the region's template, with the host's rules on it.
+    virtual NUXModel newJobModel() const;
+    // Imports the unit of that name into the job model (a fresh one when none is given).
+    NUXModel importUnit(const QString& name, NUXModel job = NUXModel());
 
     NUXTable hostTable(const QString& name) const;
     static NUXTable jobTable(const NUXModel& job, const QString& name);
     // The BidNode rows of a NodeType, in table order.
     QList<NUXRecord> bidRows(int nodeType) const;
-    NUXRecord bidRowNamed(const QString& name, int nodeType) const;
+    // The last row of that name and NodeType: the one of the newest tree.
+    NUXRecord bidRowNamed(const QString& name, int nodeType = 2) const;
 
     void markLog();
     // The log lines written since the mark that hold the text.
@@ -126,6 +130,13 @@ protected:
 private:
     TestLogReader m_log;
     int m_tenders = 0;
+};
+
+// An ImportTest over each region of its suite's list.
+class KindTest : public ImportTest, public ::testing::WithParamInterface<KindRegion>
+{
+protected:
+    const KindRegion& kindRegion() const override { return GetParam(); }
 };
 
 // The rows of a table in table order, or those whose field holds the value.
