@@ -6,9 +6,6 @@
 
 #include "TaiZhou/TaiZhouKindFixture.h"
 
-#include <QStringList>
-#include <QtGlobal>
-
 namespace HangZhouYuanLinTests {
 
 using namespace TaiZhouKind;
@@ -37,30 +34,6 @@ protected:
         initProject(unitTender(sections));
         EXPECT_FALSE(importer->importJobModelInfo(job, bidRowNamed(QStringLiteral("U"), 2)));
     }
-};
-
-// The messages of the debug output while it lives.
-class DebugOutput
-{
-public:
-    DebugOutput()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&DebugOutput::record);
-    }
-    ~DebugOutput() { qInstallMessageHandler(m_previous); }
-    DebugOutput(const DebugOutput&) = delete;
-    DebugOutput& operator=(const DebugOutput&) = delete;
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtDebugMsg)
-            s_messages.append(message);
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace HangZhouYuanLinTests

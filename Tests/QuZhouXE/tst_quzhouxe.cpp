@@ -8,8 +8,6 @@
 
 #include "MRWException.h"
 
-#include <QtGlobal>
-
 using namespace TaiZhouKind;
 namespace F = TKVFieldNames;
 namespace T = TKVTableNames;
@@ -33,28 +31,6 @@ NUXRecord projectInfoRow(const NUXTable& projectInfo, const char* code)
 {
     return rowWith(projectInfo, F::Code, QLatin1String(code));
 }
-
-// The messages of the debug output while it lives.
-class DebugOutput
-{
-public:
-    DebugOutput()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&DebugOutput::record);
-    }
-    ~DebugOutput() { qInstallMessageHandler(m_previous); }
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtDebugMsg)
-            s_messages.append(message);
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -137,6 +138,30 @@ class KindTest : public ImportTest, public ::testing::WithParamInterface<KindReg
 {
 protected:
     const KindRegion& kindRegion() const override { return GetParam(); }
+};
+
+// The messages of the debug output while it lives.
+class DebugOutput
+{
+public:
+    DebugOutput()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&DebugOutput::record);
+    }
+    ~DebugOutput() { qInstallMessageHandler(m_previous); }
+    DebugOutput(const DebugOutput&) = delete;
+    DebugOutput& operator=(const DebugOutput&) = delete;
+    QStringList messages() const { return s_messages; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtDebugMsg)
+            s_messages.append(message);
+    }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
 };
 
 // The rows of a table in table order, or those whose field holds the value.
