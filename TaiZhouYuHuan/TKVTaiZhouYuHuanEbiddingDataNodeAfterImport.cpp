@@ -70,6 +70,21 @@ void TKVJobNode::relinkServiceCostRows()
             *group = byNumber.value(parts.at(0));
         return parts.count() <= 2;
     };
+    // The row joins the group of the first neighbour with a number that ends the search, walking
+    // from `from` by `step`.
+    const auto joinNeighboursGroup = [&](const NUXRecord& row, int from, int step) {
+        for (int n = from; n >= 0 && n < fees.recordCount(); n += step) {
+            const NUXRecord neighbour = fees.record(n);
+            NUXRecord group;
+            if (serialNumberOf(neighbour).isEmpty())
+                continue;
+            if (groupOfNeighbour(neighbour, &group)) {
+                if (!group.isNull())
+                    setParent(row, group);
+                return;
+            }
+        }
+    };
     for (int n = 0; n < fees.recordCount(); ++n) {
         const NUXRecord row = fees.record(n);
         const QString number = serialNumberOf(row);
@@ -82,28 +97,8 @@ void TKVJobNode::relinkServiceCostRows()
             continue;
         }
         // Without a number a row joins the group of the rows after it, or else of those before.
-        for (int next = n + 1; next < fees.recordCount(); ++next) {
-            const NUXRecord neighbour = fees.record(next);
-            NUXRecord group;
-            if (serialNumberOf(neighbour).isEmpty())
-                continue;
-            if (groupOfNeighbour(neighbour, &group)) {
-                if (!group.isNull())
-                    setParent(row, group);
-                break;
-            }
-        }
-        for (int previous = n - 1; previous >= 0; --previous) {
-            const NUXRecord neighbour = fees.record(previous);
-            NUXRecord group;
-            if (serialNumberOf(neighbour).isEmpty())
-                continue;
-            if (groupOfNeighbour(neighbour, &group)) {
-                if (!group.isNull())
-                    setParent(row, group);
-                break;
-            }
-        }
+        joinNeighboursGroup(row, n + 1, 1);
+        joinNeighboursGroup(row, n - 1, -1);
     }
 }
 
