@@ -192,11 +192,33 @@ void TKVJobNode::logAddChildNodes()
 void TKVJobNode::addChildNodes()
 {
     logAddChildNodes();
-    createFBFXNode(sectionElement(Tags::BillSection), firstJobRow(T::FBFXBQItemTitle));
-    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
-    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
-    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+    addBillSection();
+    addTechnicalMeasures();
+    addOrganisationalMeasures();
+    addOtherFees();
 }
+
+void TKVJobNode::addBillSection()
+{
+    createFBFXNode(sectionElement(Tags::BillSection), firstJobRow(T::FBFXBQItemTitle));
+}
+
+void TKVJobNode::addTechnicalMeasures()
+{
+    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
+}
+
+void TKVJobNode::addOrganisationalMeasures()
+{
+    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
+}
+
+void TKVJobNode::addOtherItems()
+{
+    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
+}
+
+void TKVJobNode::addOtherFees() { createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord()); }
 
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {
@@ -280,10 +302,10 @@ void TKVBidEditorNode::prepareSections() { syncBidRateFloat(); }
 
 void TKVBidEditorNode::addChildNodes()
 {
-    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
-    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
-    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
-    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+    addOrganisationalMeasures();
+    addTechnicalMeasures();
+    addOtherItems();
+    addOtherFees();
 }
 
 TKVBuildingEditorNode::TKVBuildingEditorNode(
@@ -297,8 +319,8 @@ void TKVBuildingEditorNode::prepareSections() { }
 
 void TKVBuildingEditorNode::addChildNodes()
 {
-    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
-    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+    addOtherItems();
+    addOtherFees();
 }
 
 } // namespace HangZhou

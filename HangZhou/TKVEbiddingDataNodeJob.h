@@ -33,6 +33,12 @@ protected:
     // What the unit writes before its sections are read (after the importer's step): the
     // section flags of the template rows.
     virtual void prepareSections();
+    // Each section's node over its element and its template row, made by its factory.
+    void addBillSection();
+    void addTechnicalMeasures();
+    void addOrganisationalMeasures();
+    void addOtherItems();
+    void addOtherFees();
 
     // The measure title row of the type (1 organisational, 2 technical), or a null row.
     NUXRecord measureTitleRow(int titleType) const;

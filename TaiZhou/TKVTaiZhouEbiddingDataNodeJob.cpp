@@ -15,11 +15,11 @@ namespace T = TKVTableNames;
 
 void TKVJobNode::addChildNodes()
 {
-    createFBFXNode(sectionElement(Tags::BillSection), firstJobRow(T::FBFXBQItemTitle));
-    createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
-    createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));
-    createOtherNode(sectionElement(Tags::OtherItems), firstJobRow(T::OtherItemTitle));
-    createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord());
+    addBillSection();
+    addTechnicalMeasures();
+    addOrganisationalMeasures();
+    addOtherItems();
+    addOtherFees();
 }
 
 void TKVJobNode::prepareSections()
