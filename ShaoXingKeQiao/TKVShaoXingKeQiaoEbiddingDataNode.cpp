@@ -18,11 +18,6 @@ const QString Price = QStringLiteral("综合单价");
 constexpr double DefaultLimitPercent = 10;
 } // namespace
 
-TKVProjectInfoNode::TKVProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVProjectInfoNode(element, record, parent)
-{ }
-
 void TKVProjectInfoNode::writePreface()
 {
     const NUXRecord preface = firstRow(hostTable(T::Preface));
@@ -35,19 +30,9 @@ void TKVProjectInfoNode::writePreface()
         preface.setAsString(field, description);
 }
 
-TKVZBMaterialNode::TKVZBMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVZBMaterialNode(element, record, parent)
-{ }
-
 bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return true; }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJobNode::TKVJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVJobNode(element, record, parent)
-{ }
 
 TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
@@ -60,11 +45,6 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
 {
     return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
-
-TKVBQNode::TKVBQNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVBQNode(element, record, parent)
-{ }
 
 void TKVBQNode::writeLimitPrice(const NUXRecord&) { }
 
@@ -88,11 +68,6 @@ void TKVBQNode::writeRateLimits(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVZZCSItemNode::TKVZZCSItemNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVZZCSItemNode(element, record, parent)
-{ }
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {

@@ -18,8 +18,7 @@ inline constexpr int BillItemLimitsFunction = 335;
 class TKVProjectInfoNode : public ShaoXingXinChang::TKVProjectInfoNode
 {
 public:
-    TKVProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVProjectInfoNode::TKVProjectInfoNode;
 
 protected:
     // Content, FormatContent and PreviewContent of the project's Preface row, without decoding
@@ -31,8 +30,7 @@ protected:
 class TKVZBMaterialNode : public ShaoXingXinChang::TKVZBMaterialNode
 {
 public:
-    TKVZBMaterialNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVZBMaterialNode::TKVZBMaterialNode;
 
 protected:
     bool materialsTakeBudgetRate() const override;
@@ -44,7 +42,7 @@ protected:
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVJobNode::TKVJobNode;
 
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
@@ -56,7 +54,7 @@ public:
 class TKVBQNode : public ShaoXingXinChang::TKVBQNode
 {
 public:
-    TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVBQNode::TKVBQNode;
 
 protected:
     void writeLimitPrice(const NUXRecord& row) override;
@@ -73,8 +71,7 @@ protected:
 class TKVZZCSItemNode : public ShaoXingXinChang::TKVZZCSItemNode
 {
 public:
-    TKVZZCSItemNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVZZCSItemNode::TKVZZCSItemNode;
 
 protected:
     void writeItemFields(const NUXRecord& row) override;

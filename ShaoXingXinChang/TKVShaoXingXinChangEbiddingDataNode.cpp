@@ -19,11 +19,6 @@ namespace T = TKVTableNames;
 namespace Attrs = TaiZhouLinHai::Attrs;
 namespace Tags = TaiZhouLinHai::Tags;
 
-TKVBidNode::TKVBidNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBidNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return new TKVBuildingNode(element, NUXRecord(), this);
@@ -39,11 +34,6 @@ void TKVBidNode::writeProjectRow(const NUXRecord& project)
     project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
-TKVBuildingNode::TKVBuildingNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBuildingNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
 {
     return new TKVBidNodeJobNode(element, NUXRecord(), this);
@@ -56,11 +46,6 @@ void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
     row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
     row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
 }
-
-TKVBidNodeJobNode::TKVBidNodeJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBidNodeJobNode(element, record, parent)
-{ }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
 {
@@ -78,11 +63,6 @@ void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
-TKVProjectInfoNode::TKVProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVProjectInfoNode(element, record, parent)
-{ }
-
 void TKVProjectInfoNode::writeOptions()
 {
     TaiZhouLinHai::TKVProjectInfoNode::writeOptions();
@@ -93,28 +73,13 @@ void TKVProjectInfoNode::writeOptions()
 
 void TKVProjectInfoNode::writePreface() { }
 
-TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVOwnerProjectInfoNode(element, record, parent)
-{ }
-
 void TKVOwnerProjectInfoNode::writeTenderAmounts() { }
 
 void TKVOwnerProjectInfoNode::writeFloatingRates() { }
 
-TKVZBMaterialNode::TKVZBMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVZBMaterialNode(element, record, parent)
-{ }
-
 bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return false; }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJobNode::TKVJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJobNode(element, record, parent)
-{ }
 
 MRWXMLNode TKVJobNode::getJobXmlNode()
 {

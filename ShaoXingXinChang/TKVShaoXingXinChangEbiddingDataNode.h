@@ -20,7 +20,7 @@ using TKVEbiddingDataNode = TaiZhouLinHai::TKVEbiddingDataNode;
 class TKVBidNode : public TaiZhouLinHai::TKVBidNode
 {
 public:
-    TKVBidNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBidNode::TKVBidNode;
 
 protected:
     TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
@@ -30,8 +30,7 @@ protected:
 class TKVBuildingNode : public TaiZhouLinHai::TKVBuildingNode
 {
 public:
-    TKVBuildingNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBuildingNode::TKVBuildingNode;
 
 protected:
     TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element) override;
@@ -42,8 +41,7 @@ protected:
 class TKVBidNodeJobNode : public TaiZhouLinHai::TKVBidNodeJobNode
 {
 public:
-    TKVBidNodeJobNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBidNodeJobNode::TKVBidNodeJobNode;
 
 protected:
     void writeUnitFields(const NUXRecord& row) override;
@@ -54,8 +52,7 @@ protected:
 class TKVProjectInfoNode : public TaiZhouLinHai::TKVProjectInfoNode
 {
 public:
-    TKVProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProjectInfoNode::TKVProjectInfoNode;
 
 protected:
     void writeOptions() override;
@@ -66,8 +63,7 @@ protected:
 class TKVOwnerProjectInfoNode : public TaiZhouLinHai::TKVOwnerProjectInfoNode
 {
 public:
-    TKVOwnerProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode;
 
 protected:
     void writeTenderAmounts() override;
@@ -78,8 +74,7 @@ protected:
 class TKVZBMaterialNode : public TaiZhouLinHai::TKVZBMaterialNode
 {
 public:
-    TKVZBMaterialNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZBMaterialNode::TKVZBMaterialNode;
 
 protected:
     bool materialsTakeBudgetRate() const override;
@@ -91,7 +86,7 @@ protected:
 class TKVJobNode : public TaiZhouLinHai::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJobNode::TKVJobNode;
 
     // The first 专业工程列表 of any 单位工程列表 whose 专业工程代码 is the unit's NodeCode, without
     // regard to case; null when there is none.

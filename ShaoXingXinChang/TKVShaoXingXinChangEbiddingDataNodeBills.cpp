@@ -15,27 +15,12 @@ const QString Provisional = QStringLiteral("4");
 const QString Primary = QStringLiteral("2");
 } // namespace
 
-TKVFBFXNode::TKVFBFXNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVFBFXNode(element, record, parent)
-{ }
-
 void TKVFBFXNode::writeRootFields(const NUXRecord& row)
 {
     row.setAsBoolean(F::BQRateLocked, false);
 }
 
-TKVJSCSNode::TKVJSCSNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJSCSNode(element, record, parent)
-{ }
-
 void TKVJSCSNode::writeRootFields(const NUXRecord&) { }
-
-TKVTitleNode::TKVTitleNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVTitleNode(element, record, parent)
-{ }
 
 void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 {
@@ -46,11 +31,6 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVBQNode::TKVBQNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBQNode(element, record, parent)
-{ }
 
 void TKVBQNode::writeItemFields(const NUXRecord& row)
 {

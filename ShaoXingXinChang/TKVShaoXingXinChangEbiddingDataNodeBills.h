@@ -13,7 +13,7 @@ namespace ShaoXingXinChang {
 class TKVFBFXNode : public TaiZhouLinHai::TKVFBFXNode
 {
 public:
-    TKVFBFXNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVFBFXNode::TKVFBFXNode;
 
 protected:
     void writeRootFields(const NUXRecord& row) override;
@@ -23,7 +23,7 @@ protected:
 class TKVJSCSNode : public TaiZhouLinHai::TKVJSCSNode
 {
 public:
-    TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJSCSNode::TKVJSCSNode;
 
 protected:
     void writeRootFields(const NUXRecord& row) override;
@@ -33,7 +33,7 @@ protected:
 class TKVTitleNode : public TaiZhouLinHai::TKVTitleNode
 {
 public:
-    TKVTitleNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVTitleNode::TKVTitleNode;
 
 protected:
     void writeTitleFields(const NUXRecord& row) override;
@@ -42,7 +42,7 @@ protected:
 class TKVBQNode : public TaiZhouLinHai::TKVBQNode
 {
 public:
-    TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
     // Code to IsProvisional, then the prices: writeLimitPrice and writeBudget.

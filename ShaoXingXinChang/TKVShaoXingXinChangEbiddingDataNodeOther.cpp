@@ -244,11 +244,6 @@ void TKVProvisionalAmountDetailNode::setProvisionalAmountType(const NUXRecord& r
 
 // ---------------------------------------------------------------------------------------------
 
-TKVProjectProvisionalResDetailRootNode::TKVProjectProvisionalResDetailRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVZGJByCategoryRootNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVEbiddingDataNode* TKVProjectProvisionalResDetailRootNode::createSpecialtyNode(
     const MRWXMLNode& element)
 {
@@ -271,12 +266,6 @@ void TKVProjectProvisionalResDetailNode::writeFields(const NUXRecord& row)
     writeEstimateFields(m_xmlNode, row);
 }
 
-TKVSpecialTechnicalMeasuresDetailNode::TKVSpecialTechnicalMeasuresDetailNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent,
-    const NUXRecord& masterRecord)
-    : TKVJSCSZGJItemNode(element, record, parent, masterRecord)
-{ }
-
 void TKVSpecialTechnicalMeasuresDetailNode::writeFields(const NUXRecord& row)
 {
     writeEstimateFields(m_xmlNode, row);
@@ -286,20 +275,10 @@ void TKVSpecialTechnicalMeasuresDetailNode::writeFields(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
-TKVJRGTitleRootNode::TKVJRGTitleRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGTitleRootNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleRootNode::createTitleNode(const MRWXMLNode& element)
 {
     return new TKVJRGTitleNode(element, NUXRecord(), this);
 }
-
-TKVJRGTitleNode::TKVJRGTitleNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGTitleNode(element, record, parent)
-{ }
 
 int TKVJRGTitleNode::dayWorkCostType() const
 {
@@ -324,11 +303,6 @@ TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleNode::createItemNode(const MRWXML
 {
     return new TKVJRGNode(element, NUXRecord(), this);
 }
-
-TKVJRGNode::TKVJRGNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGNode(element, record, parent)
-{ }
 
 void TKVJRGNode::writeFields(const NUXRecord& row)
 {

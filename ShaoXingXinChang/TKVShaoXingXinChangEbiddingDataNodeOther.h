@@ -86,8 +86,7 @@ protected:
 class TKVProjectProvisionalResDetailRootNode : public TaiZhouLinHai::TKVZGJByCategoryRootNode
 {
 public:
-    TKVProjectProvisionalResDetailRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode;
 
 protected:
     TKVEbiddingDataNode* createSpecialtyNode(const MRWXMLNode& element) override;
@@ -109,8 +108,7 @@ protected:
 class TKVSpecialTechnicalMeasuresDetailNode : public TaiZhouLinHai::TKVJSCSZGJItemNode
 {
 public:
-    TKVSpecialTechnicalMeasuresDetailNode(const MRWXMLNode& element, const NUXRecord& record,
-        ITKVEbiddingDataNode* parent, const NUXRecord& masterRecord);
+    using TaiZhouLinHai::TKVJSCSZGJItemNode::TKVJSCSZGJItemNode;
 
 protected:
     void writeFields(const NUXRecord& row) override;
@@ -120,8 +118,7 @@ protected:
 class TKVJRGTitleRootNode : public TaiZhouLinHai::TKVJRGTitleRootNode
 {
 public:
-    TKVJRGTitleRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGTitleRootNode::TKVJRGTitleRootNode;
 
 protected:
     TKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
@@ -130,8 +127,7 @@ protected:
 class TKVJRGTitleNode : public TaiZhouLinHai::TKVJRGTitleNode
 {
 public:
-    TKVJRGTitleNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGTitleNode::TKVJRGTitleNode;
 
     // 1 when 名称 holds 人工, else 2 when it holds 材料, else 3 when it holds 机械, else 4.
     int dayWorkCostType() const;
@@ -144,7 +140,7 @@ protected:
 class TKVJRGNode : public TaiZhouLinHai::TKVJRGNode
 {
 public:
-    TKVJRGNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGNode::TKVJRGNode;
 
 protected:
     void writeFields(const NUXRecord& row) override;
