@@ -35,7 +35,10 @@ public:
     using TaiZhouLinHai::TKVBidNodeJobNode::TKVBidNodeJobNode;
 
     void read() override;
-    int tradeFromSpecialty() const override;
+
+protected:
+    // 0 is trade 8 and 8 trade 13; the other codes are TaiZhouLinHai's.
+    int tradeOfSpecialty(int specialty) const override;
 };
 
 class TKVZBMaterialNode : public TaiZhouLinHai::TKVZBMaterialNode

@@ -240,7 +240,12 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
     if (!m_xmlNode.hasAttribute(Attrs::Specialty))
         return 1;
-    switch (strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1)) {
+    return tradeOfSpecialty(strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1));
+}
+
+int TKVBidNodeJobNode::tradeOfSpecialty(int specialty) const
+{
+    switch (specialty) {
     case 2:
         return 3;
     case 3:

@@ -146,10 +146,13 @@ public:
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
-    virtual int tradeFromSpecialty() const;
+    // The unit's trade: that of its 专业类型, 1 without one.
+    int tradeFromSpecialty() const;
     void syncEditorDBInfo();
 
 protected:
+    // The trade of a 专业类型 code (-1 for a text that is no number); 1 outside the table.
+    virtual int tradeOfSpecialty(int specialty) const;
     // The fields written before the row is appended, and those that follow the append.
     virtual void writeUnitFields(const NUXRecord& row);
     virtual void writeAppendedFields(const NUXRecord& row);
