@@ -69,19 +69,20 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);
+    return new TKVSummaryNode(element, row, this);
 }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
-    const MRWXMLNode& element)
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TaiZhouLinHai::TKVZGJByCategoryRootNode(
-        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+    return new TaiZhouLinHai::TKVZGJByCategoryRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
     return new TKVZJCostRatiosNode(element, NUXRecord(), this);
 }

@@ -141,61 +141,67 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
     return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+    return new TKVFBFXNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJSCSNode(element, measureTitleRow(2), this);
+    return new TKVJSCSNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVZZCSNode(element, measureTitleRow(1), this);
+    return new TKVZZCSNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOtherNode(element, firstRow(jobTable(T::OtherItemTitle)), this);
+    return new TKVOtherNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVProvisionalAmountDetailRootNode(
-        element, firstRow(jobTable(T::ProvisionalAmountDetail)), this);
+    return new TKVProvisionalAmountDetailRootNode(element, row, this);
 }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
-    const MRWXMLNode& element)
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVProjectProvisionalResDetailRootNode(
-        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+    return new TKVProjectProvisionalResDetailRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJRGTitleRootNode(element, firstRow(jobTable(T::DayWorkItemTitle)), this);
+    return new TKVJRGTitleRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOverallServiceCostRootNode(
-        element, firstRow(jobTable(T::OverallServiceCost)), this);
+    return new TKVOverallServiceCostRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
+    const MRWXMLNode& element, const NUXRecord&)
 {
-    // The section has no row of its own: its lines find theirs.
+    // The section stands on no row of its own: its lines find theirs.
     return new TKVSummaryNode(element, NUXRecord(), this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
     // A resource listed twice brings its material twice.
-    return new TaiZhouLinHai::TKVResourceRootNode(element, NUXRecord(), this, &m_resourceIds,
-        TaiZhouLinHai::TKVResourceRootNode::RepeatedIds::Keep);
+    return new TaiZhouLinHai::TKVResourceRootNode(
+        element, row, this, &m_resourceIds, TaiZhouLinHai::TKVResourceRootNode::RepeatedIds::Keep);
 }
 
 } // namespace ShaoXingXinChang

@@ -107,16 +107,25 @@ public:
 
 protected:
     bool locksEveryProvisionalRate() const override;
-    TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createProvisionalSumsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createProvisionalEstimatesNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createTechMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createOrgMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createOtherItemsNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createProvisionalSumsNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createProvisionalEstimatesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createDayWorkNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createServiceFeesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createResourcesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
 };
 
 } // namespace ShaoXingXinChang
