@@ -13,8 +13,6 @@ namespace Attrs = TaiZhouLinHai::Attrs;
 
 namespace {
 
-const QString Content = QStringLiteral("工程内容");
-
 // The first row, in table order, of that 序号 that the test accepts. Tender texts are compared
 // with the row's values as they stand, never put into a filter.
 NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
@@ -26,17 +24,6 @@ NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
             return row;
     }
     return NUXRecord();
-}
-
-// The fields of an estimate of either table.
-void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
-{
-    row.setAsString(F::SequenceNo, element.attribute(Attrs::SequenceNo));
-    row.setAsString(F::Description, element.attribute(Attrs::Name));
-    row.setAsInteger(F::Quantity, 1);
-    row.setAsString(F::Rate, element.attribute(Attrs::Amount));
-    row.setAsString(F::Content, element.attribute(Content));
-    row.setAsString(F::Remark, element.attribute(Attrs::Remark));
 }
 
 // The rows of the type, in table order; NULL is no type.
@@ -263,14 +250,12 @@ TKVProjectProvisionalResDetailNode::TKVProjectProvisionalResDetailNode(
 
 void TKVProjectProvisionalResDetailNode::writeFields(const NUXRecord& row)
 {
-    writeEstimateFields(m_xmlNode, row);
+    TaiZhouLinHai::writeEstimateFields(m_xmlNode, row);
 }
 
 void TKVSpecialTechnicalMeasuresDetailNode::writeFields(const NUXRecord& row)
 {
-    writeEstimateFields(m_xmlNode, row);
-    if (!technicalRoot().isNull())
-        row.setAsInteger(F::PID, technicalRoot().id());
+    TaiZhouLinHai::writeEstimateFields(m_xmlNode, row);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,7 +94,8 @@ protected:
         const MRWXMLNode& element, const NUXRecord& technicalRoot) override;
 };
 
-// A specialty-work estimate; it reads no nested elements.
+// A specialty-work estimate: the kind's estimate fields, no owner flag; it reads no nested
+// elements.
 class TKVProjectProvisionalResDetailNode : public TaiZhouLinHai::TKVDetailRowNode
 {
 public:
@@ -105,6 +106,7 @@ protected:
     void writeFields(const NUXRecord& row) override;
 };
 
+// A technical-measure estimate: the kind's estimate fields, no owner flag.
 class TKVSpecialTechnicalMeasuresDetailNode : public TaiZhouLinHai::TKVJSCSZGJItemNode
 {
 public:
