@@ -71,10 +71,8 @@ void TKVBQNode::writeRateLimits(const NUXRecord& row)
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
-    ShaoXingXinChang::TKVZZCSItemNode::writeItemFields(row);
+    ShaoXingShengZhou::TKVZZCSItemNode::writeItemFields(row);
     row.setAsFloat(F::BidingBudget, 0);
 }
-
-void TKVZZCSItemNode::writeReferenceRateRemark(const NUXRecord&, const NUXRecord&) { }
 
 } // namespace ShaoXingKeQiao

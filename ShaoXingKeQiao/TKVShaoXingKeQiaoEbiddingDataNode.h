@@ -5,9 +5,9 @@
 // priced by their 综合单价 (with the bill-item limits of host function 335) and organisational
 // items without a budget or a reference-rate remark. Every other class is ShaoXingXinChang's.
 
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouEbiddingDataNode.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNode.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNodeBills.h"
-#include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNodeMeasures.h"
 
 namespace ShaoXingKeQiao {
 
@@ -67,15 +67,14 @@ protected:
     void writeRateLimits(const NUXRecord& row) override;
 };
 
-// An organisational item with a budget of 0 and no reference-rate remark.
-class TKVZZCSItemNode : public ShaoXingXinChang::TKVZZCSItemNode
+// An organisational item with a budget of 0; as in ShaoXingShengZhou, no reference-rate remark.
+class TKVZZCSItemNode : public ShaoXingShengZhou::TKVZZCSItemNode
 {
 public:
-    using ShaoXingXinChang::TKVZZCSItemNode::TKVZZCSItemNode;
+    using ShaoXingShengZhou::TKVZZCSItemNode::TKVZZCSItemNode;
 
 protected:
     void writeItemFields(const NUXRecord& row) override;
-    void writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula) override;
 };
 
 } // namespace ShaoXingKeQiao
