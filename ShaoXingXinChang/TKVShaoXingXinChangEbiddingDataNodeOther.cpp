@@ -26,6 +26,14 @@ NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
     return NUXRecord();
 }
 
+// The first row of the element's 序号 whose Description is the element's 名称.
+NUXRecord otherItemNamedAs(const NUXTable& table, const MRWXMLNode& element)
+{
+    const QString name = element.attribute(Attrs::Name);
+    return firstOtherItem(table, element.attribute(Attrs::SequenceNo),
+        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+}
+
 // The rows of the type, in table order; NULL is no type.
 NUXRecordList rowsOfType(const NUXTable& table, int type)
 {
@@ -96,9 +104,7 @@ void TKVOtherTitleNode::addChildNodes()
 
 void TKVOtherTitleNode::clearOtherTitleUnit()
 {
-    const QString name = attribute(Attrs::Name);
-    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
-        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
     if (!row.isNull())
         row.setAsString(F::Unit, QString());
 }
@@ -117,11 +123,6 @@ NUXTable TKVOtherItemNode::table()
     return m_table;
 }
 
-int TKVOtherItemNode::otherItemTypeFromCode(const QString& code)
-{
-    return TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(code);
-}
-
 void TKVOtherItemNode::read()
 {
     prepareRead();
@@ -134,7 +135,8 @@ void TKVOtherItemNode::read()
 
 void TKVOtherItemNode::updateOtherItemDescription()
 {
-    const int type = otherItemTypeFromCode(attribute(Attrs::Category));
+    const int type
+        = TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(attribute(Attrs::Category));
     const NUXRecord row
         = firstOtherItem(table(), attribute(Attrs::SequenceNo), [type](const NUXRecord& r) {
               return !r.isNull(F::OtherItemTypeID) && r.asInteger(F::OtherItemTypeID) == type;
@@ -145,9 +147,7 @@ void TKVOtherItemNode::updateOtherItemDescription()
 
 void TKVOtherItemNode::updateOtherItemUnit()
 {
-    const QString name = attribute(Attrs::Name);
-    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
-        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
     if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Unit))
         row.setAsString(F::Unit, attribute(Attrs::Unit));
 }

@@ -49,8 +49,6 @@ public:
     void updateOtherItemDescription();
     // The row of the item's 序号 and 名称 takes its 单位, when the element has one.
     void updateOtherItemUnit();
-    // The kind's table of 类别 codes.
-    static int otherItemTypeFromCode(const QString& code);
 };
 
 // 暂列金额明细表 on row 0 of ProvisionalAmountDetail: the rows nest as the elements nest; then the
