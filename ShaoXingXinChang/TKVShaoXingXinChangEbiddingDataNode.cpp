@@ -6,10 +6,7 @@
 #include "TKVShaoXingXinChangEbiddingDataNodeSummary.h"
 
 #include "Source/TKVCostRatios.h"
-#include "Source/TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"
-
-#include <QDebug>
 
 namespace ShaoXingXinChang {
 
@@ -24,14 +21,9 @@ TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode&
     return new TKVBuildingNode(element, NUXRecord(), this);
 }
 
-void TKVBidNode::writeProjectRow(const NUXRecord& project)
+void TKVBidNode::writeProjectCode(const NUXRecord& project)
 {
-    qDebug().noquote() << attribute(Attrs::ProjectName);
-    project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
-    project.setAsInteger(F::NodeType, 0);
     project.setAsString(F::NodeCode, attribute(Attrs::ProjectCode));
-    project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
-    project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
 TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)

@@ -24,7 +24,7 @@ public:
 
 protected:
     TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
-    void writeProjectRow(const NUXRecord& project) override;
+    void writeProjectCode(const NUXRecord& project) override;
 };
 
 class TKVBuildingNode : public TaiZhouLinHai::TKVBuildingNode

@@ -111,10 +111,15 @@ void TKVBidNode::writeProjectRow(const NUXRecord& project)
     qDebug().noquote() << attribute(Attrs::ProjectName);
     project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
     project.setAsInteger(F::NodeType, 0);
-    project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+    writeProjectCode(project);
     project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
-    project.setAsBoolean(F::IsOwnerNode, true);
     project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+}
+
+void TKVBidNode::writeProjectCode(const NUXRecord& project)
+{
+    project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+    project.setAsBoolean(F::IsOwnerNode, true);
 }
 
 TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)

@@ -110,7 +110,10 @@ public:
 protected:
     virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);
     // The fields of the NodeType-0 row.
-    virtual void writeProjectRow(const NUXRecord& project);
+    void writeProjectRow(const NUXRecord& project);
+    // Where the row takes the project's 项目编号, and its owner flag: OwnerGUID, and an owner
+    // node here.
+    virtual void writeProjectCode(const NUXRecord& project);
 
 private:
     NodeMap m_nodeMap;
