@@ -38,8 +38,6 @@ NUXModel TKVEbiddingDataNode::jobModel()
 
 void TKVEbiddingDataNode::setRootElement(const MRWXMLNode& element) { m_rootElement = element; }
 
-MRWXMLNode TKVEbiddingDataNode::rootElement() const { return m_rootElement; }
-
 void TKVEbiddingDataNode::setXmlNode(const MRWXMLNode& element) { m_xmlNode = element; }
 
 NUXTable TKVEbiddingDataNode::jobTable(const QString& name) { return modelTable(jobModel(), name); }
@@ -145,8 +143,6 @@ TKVBuildingNode::TKVBuildingNode(
 {
     m_nodeKind = 9;
 }
-
-NUXRecord TKVBuildingNode::editorRecord() const { return m_editorRecord; }
 
 void TKVBuildingNode::read()
 {

@@ -77,7 +77,6 @@ public:
     // the node's own row when the parent has none). Kept once found.
     NUXModel jobModel();
     void setRootElement(const MRWXMLNode& element);
-    MRWXMLNode rootElement() const;
     void setXmlNode(const MRWXMLNode& element);
 
 protected:
@@ -129,7 +128,6 @@ public:
     void read() override;
     void addChildNodes() override;
     void addBuildingEditorRec(const NUXRecord& building);
-    NUXRecord editorRecord() const;
 
 protected:
     virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element);
