@@ -6,14 +6,10 @@
 
 namespace NingBoXiangShan {
 
-TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVBidNodeJobNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building)
 {
-    return new TKVBuildingNode(element, NUXRecord(), this);
-}
-
-TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
 }
 
 // ---------------------------------------------------------------------------------------------

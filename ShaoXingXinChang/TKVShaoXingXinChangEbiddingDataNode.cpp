@@ -26,9 +26,10 @@ void TKVBidNode::writeProjectCode(const NUXRecord& project)
     project.setAsString(F::NodeCode, attribute(Attrs::ProjectCode));
 }
 
-TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVBidNodeJobNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building)
 {
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
 }
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)

@@ -22,6 +22,9 @@ class TKVBidNode : public TaiZhouLinHai::TKVBidNode
 public:
     using TaiZhouLinHai::TKVBidNode::TKVBidNode;
 
+    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building) override;
+
 protected:
     TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
     void writeProjectCode(const NUXRecord& project) override;
@@ -33,7 +36,6 @@ public:
     using TaiZhouLinHai::TKVBuildingNode::TKVBuildingNode;
 
 protected:
-    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element) override;
     void writeBuildingFields(const NUXRecord& row) override;
 };
 

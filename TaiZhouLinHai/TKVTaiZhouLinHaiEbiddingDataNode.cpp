@@ -125,6 +125,11 @@ TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
     return new TKVBuildingNode(element, NUXRecord(), this);
 }
 
+TKVBidNodeJobNode* TKVBidNode::createUnitNode(const MRWXMLNode& element, TKVBuildingNode* building)
+{
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
+}
+
 void TKVBidNode::addChildNodes()
 {
     if (m_rootElement.isNull())
@@ -191,15 +196,15 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& building)
     }
 }
 
-TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
-}
-
 void TKVBuildingNode::addChildNodes()
 {
-    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
-        createUnitNode(unit);
+    auto* root = dynamic_cast<TKVBidNode*>(parentDataNode());
+    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit)) {
+        if (root)
+            root->createUnitNode(unit, this);
+        else
+            new TKVBidNodeJobNode(unit, NUXRecord(), this);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,6 +105,9 @@ public:
     void addChildNodes() override;
     void fillBidNodeRecords();
     NodeMap& nodeMap();
+    // The node of one unit under a building of the project. The root makes it, so that a region
+    // whose units read differently replaces that one class.
+    virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element, TKVBuildingNode* building);
 
 protected:
     virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);
@@ -130,7 +133,6 @@ public:
     void addBuildingEditorRec(const NUXRecord& building);
 
 protected:
-    virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element);
     // The fields written before the row is appended, and those that follow the append.
     virtual void writeBuildingFields(const NUXRecord& row);
     virtual void writeAppendedFields(const NUXRecord& row);
