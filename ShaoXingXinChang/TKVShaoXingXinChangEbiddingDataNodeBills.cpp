@@ -12,7 +12,6 @@ namespace Attrs = TaiZhouLinHai::Attrs;
 
 namespace {
 const QString Provisional = QStringLiteral("4");
-const QString Primary = QStringLiteral("2");
 } // namespace
 
 void TKVFBFXNode::writeRootFields(const NUXRecord& row)
@@ -34,20 +33,10 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 
 void TKVBQNode::writeItemFields(const NUXRecord& row)
 {
-    const QString dataType = attribute(Attrs::DataType);
-    row.setAsString(F::Code, attribute(QStringLiteral("项目编码")));
-    row.setAsString(F::Description, attribute(QStringLiteral("项目名称")));
-    row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
-    row.setAsString(F::Unit, attribute(QStringLiteral("计量单位")));
+    TaiZhouLinHai::TKVBQNode::writeItemFields(row);
+    // An item of this format is no owner node.
     row.setIsNull(F::IsOwnerNode, true);
-    if (isUnderMeasures()) {
-        row.setAsBoolean(F::IsQuantifiableBill, true);
-        row.setAsInteger(F::EstiStyle, 2);
-    }
-    row.setAsBoolean(F::PrimaryBQItem, dataType == Primary);
-    row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsBoolean(F::IsProvisional, dataType == Provisional);
-    writeLimitPrice(row);
+    row.setAsBoolean(F::IsProvisional, attribute(Attrs::DataType) == Provisional);
     writeBudget(row);
 }
 

@@ -45,12 +45,13 @@ public:
     using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
-    // Code to IsProvisional, then the prices: writeLimitPrice and writeBudget.
+    // The kind's fields with this format's writeLimitPrice, then no owner flag, IsProvisional and
+    // writeBudget.
     void writeItemFields(const NUXRecord& row) override;
     // The bill library, the provisional rate, the rate limits, then the quantity.
     void writeAppendedFields(const NUXRecord& row) override;
     // UpperRate from 最高限价 when that is a number other than 0.
-    virtual void writeLimitPrice(const NUXRecord& row);
+    void writeLimitPrice(const NUXRecord& row) override;
     // BidingBudget 0.
     virtual void writeBudget(const NUXRecord& row);
     // LockedBQRate from 综合单价 on a provisional item, after the bill library has seen it.
