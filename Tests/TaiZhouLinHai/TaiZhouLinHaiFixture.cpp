@@ -1,5 +1,6 @@
 #include "TaiZhouLinHaiFixture.h"
 
+#include "NingBoXiangShan/TKVNingBoXiangShanImportData.h"
 #include "NingBoYinZhou/TKVNingBoYinZhouImportData.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -13,17 +14,22 @@
 
 namespace TaiZhouLinHaiTests {
 
-KindRegion taiZhouLinHaiRegion()
+KindRegion taiZhouLinHaiRegion(const QString& fixtures)
 {
     return {QStringLiteral("TaiZhouLinHai"), TaiZhouLinHai::TKVImportData::FunctionId,
-        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); },
-        QStringLiteral("TaiZhouLinHai")};
+        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); }, fixtures};
 }
 
 KindRegion ningBoYinZhouRegion(const QString& fixtures)
 {
     return {QStringLiteral("NingBoYinZhou"), NingBoYinZhou::TKVImportData::FunctionId,
         [] { return std::make_unique<NingBoYinZhou::TKVImportData>(); }, fixtures};
+}
+
+KindRegion ningBoXiangShanRegion(const QString& fixtures)
+{
+    return {QStringLiteral("NingBoXiangShan"), NingBoXiangShan::TKVImportData::FunctionId,
+        [] { return std::make_unique<NingBoXiangShan::TKVImportData>(); }, fixtures};
 }
 
 ::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind()
@@ -144,6 +150,16 @@ QString ImportFixture::projectInfo(const QString& keyField, const QString& key, 
             return row.asString(TKVFieldNames::Content);
     }
     return QStringLiteral("<no row>");
+}
+
+QStringList ImportFixture::unitCalls() const
+{
+    QStringList names;
+    for (const QString& name : host.callNames()) {
+        if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
+            names.append(name);
+    }
+    return names;
 }
 
 } // namespace TaiZhouLinHaiTests

@@ -33,9 +33,12 @@ struct KindRegion
     QString fixtures;
 };
 
-KindRegion taiZhouLinHaiRegion();
+// TaiZhouLinHai over the tenders of the folder.
+KindRegion taiZhouLinHaiRegion(const QString& fixtures = QStringLiteral("TaiZhouLinHai"));
 // NingBoYinZhou over the tenders of the folder (TaiZhouLinHai's for the behaviour they share).
 KindRegion ningBoYinZhouRegion(const QString& fixtures = QStringLiteral("TaiZhouLinHai"));
+// NingBoXiangShan over the tenders of the folder.
+KindRegion ningBoXiangShanRegion(const QString& fixtures = QStringLiteral("NingBoXiangShan"));
 // The regions that read a section as TaiZhouLinHai does, for the tests of that behaviour.
 ::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind();
 std::string regionName(const ::testing::TestParamInfo<KindRegion>& info);
@@ -70,6 +73,8 @@ protected:
     NUXModel newJobModel() const;
     // The ProjectInfo row's Content for a key.
     QString projectInfo(const QString& keyField, const QString& key, int titleId) const;
+    // The host calls of a unit's after-import steps (jobReady, dealProvisionalBQ), in order.
+    QStringList unitCalls() const;
 
     RecordingHost host;
     NUXModel project;
