@@ -184,15 +184,9 @@ void TKVProvisionalAmountDetailRootNode::linkProvisionalAmountRows()
     }
 }
 
-TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRowNode(element, record, parent, T::ProvisionalAmountDetail)
-{ }
-
 void TKVProvisionalAmountDetailNode::addChildNodes()
 {
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+    addNestedRows<TKVProvisionalAmountDetailNode>();
 }
 
 void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)

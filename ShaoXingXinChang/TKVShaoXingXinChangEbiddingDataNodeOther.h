@@ -66,11 +66,11 @@ protected:
     void afterImport() override;
 };
 
-class TKVProvisionalAmountDetailNode : public TaiZhouLinHai::TKVDetailRowNode
+// One provisional sum on the kind's: its own fields and type, and nested rows of its own class.
+class TKVProvisionalAmountDetailNode : public TaiZhouLinHai::TKVProvisionalAmountDetailNode
 {
 public:
-    TKVProvisionalAmountDetailNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode;
 
     void addChildNodes() override;
     // OtherItemTypeID (and PID) by 类别: "1" 11, "2" 12, "3" 14 without a base amount, "3.1" 0.

@@ -213,8 +213,7 @@ TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(
 
 void TKVProvisionalAmountDetailNode::addChildNodes()
 {
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+    addNestedRows<TKVProvisionalAmountDetailNode>();
 }
 
 void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)
@@ -262,11 +261,7 @@ TKVZYGCZGJItemNode::TKVZYGCZGJItemNode(
     : TKVDetailRowNode(element, record, parent, T::ProjectProvisionalResDetail)
 { }
 
-void TKVZYGCZGJItemNode::addChildNodes()
-{
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVZYGCZGJItemNode(element, NUXRecord(), this);
-}
+void TKVZYGCZGJItemNode::addChildNodes() { addNestedRows<TKVZYGCZGJItemNode>(); }
 
 void TKVZYGCZGJItemNode::writeFields(const NUXRecord& row)
 {

@@ -44,6 +44,13 @@ public:
 
 protected:
     virtual void writeFields(const NUXRecord& row) = 0;
+    // One node of that class per child element: the rows nest as the elements nest.
+    template<class Node>
+    void addNestedRows()
+    {
+        for (const MRWXMLNode& element : childElements(m_xmlNode))
+            new Node(element, NUXRecord(), this);
+    }
 
 private:
     QString m_tableName;
