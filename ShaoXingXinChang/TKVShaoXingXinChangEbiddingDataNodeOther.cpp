@@ -154,11 +154,6 @@ void TKVOtherItemNode::updateOtherItemUnit()
 
 // ---------------------------------------------------------------------------------------------
 
-TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRootNode(element, record, parent, QString(), T::ProvisionalAmountDetail, F::PID)
-{ }
-
 void TKVProvisionalAmountDetailRootNode::addChildNodes()
 {
     for (const MRWXMLNode& element : childElements(m_xmlNode))
@@ -294,12 +289,6 @@ void TKVJRGNode::writeFields(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVOverallServiceCostRootNode::TKVOverallServiceCostRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRootNode(
-        element, record, parent, T::OverallServiceCost, T::OverallServiceCost, F::PID)
-{ }
 
 void TKVOverallServiceCostRootNode::addChildNodes()
 {

@@ -53,11 +53,10 @@ public:
 
 // 暂列金额明细表 on row 0 of ProvisionalAmountDetail: the rows nest as the elements nest; then the
 // sub-item rows (type 0) go under the first provisional-sum row of type 14.
-class TKVProvisionalAmountDetailRootNode : public TaiZhouLinHai::TKVDetailRootNode
+class TKVProvisionalAmountDetailRootNode : public TaiZhouLinHai::TKVProvisionalAmountDetailRootNode
 {
 public:
-    TKVProvisionalAmountDetailRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode;
 
     void addChildNodes() override;
     void linkProvisionalAmountRows();
@@ -149,11 +148,10 @@ protected:
 // 总承包服务费项目表 on row 0 of OverallServiceCost: one row per child; then the sub-rows (types 0
 // and 1) go under the first head row of their kind (15 and 16), and a row with rows under it
 // keeps no base amount and no rate.
-class TKVOverallServiceCostRootNode : public TaiZhouLinHai::TKVDetailRootNode
+class TKVOverallServiceCostRootNode : public TaiZhouLinHai::TKVOverallServiceCostRootNode
 {
 public:
-    TKVOverallServiceCostRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOverallServiceCostRootNode::TKVOverallServiceCostRootNode;
 
     void addChildNodes() override;
     void linkOverallServiceRows();
