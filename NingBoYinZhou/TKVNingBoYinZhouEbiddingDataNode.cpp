@@ -95,9 +95,8 @@ void TKVJobNode::applyCostRatios()
 
 // ---------------------------------------------------------------------------------------------
 
-void TKVBQNode::writeItemFields(const NUXRecord& row)
+void TKVBQNode::writeBudget(const NUXRecord& row)
 {
-    TaiZhouLinHai::TKVBQNode::writeItemFields(row);
     // A text that is no number reads as 0, and a budget of 0 is none.
     const double budget = strToFloat(attribute(QStringLiteral("综合单价")));
     if (!sameFloat(static_cast<float>(budget), 0.0f))

@@ -60,7 +60,7 @@ public:
     using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
-    void writeItemFields(const NUXRecord& row) override;
+    void writeBudget(const NUXRecord& row) override;
     void writeLimitingRate(const NUXRecord& row) override;
     bool takesProvisionalState() const override;
     void writeProvisionalState(const NUXRecord& row) override;

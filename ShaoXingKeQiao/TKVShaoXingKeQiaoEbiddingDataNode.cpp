@@ -53,7 +53,7 @@ void TKVBQNode::writeBudget(const NUXRecord& row)
     row.setAsFloat(F::BidingBudget, strToFloat(attribute(Price)));
 }
 
-void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, row.asFloat(F::BidingBudget));

@@ -61,7 +61,7 @@ protected:
     // BidingBudget from 综合单价; 0 when it is empty or no number.
     void writeBudget(const NUXRecord& row) override;
     // A provisional item is locked at its budget as the row holds it after the bill library.
-    void writeProvisionalRate(const NUXRecord& row) override;
+    void writeProvisionalState(const NUXRecord& row) override;
     // With function 335 on, a non-provisional item gets UpperRate and LowerRate around the
     // LimitingRate the bill library left in it (none without one), by the project's rate options.
     void writeRateLimits(const NUXRecord& row) override;

@@ -37,7 +37,6 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
     // An item of this format is no owner node.
     row.setIsNull(F::IsOwnerNode, true);
     row.setAsBoolean(F::IsProvisional, attribute(Attrs::DataType) == Provisional);
-    writeBudget(row);
 }
 
 void TKVBQNode::writeLimitPrice(const NUXRecord& row)
@@ -53,12 +52,12 @@ void TKVBQNode::writeBudget(const NUXRecord& row) { row.setAsFloat(F::BidingBudg
 void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
-    writeProvisionalRate(row);
+    writeProvisionalState(row);
     writeRateLimits(row);
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
 }
 
-void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));

@@ -45,17 +45,17 @@ public:
     using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
-    // The kind's fields with this format's writeLimitPrice, then no owner flag, IsProvisional and
-    // writeBudget.
+    // The kind's fields with this format's limit price and budget, then no owner flag and
+    // IsProvisional.
     void writeItemFields(const NUXRecord& row) override;
     // The bill library, the provisional rate, the rate limits, then the quantity.
     void writeAppendedFields(const NUXRecord& row) override;
     // UpperRate from 最高限价 when that is a number other than 0.
     void writeLimitPrice(const NUXRecord& row) override;
     // BidingBudget 0.
-    virtual void writeBudget(const NUXRecord& row);
+    void writeBudget(const NUXRecord& row) override;
     // LockedBQRate from 综合单价 on a provisional item, after the bill library has seen it.
-    virtual void writeProvisionalRate(const NUXRecord& row);
+    void writeProvisionalState(const NUXRecord& row) override;
     // UpperRate and LowerRate from what the bill library left in the row; none here.
     virtual void writeRateLimits(const NUXRecord& row);
 };
