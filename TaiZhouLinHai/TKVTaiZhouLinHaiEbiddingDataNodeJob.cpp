@@ -22,34 +22,44 @@ namespace T = TKVTableNames;
 
 namespace {
 
-QString sectionTag(TKVJobNode::Section section)
+// Where a section stands: the tag of its element, and the table whose first row is the section's
+// template row (none for a section without one) or, for the measures, the type of their
+// measure-title row.
+struct SectionPlace
+{
+    QString tag;
+    QString table;
+    int measureTitleType = 0;
+};
+
+SectionPlace placeOf(TKVJobNode::Section section)
 {
     using Section = TKVJobNode::Section;
     switch (section) {
     case Section::Summary:
-        return Tags::Summary;
+        return {Tags::Summary, T::Summary};
     case Section::Bills:
-        return Tags::Bills;
+        return {Tags::Bills, T::FBFXBQItemTitle};
     case Section::TechMeasures:
-        return Tags::TechMeasures;
+        return {Tags::TechMeasures, QString(), 2};
     case Section::OrgMeasures:
-        return Tags::OrgMeasures;
+        return {Tags::OrgMeasures, QString(), 1};
     case Section::OtherItems:
-        return Tags::OtherItems;
+        return {Tags::OtherItems, T::OtherItemTitle};
     case Section::ProvisionalSums:
-        return Tags::ProvisionalSums;
+        return {Tags::ProvisionalSums, T::ProvisionalAmountDetail};
     case Section::ProvisionalEstimates:
-        return Tags::ProvisionalEstimates;
+        return {Tags::ProvisionalEstimates, T::ProjectProvisionalResDetail};
     case Section::DayWork:
-        return Tags::DayWork;
+        return {Tags::DayWork, T::DayWorkItemTitle};
     case Section::ServiceFees:
-        return Tags::ServiceFees;
+        return {Tags::ServiceFees, T::OverallServiceCost};
     case Section::FeeRates:
-        return Tags::FeeRates;
+        return {Tags::FeeRates, QString()};
     case Section::Resources:
-        return Tags::Resources;
+        return {Tags::Resources, QString()};
     }
-    return QString();
+    return {};
 }
 
 } // namespace
@@ -104,7 +114,7 @@ bool TKVJobNode::readsMissingSection(Section) const { return true; }
 
 TKVEbiddingDataNode* TKVJobNode::createSectionNode(Section section, const MRWXMLNode& content)
 {
-    const MRWXMLNode element = firstChildElement(content, sectionTag(section));
+    const MRWXMLNode element = firstChildElement(content, placeOf(section).tag);
     if (element.isNull() && !readsMissingSection(section))
         return nullptr;
     const NUXRecord row = sectionRecord(section);
@@ -137,30 +147,10 @@ TKVEbiddingDataNode* TKVJobNode::createSectionNode(Section section, const MRWXML
 
 NUXRecord TKVJobNode::sectionRecord(Section section)
 {
-    switch (section) {
-    case Section::Summary:
-        return firstRow(jobTable(T::Summary));
-    case Section::Bills:
-        return firstRow(jobTable(T::FBFXBQItemTitle));
-    case Section::TechMeasures:
-        return measureTitleRow(2);
-    case Section::OrgMeasures:
-        return measureTitleRow(1);
-    case Section::OtherItems:
-        return firstRow(jobTable(T::OtherItemTitle));
-    case Section::ProvisionalSums:
-        return firstRow(jobTable(T::ProvisionalAmountDetail));
-    case Section::ProvisionalEstimates:
-        return firstRow(jobTable(T::ProjectProvisionalResDetail));
-    case Section::DayWork:
-        return firstRow(jobTable(T::DayWorkItemTitle));
-    case Section::ServiceFees:
-        return firstRow(jobTable(T::OverallServiceCost));
-    case Section::FeeRates:
-    case Section::Resources:
-        break;
-    }
-    return NUXRecord();
+    const SectionPlace place = placeOf(section);
+    if (place.measureTitleType != 0)
+        return measureTitleRow(place.measureTitleType);
+    return place.table.isEmpty() ? NUXRecord() : firstRow(jobTable(place.table));
 }
 
 TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
