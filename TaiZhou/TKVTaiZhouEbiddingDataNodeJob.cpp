@@ -60,6 +60,11 @@ void TKVJobNode::afterProvisionalItems() { }
 void TKVJobNode::afterImportUpdate()
 {
     copyJobTemplateOption();
+    linkTenderMaterials();
+}
+
+void TKVJobNode::linkTenderMaterials()
+{
     linkZBMaterials(jobTable(T::BQZBMaterial));
     linkZBMaterials(jobTable(T::MeasureZBMaterial));
     copyBQZBMaterialToHost(true);

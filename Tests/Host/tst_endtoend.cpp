@@ -600,6 +600,86 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"}},
             {QStringLiteral("技术措施 节点为空"),
                 QStringLiteral("费用【HDYS-FY-0101-3】的费用类型【6】没有对应的汇总记录，未导入")}},
+        // HangZhouYuanLin: TaiZhou's units and materials (read as QuZhouXE's) with HangZhou's bid
+        // rows, organisational items, fee items and other items; its editor units run the unit's
+        // after-import steps and write nothing into their models.
+        {"HangZhouYuanLin", QStringLiteral("examples/HangZhouYuanLin/park-landscape.xml"),
+            {QStringLiteral("--region"), QStringLiteral("HangZhouYuanLin")},
+            {{3, "杭州市某公园景观提升工程", "unit-2.NUX"}, {4, "公园主园区", "unit-4.NUX"},
+                {2, "主园区绿化工程", "unit-5.NUX"}, {2, "主园区园建工程", "unit-6.NUX"},
+                {4, "滨水步道", "unit-8.NUX"}, {2, "滨水步道景观照明工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 8},
+                {"project.NUX", "AssignMaterial", 1}, {"project.NUX", "TentativeMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"project.NUX", "BQZBMaterial", 3},
+                {"unit-2.NUX", "OtherItem", 4}, {"unit-2.NUX", "CSXM:MeasureItem", 3},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 5}, {"unit-5.NUX", "FBFX:BQItem", 4},
+                {"unit-5.NUX", "FBFX:NormItem", 4}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 3},
+                {"unit-5.NUX", "CSXM:MeasureItem", 7}, {"unit-5.NUX", "CSXM:FormulaEstiItem", 6},
+                {"unit-5.NUX", "CSXM:NormItem", 1}, {"unit-5.NUX", "Summary", 5},
+                {"unit-5.NUX", "BQZBMaterial", 2}, {"unit-5.NUX", "MeasureZBMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "ProvideRateMaterial", 1}, {"unit-5.NUX", "OtherItem", 10},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "OverallServiceCost", 3}, {"unit-5.NUX", "DayWorkItemTitle", 5},
+                {"unit-5.NUX", "DayWorkItem", 4}, {"unit-6.NUX", "FBFX:BQItem", 2},
+                {"unit-6.NUX", "CSXM:MeasureItem", 1}, {"unit-6.NUX", "BQZBMaterial", 1},
+                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "OtherItem", 1},
+                {"unit-9.NUX", "OverallServiceCost", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "杭州市某公园景观提升工程"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderAgentLegal'", "Content", "吴佳"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "一、工程概况：杭州市某公园景观提升工程，含主园区绿化、园建及滨水步道景观照明。"
+                    "\n二、编制依据：本工程招标文件、设计图纸及浙江省园林绿化工程现行计价依据。\n三"
+                    "、"
+                    "其他说明：苗木规格以胸径、冠幅为准，暂列金额按分部分项工程费的5%计取。"},
+                {"project.NUX", "BidNode", "NodeType = 3", "BQLocked", "false"},
+                {"project.NUX", "BidNode", "NodeType = 3", "Trade", "1"},
+                {"project.NUX", "BidNode", "BidNodeID = 4", "Trade", ""},
+                {"project.NUX", "BidNode", "SequenceNo = '01'", "Trade", "11"},
+                {"project.NUX", "BidNode", "SequenceNo = '01'", "NodeCode", ""},
+                {"project.NUX", "BidNode", "SequenceNo = '02'", "Trade", "12"},
+                {"project.NUX", "BidNode", "SequenceNo = '03'", "Trade", "13"},
+                {"project.NUX", "AssignMaterial", "GUID = 'YLCL-0001'", "MarketTaxRate", "1550"},
+                {"project.NUX", "AssignMaterial", "GUID = 'YLCL-0001'", "QuantityHyder", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'YLCL-0003'", "MarketRate", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'YLCL-0003'", "RateHyder", "70"},
+                {"project.NUX", "BQZBMaterial", "GUID = 'YLCL-0002'", "BidNodeID", "6"},
+                {"unit-2.NUX", "Option", "ID = 1", "BQLocked", "false"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQLocked", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", "MeasureItemTitleTypeID = 1", "IsOwnerNode",
+                    "true"},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", "Description = '树木支撑'", "Code",
+                    "050403"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050101009001'", "Order", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050101009001'", "WorkScope",
+                    "取土、运土、回填、找平"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050102001002'", "IsProvisional", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTitleID", "2"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2.1'", "PID", "7"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2.1'", "QuantityExpr", "2"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1'", "OrgCostRatioHyper", "1.2"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1'", "CostRatio",
+                    "7.04"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02'", "OtherItemTypeID", "8"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02'", "BaseAmount", "0"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02-03'", "BaseAmount", ""},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-07'", "OtherItemTypeID", "13"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'HZYL-QT-01-01-02'", "PID",
+                    "2"},
+                {"unit-5.NUX", "OverallServiceCost", "OwnerGUID = 'HZYL-QT-04-01'", "CostRatio",
+                    "1.5"},
+                {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'HZYL-QT-03-4'", "CostTypeID",
+                    "13"},
+                {"unit-5.NUX", "DayWorkItem", "OwnerGUID = 'HZYL-QT-03-3-1'", "Rate", "1050"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "Description",
+                    "社会保险费及住房公积金"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '800'", "Value", "11.96"},
+                {"unit-6.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "10.2"}},
+            {QStringLiteral("技术措施 节点为空"),
+                QStringLiteral("招标材料【YLCL-0004】的状态【4】不是 1、2 或 3，未导入")}},
         // WenZhouRuiAn: no editor units (their files keep the template), the units in tree
         // order; the bid structure, project information, every section of the building works
         // and the units' materials merged into the project's.
@@ -1206,6 +1286,24 @@ TEST_F(HostCommands, progressGoesToStandardError)
     }
     EXPECT_FALSE(run.out.contains("[1/3]"));
     EXPECT_TRUE(QFileInfo::exists(sandbox.logFile()));
+}
+
+// HangZhouYuanLin's editor units are reported ready as its units are.
+TEST_F(HostCommands, progressShowsTheHangZhouYuanLinEditorsReady)
+{
+    const HostSandbox::Run run = sandbox.run({QStringLiteral("import"),
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/HangZhouYuanLin/park-landscape.xml"),
+        QStringLiteral("--region"), QStringLiteral("HangZhouYuanLin"), QStringLiteral("--out"),
+        sandbox.scratch() + "/out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    int at = 0;
+    for (const char* line : {"[1/6] the bid editor", "sections of BidNodeID 2 read",
+             "[2/6] the building editor", "sections of BidNodeID 4 read",
+             "[5/6] the building editor", "sections of BidNodeID 8 read"}) {
+        const int found = run.err.indexOf(QLatin1String(line), at);
+        EXPECT_GE(found, 0) << line << "\n" << run.err.toStdString();
+        at = std::max(at, found);
+    }
 }
 
 TEST_F(HostCommands, defaultOutputLiesBesideTheTender)

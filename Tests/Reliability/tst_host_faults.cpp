@@ -34,6 +34,7 @@ const RegionTender regionTenders[] = {
     {"TaiZhou", "TaiZhou/tender.xml", 0},
     {"QuZhouXE", "TaiZhou/tender.xml", 0},
     {"JinHuaHengDian", "TaiZhou/tender.xml", 0},
+    {"HangZhouYuanLin", "TaiZhou/tender.xml", 0},
     {"NingBoYinZhou", "NingBoYinZhou/tender.xml", 0},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", 266},
 };

@@ -166,6 +166,8 @@ const Repetition repetitions[] = {
     {"QuZhouXE", "TaiZhou/tender.xml", true},
     {"JinHuaHengDian", "TaiZhou/tender.xml", false},
     {"JinHuaHengDian", "TaiZhou/tender.xml", true},
+    {"HangZhouYuanLin", "TaiZhou/tender.xml", false},
+    {"HangZhouYuanLin", "TaiZhou/tender.xml", true},
     {"NingBoYinZhou", "NingBoYinZhou/tender.xml", false},
     {"NingBoYinZhou", "NingBoYinZhou/tender.xml", true},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", false},

@@ -2,6 +2,7 @@
 
 #include "TKVHostServices.h"
 
+#include "HangZhouYuanLin/TKVHangZhouYuanLinImportData.h"
 #include "JinHuaHengDian/TKVJinHuaHengDianImportData.h"
 #include "QuZhouXE/TKVQuZhouXEImportData.h"
 #include "Source/TKVRunContext.h"
@@ -39,6 +40,16 @@ std::vector<KindRegion> kindRegions()
     jinHuaHengDian.readsAllMaterialFields = false;
     jinHuaHengDian.nestsOrganisationalItems = true;
 
+    // HangZhouYuanLin's bid structure, organisational items, fee items and other items are
+    // HangZhou's: the suites of TaiZhou's reading of those leave it out and its folder tests them.
+    RegionTraits hangZhouYuanLin;
+    hangZhouYuanLin.unitRowLog.clear();
+    hangZhouYuanLin.editorsTakeTemplateOptions = false;
+    hangZhouYuanLin.readsAllMaterialFields = false;
+    hangZhouYuanLin.nestsOrganisationalItems = true;
+    hangZhouYuanLin.readsOrganisationalQuantity = true;
+    hangZhouYuanLin.ownsOrganisationalItems = false;
+
     return {
         {"TaiZhou", TaiZhou::TKVImportData::FunctionId,
             [] { return std::make_unique<TaiZhou::TKVImportData>(); }},
@@ -46,6 +57,8 @@ std::vector<KindRegion> kindRegions()
             [] { return std::make_unique<QuZhouXE::TKVImportData>(); }, quZhouXE},
         {"JinHuaHengDian", JinHuaHengDian::TKVImportData::FunctionId,
             [] { return std::make_unique<JinHuaHengDian::TKVImportData>(); }, jinHuaHengDian},
+        {"HangZhouYuanLin", HangZhouYuanLin::TKVImportData::FunctionId,
+            [] { return std::make_unique<HangZhouYuanLin::TKVImportData>(); }, hangZhouYuanLin},
     };
 }
 

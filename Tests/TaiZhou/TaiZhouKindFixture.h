@@ -30,7 +30,8 @@ namespace TaiZhouKind {
 // the regions that have it (kindRegionsWhere); the region's own folder tests the rest.
 struct RegionTraits
 {
-    // The line that tells of a unit row ("创建单位节点 ： " before the append in TaiZhou).
+    // The line that tells of a unit row ("创建单位节点 ： " before the append in TaiZhou); empty
+    // where none does.
     QString unitRowLog = QStringLiteral("创建单位节点 ： ");
     bool readsProjectCode = true; // BidCode takes 项目编号
     // The ProjectInfo rows of 招标代理人 and 招标代理人法人.
@@ -43,6 +44,7 @@ struct RegionTraits
     bool readsAllMaterialFields = true;
     bool nestsOrganisationalItems = false; // 组措记录 children are items of their own
     bool readsOrganisationalQuantity = false; // an organisational item's 数量 into QuantityExpr
+    bool ownsOrganisationalItems = true; // IsOwnerNode on each organisational item
 };
 
 struct KindRegion

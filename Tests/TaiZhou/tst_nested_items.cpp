@@ -62,7 +62,7 @@ TEST_P(NestedOrganisationalItems, AreReadDepthFirstInDocumentOrderUnderTheirPare
         const NUXRecord row = rows[i];
         EXPECT_EQ(row.asString(F::Code), QLatin1String(e.code)) << i;
         EXPECT_EQ(row.asInteger(F::EstiStyle), e.estiStyle) << e.code;
-        EXPECT_TRUE(row.asBoolean(F::IsOwnerNode)) << e.code;
+        EXPECT_EQ(row.asBoolean(F::IsOwnerNode), traits().ownsOrganisationalItems) << e.code;
         EXPECT_EQ(row.asString(F::OwnerGUID),
             QStringLiteral("Z") + QString::fromLatin1(e.code).replace(QLatin1Char('.'), '-'))
             << e.code;

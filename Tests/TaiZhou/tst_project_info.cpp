@@ -26,6 +26,10 @@ protected:
     }
 };
 
+// What the editor imports of every region of the kind share, whatever their editors read.
+class EditorRows : public EditorUnits
+{ };
+
 } // namespace
 
 TEST_P(ProjectInfo, WritesTheOptionsTheRowsAndThePrefaceThenTellsTheHost)
@@ -128,7 +132,7 @@ TEST_P(EditorUnits, TakeTheTradeAndTheTemplateOptionsOnly)
         << host.callNames().join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_P(EditorUnits, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
+TEST_P(EditorRows, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
 {
     const NUXRecord row = bidRowNamed(QStringLiteral("台州市测试中学综合楼工程"), 3);
     // Without 项目管理 the tree has no node for the editor's project row.
@@ -145,4 +149,7 @@ TEST_P(EditorUnits, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, ProjectInfo, testing::ValuesIn(kindRegions()), regionName);
-INSTANTIATE_TEST_SUITE_P(Kind, EditorUnits, testing::ValuesIn(kindRegions()), regionName);
+// HangZhouYuanLin's editor units run the unit's after-import steps; its folder tests them.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, EditorUnits, testing::ValuesIn(kindRegionsExcept({"HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(Kind, EditorRows, testing::ValuesIn(kindRegions()), regionName);

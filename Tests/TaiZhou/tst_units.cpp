@@ -232,9 +232,17 @@ TEST_P(Units, WritesTheFeeRatesIntoTheSummaryAndTheRegionalRates)
     }
 }
 
-// The fee items of the regions in which any 费用类型 but "4" is the Summary row of type 900, and
-// a fee item whose row is missing still gets its node.
+// What every region of the kind does alike in a unit, whatever its sections read: the steps
+// around them and the failures that cost the unit or a section.
+class UnitSteps : public Units
+{ };
+
+// The fee items of the regions in which any 费用类型 but "4" is the Summary row of type 900.
 class FeeItems : public Units
+{ };
+
+// The fee items of the regions in which a fee item whose row is missing still gets its node.
+class MissingSummaryRows : public Units
 { };
 
 TEST_P(FeeItems, ChooseTheSummaryRowByTheWholeFeeTypeText)
@@ -271,7 +279,7 @@ TEST_P(FeeItems, ChooseTheSummaryRowByTheWholeFeeTypeText)
     EXPECT_FALSE(rowWith(jobTable(job, T::Summary), F::GrossRateTypeID, 900).isNull(F::CostRatio));
 }
 
-TEST_P(FeeItems, WithoutTheirSummaryRowWriteNothing)
+TEST_P(MissingSummaryRows, WithoutTheirSummaryRowWriteNothing)
 {
     initUnit("U", "<其他费用><费用记录 费用类型=\"5\" 费率=\"9\" 费用ID=\"FY\"/></其他费用>");
     const NUXModel job = newJobModel();
@@ -334,7 +342,7 @@ TEST_P(Units, AUnitWithoutSectionsRemovesOnlyTheEarlierTechnicalTitles)
     EXPECT_EQ(host.callNames().count(QStringLiteral("jobReady")), 1);
 }
 
-TEST_P(Units, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
+TEST_P(UnitSteps, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
 {
     const NUXModel job = newJobModel();
     job.batchRemoveRecord(jobTable(job, T::CSXMMeasureItemTitle)
@@ -351,7 +359,7 @@ TEST_P(Units, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
     EXPECT_EQ(jobTable(job, T::FBFXBQItem).recordCount(), 4);
 }
 
-TEST_P(Units, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
+TEST_P(UnitSteps, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
 {
     struct AtReady
     {
@@ -388,7 +396,7 @@ TEST_P(Units, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
     EXPECT_TRUE(options.asBoolean(O::IsOwner));
 }
 
-TEST_P(Units, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
+TEST_P(UnitSteps, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
 {
     initUnit("坏单位",
         "<组织措施 组措ID=\"Z\"><组措记录 编号=\"1\" 名称=\"安全文明施工费\" "
@@ -419,7 +427,14 @@ TEST_P(Units, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
     EXPECT_NE(importer->findNodeByRecord(unit), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kind, Units, testing::ValuesIn(kindRegions()), regionName);
-// JinHuaHengDian knows the fee types "4" and "5" alone and makes no node for any other.
+// HangZhouYuanLin's units read their bills, organisational items and fee items otherwise; its
+// folder tests them.
 INSTANTIATE_TEST_SUITE_P(
-    Kind, FeeItems, testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian"})), regionName);
+    Kind, Units, testing::ValuesIn(kindRegionsExcept({"HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(Kind, UnitSteps, testing::ValuesIn(kindRegions()), regionName);
+// JinHuaHengDian knows the fee types "4" and "5" alone and makes no node for any other;
+// HangZhouYuanLin reads the fee type as a number.
+INSTANTIATE_TEST_SUITE_P(Kind, FeeItems,
+    testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian", "HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(
+    Kind, MissingSummaryRows, testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian"})), regionName);
