@@ -325,11 +325,6 @@ void TKVOverallServiceCostRootNode::linkOverallServiceRows()
     }
 }
 
-TKVOverallServiceCostNode::TKVOverallServiceCostNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRowNode(element, record, parent, T::OverallServiceCost)
-{ }
-
 int TKVOverallServiceCostNode::serviceCostTypeFromCode(const QString& code)
 {
     if (code == QLatin1String("2"))

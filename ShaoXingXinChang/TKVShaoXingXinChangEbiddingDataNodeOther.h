@@ -160,11 +160,11 @@ protected:
     void afterImport() override;
 };
 
-class TKVOverallServiceCostNode : public TaiZhouLinHai::TKVDetailRowNode
+// One service fee on the kind's row of the section: its own fields and its own type table.
+class TKVOverallServiceCostNode : public TaiZhouLinHai::TKVOverallServiceCostNode
 {
 public:
-    TKVOverallServiceCostNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOverallServiceCostNode::TKVOverallServiceCostNode;
 
     // 类别 "1" 15, "2" 16, "1.1" 0, "2.1" 1, any other 15.
     static int serviceCostTypeFromCode(const QString& code);
