@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -271,6 +272,11 @@ bool TKVImportCommand::importAll(
         report.fail(
             stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
         return false;
+    } catch (const std::bad_alloc&) {
+        const QString cause = QStringLiteral("out of memory: the tender needs more memory than "
+                                             "this process may use");
+        report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + cause, cause);
+        return false;
     } catch (const std::exception& e) {
         const QString cause = QString::fromLocal8Bit(e.what());
         report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + cause, cause);
@@ -295,7 +301,7 @@ bool TKVImportCommand::writeOutput(
         const auto save = [&output](const NUXModel& model, const QString& file) {
             // A signal waits for the file: the staging folder it removes then holds no half.
             const TKVInterruption::Step step;
-            NUXModelPersistent(model).saveToFile(output.stagedFile(file));
+            output.writeFile(file, NUXModelPersistent(model).saveToBytes());
         };
         save(project, TKVOutputFolder::projectFileName());
         QStringList unitFiles;

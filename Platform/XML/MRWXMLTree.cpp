@@ -1,5 +1,9 @@
 #include "MRWXMLTree.h"
 
+#include "MRWXML.h"
+
+#include "GKeyedHash.h"
+
 #include <cstring>
 
 namespace MRWXMLStorage {
@@ -54,10 +58,12 @@ quint32 NameTable::lookup(const Name& name, uint hash) const
 
 quint32 NameTable::intern(const QStringRef& name)
 {
-    const uint hash = qHash(name, 0);
+    const uint hash = GKeyedHash::of(name.unicode(), name.size());
     const quint32 found = lookup(name, hash);
     if (found != noIndex)
         return found;
+    if (m_names.size() >= std::size_t(MRWXMLMaxNames))
+        return noIndex;
     if ((m_names.size() + 1) * 2 > m_slots.size())
         grow();
     const quint32 id = static_cast<quint32>(m_names.size());
@@ -71,7 +77,10 @@ quint32 NameTable::intern(const QStringRef& name)
     return id;
 }
 
-quint32 NameTable::find(const QString& name) const { return lookup(name, qHash(name, 0)); }
+quint32 NameTable::find(const QString& name) const
+{
+    return lookup(name, GKeyedHash::of(name.unicode(), name.size()));
+}
 
 void NameTable::grow()
 {

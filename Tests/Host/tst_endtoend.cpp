@@ -1334,6 +1334,22 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
 }
 
+// The note an import leaves in the folders it makes beside its output, naming a process that has
+// ended (an id and a start that no running process has).
+bool writeEndedOwnerNote(const QString& folder)
+{
+    QProcess shell;
+    shell.start("sh", {"-c", "echo $$"});
+    if (!shell.waitForFinished())
+        return false;
+    const QByteArray pid = shell.readAllStandardOutput().trimmed();
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (!boot.open(QIODevice::ReadOnly))
+        return false;
+    return writeBytes(folder + "/.tender-intake-owner",
+        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
+}
+
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
 {
     const QString out = sandbox.scratch() + "/out";
@@ -1341,15 +1357,21 @@ TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
         ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + leftover));
         QFile model(sandbox.scratch() + leftover + "/project.NUX");
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeEndedOwnerNote(sandbox.scratch() + leftover));
     }
     // A folder that holds anything else is not the import's to remove.
     ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/.out.old-k3"));
     QFile note(sandbox.scratch() + "/.out.old-k3/budget.txt");
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.close();
+    ASSERT_TRUE(writeEndedOwnerNote(sandbox.scratch() + "/.out.old-k3"));
+    // Nor is one whose name alone says it is an import's.
+    ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/.out.partial-k4"));
+    ASSERT_TRUE(writeBytes(sandbox.scratch() + "/.out.partial-k4/project.NUX", QByteArray()));
 
     ASSERT_EQ(import(smallTender(), out).exitCode, 0);
-    EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", "out"}));
+    EXPECT_EQ(
+        folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", ".out.partial-k4", "out"}));
 }
 
 TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)
