@@ -11,7 +11,7 @@ namespace LiShui {
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVJobNode::TKVJobNode;
 
     TaiZhouLinHai::TKVZZCSItemNode* createZZCSItemNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section) override;
@@ -20,8 +20,7 @@ public:
 class TKVZZCSItemNode : public ShaoXingShengZhou::TKVZZCSItemNode
 {
 public:
-    TKVZZCSItemNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingShengZhou::TKVZZCSItemNode::TKVZZCSItemNode;
 
     // MeasureItemTypeID of a 数据类型 code: 2 gives 6, 3 gives 7, 5 gives 2, 6 gives 8, 10 gives 9,
     // 11 gives 5, every other code 1.

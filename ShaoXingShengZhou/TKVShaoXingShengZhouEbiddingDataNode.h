@@ -12,7 +12,7 @@ namespace ShaoXingShengZhou {
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVJobNode::TKVJobNode;
 
     TaiZhouLinHai::TKVZZCSItemNode* createZZCSItemNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section) override;
@@ -22,8 +22,7 @@ public:
 class TKVZZCSItemNode : public ShaoXingXinChang::TKVZZCSItemNode
 {
 public:
-    TKVZZCSItemNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVZZCSItemNode::TKVZZCSItemNode;
 
 protected:
     void writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula) override;

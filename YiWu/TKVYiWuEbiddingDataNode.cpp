@@ -18,11 +18,6 @@ constexpr int PricedFileType = 1;
 const QString Price = QStringLiteral("综合单价");
 } // namespace
 
-TKVProjectInfoNode::TKVProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVProjectInfoNode(element, record, parent)
-{ }
-
 void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
 {
     TKVRunContext::instance().setFileType(strToInt(attribute(QStringLiteral("文件类型"))));
@@ -30,11 +25,6 @@ void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJobNode::TKVJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVJobNode(element, record, parent)
-{ }
 
 TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
@@ -57,11 +47,6 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
 
 // ---------------------------------------------------------------------------------------------
 
-TKVTitleNode::TKVTitleNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVTitleNode(element, record, parent)
-{ }
-
 void TKVTitleNode::addChildNodes()
 {
     const QList<MRWXMLNode> titles
@@ -75,11 +60,6 @@ void TKVTitleNode::addChildNodes()
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVBQNode::TKVBQNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVBQNode(element, record, parent)
-{ }
 
 void TKVBQNode::writeLimitPrice(const NUXRecord& row)
 {

@@ -15,8 +15,7 @@ namespace YiWu {
 class TKVProjectInfoNode : public ShaoXingXinChang::TKVProjectInfoNode
 {
 public:
-    TKVProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVProjectInfoNode::TKVProjectInfoNode;
 
 protected:
     // The tender's 文件类型 as a whole number (0 when it is none or missing) into the run
@@ -27,7 +26,7 @@ protected:
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVJobNode::TKVJobNode;
 
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
@@ -42,7 +41,7 @@ public:
 class TKVTitleNode : public ShaoXingXinChang::TKVTitleNode
 {
 public:
-    TKVTitleNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVTitleNode::TKVTitleNode;
 
     void addChildNodes() override;
 };
@@ -50,7 +49,7 @@ public:
 class TKVBQNode : public ShaoXingXinChang::TKVBQNode
 {
 public:
-    TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVBQNode::TKVBQNode;
 
 protected:
     // The ceiling price, then, when the run context's file type is 1, LimitingRate from

@@ -121,7 +121,7 @@ void TKVImportCommand::run(TKVImportReport& report)
             QStringLiteral("the tender gave no unit project (单位工程) as the region %1 reads "
                            "it, so nothing was written: check that it is a tender of %1 "
                            "(--region; \"tender-intake regions\" lists the regions), and see the "
-                           "warnings, where a region that cannot import yet says so")
+                           "warnings")
                 .arg(m_settings.region.name));
         return;
     }
