@@ -22,7 +22,7 @@ public:
     void restoreOtherItemAmounts();
     // The detail rows of an earlier import of the kinds (provisional sums, service fees, day
     // work) that no item of this import carries: a unit holds only what its latest tender says.
-    virtual void removeDetailsOfAbsentKinds();
+    void removeDetailsOfAbsentKinds();
 
 protected:
     virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
