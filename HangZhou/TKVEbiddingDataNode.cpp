@@ -329,9 +329,7 @@ void TKVProjectInfoNode::read()
 
 void TKVProjectInfoNode::writeOptions()
 {
-    const NUXPropTable options(hostTable(T::Option));
-    if (!options.isNull())
-        options.setAsBoolean(TKVOptionNames::IsOwner, true);
+    writeOwnerOption();
     const NUXPropTable bidOptions(hostTable(T::BidOption));
     if (bidOptions.isNull())
         return;
@@ -339,6 +337,13 @@ void TKVProjectInfoNode::writeOptions()
     bidOptions.setAsBoolean(TKVOptionNames::BidStruLocked, true);
     bidOptions.setAsBoolean(TKVOptionNames::OwnerLocked, true);
     writeBidFileIdentity(bidOptions);
+}
+
+void TKVProjectInfoNode::writeOwnerOption()
+{
+    const NUXPropTable options(hostTable(T::Option));
+    if (!options.isNull())
+        options.setAsBoolean(TKVOptionNames::IsOwner, true);
 }
 
 void TKVProjectInfoNode::writeBidFileIdentity(const NUXPropTable& bidOptions)

@@ -200,7 +200,11 @@ public:
 protected:
     // The rows written, in order; the BidName row is written with the host's events paused.
     virtual QList<ProjectInfoEntry> projectInfoEntries() const;
-    virtual void writeOptions();
+    // The options: the project's owner flag, then BidOption's import flags and the tender's
+    // identity.
+    void writeOptions();
+    // The owner flag of the project's Option (IsOwner).
+    virtual void writeOwnerOption();
     // The tender's identity and version in BidOption, after its import flags.
     virtual void writeBidFileIdentity(const NUXPropTable& bidOptions);
     virtual void writeProjectInfo(const NUXTable& projectInfo);

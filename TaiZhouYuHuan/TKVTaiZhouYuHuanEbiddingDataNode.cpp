@@ -150,15 +150,9 @@ QList<TKVProjectInfoNode::ProjectInfoEntry> TKVProjectInfoNode::projectInfoEntri
     return {{C::BidCode, Attributes::ProjectCode}, {C::BidName, Attributes::ProjectName}};
 }
 
-void TKVProjectInfoNode::writeOptions()
-{
-    const NUXPropTable bidOptions(hostTable(T::BidOption));
-    if (bidOptions.isNull())
-        return;
-    bidOptions.setAsBoolean(TKVOptionNames::IsImportBidFile, true);
-    bidOptions.setAsBoolean(TKVOptionNames::BidStruLocked, true);
-    bidOptions.setAsBoolean(TKVOptionNames::OwnerLocked, true);
-}
+void TKVProjectInfoNode::writeOwnerOption() { }
+
+void TKVProjectInfoNode::writeBidFileIdentity(const NUXPropTable&) { }
 
 void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
 {

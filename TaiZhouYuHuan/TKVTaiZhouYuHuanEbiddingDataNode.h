@@ -159,7 +159,9 @@ public:
 
 protected:
     QList<ProjectInfoEntry> projectInfoEntries() const override;
-    void writeOptions() override;
+    // BidOption's import flags alone.
+    void writeOwnerOption() override;
+    void writeBidFileIdentity(const NUXPropTable& bidOptions) override;
     void writeProjectInfo(const NUXTable& projectInfo) override;
     void writePreface() override;
 };
