@@ -81,7 +81,7 @@ void TKVZZCSNode::read()
 void TKVZZCSNode::addChildNodes()
 {
     for (const MRWXMLNode& child : childElements(m_xmlNode))
-        createItemNode(child);
+        createItemNode(child, nullptr);
 }
 
 void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
@@ -93,9 +93,10 @@ void TKVZZCSNode::beforeRestoringItem(const NUXRecord&) { }
 
 void TKVZZCSNode::afterRestoringItem(const NUXRecord&, const NUXRecord&) { }
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 NUXRecordList TKVZZCSNode::currentItems() const
@@ -189,11 +190,17 @@ int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
     }
 }
 
-int TKVZZCSItemNode::titleRowId() const
+ITKVEbiddingDataNode* TKVZZCSItemNode::itemsParentNode() const
 {
-    const ITKVEbiddingDataNode* node = m_parentNode;
+    ITKVEbiddingDataNode* node = m_parentNode;
     while (node && dynamic_cast<const TKVZZCSItemNode*>(node))
         node = node->parentNode();
+    return node;
+}
+
+int TKVZZCSItemNode::titleRowId() const
+{
+    const ITKVEbiddingDataNode* node = itemsParentNode();
     const NUXRecord title = node ? node->record() : NUXRecord();
     return title.isNull() ? 0 : title.id();
 }
@@ -257,13 +264,13 @@ void TKVZZCSItemNode::addChildNodes()
 
 void TKVZZCSItemNode::addNestedItems()
 {
-    for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord))
-        createItemNode(child);
-}
-
-ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVZZCSItemNode>(element);
+    auto* section = dynamic_cast<TKVZZCSNode*>(itemsParentNode());
+    for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord)) {
+        if (section)
+            section->createItemNode(child, this);
+        else
+            makeChild<TKVZZCSItemNode>(child);
+    }
 }
 
 ITKVEbiddingDataNode* TKVZZCSItemNode::createDetailNode(

@@ -14,6 +14,8 @@ inline const QString SafetyMeasureRecord = QStringLiteral("安全文明施工措
 // Field name -> remembered text.
 using TKVRememberedFields = QMap<QString, QString>;
 
+class TKVZZCSItemNode;
+
 // The organisational measures (组织措施), over the measure title row of type 1. The formula
 // values of the template's items are remembered by item type and written back into the new
 // items of the same type.
@@ -31,13 +33,20 @@ public:
     void saveZZCSTemplateData();
     void restoreZZCSTemplateData();
 
+    // The node of an organisational item: a top-level one (no parent item) or one nested in its
+    // parent item. The section makes the items at every depth, so that a region whose items read
+    // otherwise replaces that one class.
+    virtual ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, TKVZZCSItemNode* parentItem);
+
 protected:
-    virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
-    // A top-level item of the region's class: it hangs directly under the title row, its parent
-    // key NULL.
+    // An item of the region's class: a top-level one hangs directly under the title row, its
+    // parent key NULL; a nested one under its parent item.
     template<class Item>
-    ITKVEbiddingDataNode* makeTopLevelItem(const MRWXMLNode& element)
+    ITKVEbiddingDataNode* makeItem(const MRWXMLNode& element, TKVEbiddingDataNode* parentItem)
     {
+        if (parentItem)
+            return makeChildOf<Item>(parentItem, element);
         Item* item = makeChild<Item>(element);
         item->setNullParentKey(true);
         return item;
@@ -70,7 +79,6 @@ public:
     virtual int measureItemTypeFromCode(int code) const;
 
 protected:
-    virtual ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createDetailNode(const MRWXMLNode& element, const NUXRecord& row);
     // The item's fields from the element: name, code, unit, style, remark and type.
     virtual void writeTenderFields(const NUXRecord& row);
@@ -85,8 +93,12 @@ protected:
     virtual void writeAppendedFields(const NUXRecord& row);
     // The id of the organisational title row the section works on.
     int titleRowId() const;
-    // One nested item per 组措记录 child of the item, in document order.
+    // One nested item per 组措记录 child of the item, in document order, made by the section.
     void addNestedItems();
+
+private:
+    // The node the items hang under: the section, for items at any depth.
+    ITKVEbiddingDataNode* itemsParentNode() const;
 };
 
 // The safe and civilised construction details of the item of type 11, over the first

@@ -9,17 +9,13 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 void TKVZZCSItemNode::addChildNodes() { addNestedItems(); }
-
-ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVZZCSItemNode>(element);
-}
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {

@@ -9,13 +9,13 @@
 namespace HangZhouYuanLin {
 
 // The organisational measures (组织措施): HangZhou's section, whose items are the region's.
-class TKVZZCSNode : public TaiZhou::TKVZZCSNode
+class TKVZZCSNode : public HangZhou::TKVZZCSNode
 {
 public:
-    using TaiZhou::TKVZZCSNode::TKVZZCSNode;
+    using HangZhou::TKVZZCSNode::TKVZZCSNode;
 
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: HangZhou's (组措类型 11 is type 1, the quantity from 数量), whose
@@ -29,7 +29,6 @@ public:
     void addChildNodes() override;
 
 protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
     void writeItemFields(const NUXRecord& row) override;
 };
 

@@ -31,19 +31,15 @@ void TKVJobNode::afterProvisionalItems()
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 void TKVZZCSItemNode::prepareRead()
 {
     m_isTitle = m_xmlNode.tagName() == HangZhou::Tags::MeasureTitle;
-}
-
-ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVZZCSItemNode>(element);
 }
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) const

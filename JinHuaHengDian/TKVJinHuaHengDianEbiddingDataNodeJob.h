@@ -30,8 +30,8 @@ class TKVZZCSNode : public TaiZhou::TKVZZCSNode
 public:
     using TaiZhou::TKVZZCSNode::TKVZZCSNode;
 
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: its 组措记录 children are items of their own. An element whose tag is
@@ -46,7 +46,6 @@ public:
     int measureItemTypeFromCode(int code) const override;
 
 protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
     bool isMeasureTitle() const override;
 
 private:

@@ -17,14 +17,10 @@ ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, con
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVZZCSItemNode::createItemNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) const

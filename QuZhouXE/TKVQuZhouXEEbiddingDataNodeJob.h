@@ -25,8 +25,8 @@ class TKVZZCSNode : public TaiZhou::TKVZZCSNode
 public:
     using TaiZhou::TKVZZCSNode::TKVZZCSNode;
 
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: its 组措记录 children are items of their own, and 组措类型 120 is
@@ -38,9 +38,6 @@ public:
     using TaiZhou::TKVNestedZZCSItemNode::TKVNestedZZCSItemNode;
 
     int measureItemTypeFromCode(int code) const override;
-
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
 };
 
 // The other items: the section's title (其他项目标题) is told on the debug output, and is an

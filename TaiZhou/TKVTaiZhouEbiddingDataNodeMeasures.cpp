@@ -10,9 +10,10 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 void TKVZZCSItemNode::addChildNodes() { }
@@ -35,11 +36,6 @@ void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 void TKVZZCSItemNode::writeAppendedFields(const NUXRecord&) { }
 
 void TKVNestedZZCSItemNode::addChildNodes() { addNestedItems(); }
-
-ITKVEbiddingDataNode* TKVNestedZZCSItemNode::createItemNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVNestedZZCSItemNode>(element);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Fee summary

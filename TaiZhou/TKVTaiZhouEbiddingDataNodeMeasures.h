@@ -14,8 +14,8 @@ class TKVZZCSNode : public HangZhou::TKVZZCSNode
 public:
     using HangZhou::TKVZZCSNode::TKVZZCSNode;
 
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+    ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: every child element of 组织措施, without children of its own.
@@ -35,19 +35,15 @@ protected:
     void writeAppendedFields(const NUXRecord& row) override;
 };
 
-// An organisational item of the formats whose items nest (QuZhouXE, JinHuaHengDian,
-// HangZhouYuanLin): each 组措记录 child is an item of its own, filed under the section's title row
-// with its parent item's id in PID, to any depth. A region's item makes its nested items of its
-// own class (createItemNode).
+// An organisational item of the formats whose items nest (QuZhouXE, JinHuaHengDian): each
+// 组措记录 child is an item of its own, filed under the section's title row with its parent item's
+// id in PID, to any depth. The region's section makes them of the region's class.
 class TKVNestedZZCSItemNode : public TKVZZCSItemNode
 {
 public:
     using TKVZZCSItemNode::TKVZZCSItemNode;
 
     void addChildNodes() override;
-
-protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
 };
 
 // The fee items (其他费用): 费用类型 "4" is the Summary row of type 800, any other text the one of

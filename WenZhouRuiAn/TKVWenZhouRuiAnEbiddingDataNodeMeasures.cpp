@@ -34,9 +34,10 @@ QString TKVZZCSNode::costIdOfMeasureType(int type)
     return type == 9 ? QStringLiteral("0") : QString::number(type);
 }
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
+    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
 {
-    return makeTopLevelItem<TKVZZCSItemNode>(element);
+    return makeItem<TKVZZCSItemNode>(element, parentItem);
 }
 
 void TKVZZCSNode::writeSectionFields(const NUXRecord& row)

@@ -16,9 +16,10 @@ public:
 
     // The ZJCostRatios row a type's formula rate comes from: the type's number, "0" for type 9.
     static QString costIdOfMeasureType(int type);
+    ITKVEbiddingDataNode* createItemNode(
+        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 
 protected:
-    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
     void writeSectionFields(const NUXRecord& row) override;
     void beforeRestoringItem(const NUXRecord& item) override;
     void afterRestoringItem(const NUXRecord& item, const NUXRecord& formula) override;
