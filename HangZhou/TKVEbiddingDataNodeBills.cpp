@@ -1,5 +1,7 @@
 #include "TKVEbiddingDataNodeBills.h"
 
+#include "TKVEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -16,6 +18,16 @@ const QString BillSectionName = QStringLiteral("分部分项");
 const QString TechnicalSectionName = QStringLiteral("技术措施");
 // The rate limits of an item without an option of its own, in percent.
 constexpr double DefaultRateLimit = 15;
+
+// The unit whose section the node lies in; null for a section read on its own.
+TKVJobNode* unitOf(const ITKVEbiddingDataNode* node)
+{
+    for (ITKVEbiddingDataNode* parent = node->parentNode(); parent; parent = parent->parentNode()) {
+        if (auto* unit = dynamic_cast<TKVJobNode*>(parent))
+            return unit;
+    }
+    return nullptr;
+}
 } // namespace
 
 void TKVBillSectionRootNode::addChildNodes()
@@ -44,7 +56,8 @@ NUXTable TKVBillSectionRootNode::table()
 
 ITKVEbiddingDataNode* TKVBillSectionRootNode::createTitleNode(const MRWXMLNode& element)
 {
-    return makeChild<TKVTitleNode>(element);
+    TKVJobNode* unit = unitOf(this);
+    return unit ? unit->createTitleNode(element, this) : makeChild<TKVTitleNode>(element);
 }
 
 bool TKVBillSectionRootNode::canRead(const QString& section)
@@ -145,12 +158,14 @@ void TKVTitleNode::addChildNodes()
 
 ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
 {
-    return makeChild<TKVTitleNode>(element);
+    TKVJobNode* unit = unitOf(this);
+    return unit ? unit->createTitleNode(element, this) : makeChild<TKVTitleNode>(element);
 }
 
 ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
 {
-    return makeChild<TKVBQNode>(element);
+    TKVJobNode* unit = unitOf(this);
+    return unit ? unit->createBQNode(element, this) : makeChild<TKVBQNode>(element);
 }
 
 TKVBQNode::TKVBQNode(

@@ -21,7 +21,8 @@ public:
     NUXTable table() override;
 
 protected:
-    virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
+    // A title of the section, made by its unit.
+    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
     // The tag of the section's titles (分部).
     virtual QString titleTag() const;
     // Reads the titles when the element and the template row are there.
@@ -66,8 +67,9 @@ public:
     NUXTable table() override;
 
 protected:
-    virtual ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
-    virtual ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element);
+    // A nested title or an item of the title, made by its unit.
+    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
+    ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element);
     // The title row's fields from the element: OwnerGUID, Code, Description and Remark.
     virtual void writeTitleFields(const NUXRecord& row);
     // The title's Code; HangZhou titles carry none.

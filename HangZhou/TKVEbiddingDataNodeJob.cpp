@@ -266,6 +266,18 @@ void TKVJobNode::afterJobImport()
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
 
+ITKVEbiddingDataNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent)
+{
+    return makeChildOf<TKVTitleNode>(parent, element);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* title)
+{
+    return makeChildOf<TKVBQNode>(title, element);
+}
+
 ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)
 {
     return makeChild<TKVFBFXNode>(element, row);

@@ -21,6 +21,13 @@ public:
     virtual void afterJobImport();
     // A step of the importer that runs first inside the bracket (the template options).
     void setBeforeSections(std::function<void()> step);
+    // The node of a title of the bills or the technical measures (under its section root or its
+    // parent title), and of a bill item under its title. The unit makes them, so that a region
+    // whose titles or items read otherwise replaces those classes alone.
+    virtual ITKVEbiddingDataNode* createTitleNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent);
+    virtual ITKVEbiddingDataNode* createBQNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* title);
 
 protected:
     // The section nodes; each is made even when its element is missing, and then reads nothing.

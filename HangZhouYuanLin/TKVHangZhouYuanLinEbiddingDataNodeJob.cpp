@@ -22,9 +22,16 @@ void TKVJobNode::prepareSections() { HangZhou::TKVJobNode::prepareSections(); }
 
 void TKVJobNode::afterImportUpdate() { linkTenderMaterials(); }
 
-ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)
+ITKVEbiddingDataNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent)
 {
-    return makeChild<TKVFBFXNode>(element, row);
+    return makeChildOf<TKVTitleNode>(parent, element);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* title)
+{
+    return makeChildOf<TKVBQNode>(title, element);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createJSCSNode(const MRWXMLNode& element, const NUXRecord& row)
@@ -67,26 +74,6 @@ TKVBuildingEditorNode::TKVBuildingEditorNode(
 
 // ---------------------------------------------------------------------------------------------
 // Bill and technical-measure sections
-
-ITKVEbiddingDataNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBQNode>(element);
-}
 
 void TKVTitleNode::writeCode(const NUXRecord& row)
 {

@@ -17,9 +17,12 @@ public:
     using TaiZhou::TKVJobNode::TKVJobNode;
 
     void addChildNodes() override;
+    ITKVEbiddingDataNode* createTitleNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
+    ITKVEbiddingDataNode* createBQNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
 
 protected:
-    ITKVEbiddingDataNode* createFBFXNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
@@ -51,26 +54,9 @@ public:
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 };
 
-// The bill of quantities (分部分项), whose titles are the region's.
-class TKVFBFXNode : public TaiZhou::TKVFBFXNode
-{
-public:
-    using TaiZhou::TKVFBFXNode::TKVFBFXNode;
-
-protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
-};
-
-// The technical measures (技术措施): HangZhou's, which remove the titles of the previous import
-// only when the unit carries technical measures.
-class TKVJSCSNode : public HangZhou::TKVJSCSNode
-{
-public:
-    using HangZhou::TKVJSCSNode::TKVJSCSNode;
-
-protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
-};
+// The technical measures (技术措施) are HangZhou's, which remove the titles of the previous
+// import only when the unit carries technical measures.
+using TKVJSCSNode = HangZhou::TKVJSCSNode;
 
 // One title (分部), coded by its 编号 in both sections.
 class TKVTitleNode : public TaiZhou::TKVTitleNode
@@ -79,8 +65,6 @@ public:
     using TaiZhou::TKVTitleNode::TKVTitleNode;
 
 protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
-    ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element) override;
     void writeCode(const NUXRecord& row) override;
 };
 

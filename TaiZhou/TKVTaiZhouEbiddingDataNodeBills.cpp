@@ -8,11 +8,6 @@ namespace TaiZhou {
 
 namespace F = TKVFieldNames;
 
-ITKVEbiddingDataNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
 void TKVJSCSNode::prepareRead()
 {
     HangZhou::TKVJSCSNode::prepareRead();
@@ -22,21 +17,6 @@ void TKVJSCSNode::prepareRead()
 }
 
 void TKVJSCSNode::addChildNodes() { addTitleNodes(); }
-
-ITKVEbiddingDataNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
-ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBQNode>(element);
-}
 
 void TKVTitleNode::writeCode(const NUXRecord& row)
 {

@@ -6,15 +6,8 @@
 
 namespace TaiZhou {
 
-// The bill of quantities (分部分项), over the bill root row.
-class TKVFBFXNode : public HangZhou::TKVFBFXNode
-{
-public:
-    using HangZhou::TKVFBFXNode::TKVFBFXNode;
-
-protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
-};
+// The bill of quantities (分部分项), over the bill root row, is HangZhou's.
+using TKVFBFXNode = HangZhou::TKVFBFXNode;
 
 // The technical measures (技术措施), over the measure title row of type 2. The titles of the
 // previous import go even when the unit has no technical measures.
@@ -25,9 +18,6 @@ public:
 
     void prepareRead() override;
     void addChildNodes() override;
-
-protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
 };
 
 // One title (分部), coded by 编号 in the bills and by 编码 in the technical measures.
@@ -37,8 +27,6 @@ public:
     using HangZhou::TKVTitleNode::TKVTitleNode;
 
 protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
-    ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element) override;
     void writeCode(const NUXRecord& row) override;
 };
 

@@ -144,9 +144,16 @@ void TKVJobNode::fillZBMaterialLink(
     link.setAsInteger(F::ZBMaterialType, materialType);
 }
 
-ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)
+ITKVEbiddingDataNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent)
 {
-    return makeChild<TKVFBFXNode>(element, row);
+    return makeChildOf<TKVTitleNode>(parent, element);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* title)
+{
+    return makeChildOf<TKVBQNode>(title, element);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createJSCSNode(const MRWXMLNode& element, const NUXRecord& row)

@@ -17,6 +17,10 @@ public:
 
     void addChildNodes() override;
     void afterJobImport() override;
+    ITKVEbiddingDataNode* createTitleNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
+    ITKVEbiddingDataNode* createBQNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
     // The project's template options, written again inside the after-import bracket.
     void copyJobTemplateOption();
     // Completes each link row of the table from the host's tender material of its GUID, and
@@ -30,7 +34,6 @@ public:
         const NUXRecord& material, const NUXRecord& link, int materialType);
 
 protected:
-    ITKVEbiddingDataNode* createFBFXNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;

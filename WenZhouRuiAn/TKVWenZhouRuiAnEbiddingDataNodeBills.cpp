@@ -7,17 +7,7 @@ namespace WenZhouRuiAn {
 
 namespace F = TKVFieldNames;
 
-ITKVEbiddingDataNode* TKVFBFXNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
-
 QString TKVFBFXNode::titleTag() const { return Tags::BillTitle; }
-
-ITKVEbiddingDataNode* TKVJSCSNode::createTitleNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVTitleNode>(element);
-}
 
 QString TKVJSCSNode::titleTag() const { return Tags::MeasureTitle; }
 
@@ -33,11 +23,6 @@ void TKVTitleNode::addChildNodes()
     const QString itemTag = isUnderMeasures() ? Tags::MeasureItem : Tags::BillItem;
     for (const MRWXMLNode& item : childElements(m_xmlNode, itemTag))
         createBQNode(item);
-}
-
-ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
-{
-    return makeChild<TKVBQNode>(element);
 }
 
 void TKVTitleNode::writeTitleFields(const NUXRecord& row)

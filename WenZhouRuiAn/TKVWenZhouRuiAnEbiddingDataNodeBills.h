@@ -13,7 +13,6 @@ public:
     using TaiZhou::TKVFBFXNode::TKVFBFXNode;
 
 protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
     QString titleTag() const override;
 };
 
@@ -25,7 +24,6 @@ public:
     using TaiZhou::TKVJSCSNode::TKVJSCSNode;
 
 protected:
-    ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
     QString titleTag() const override;
     void writeSectionFields(const NUXRecord& row) override;
 };
@@ -39,7 +37,6 @@ public:
     void addChildNodes() override;
 
 protected:
-    ITKVEbiddingDataNode* createBQNode(const MRWXMLNode& element) override;
     void writeTitleFields(const NUXRecord& row) override;
 };
 

@@ -61,6 +61,18 @@ void TKVJobNode::addChildNodes()
     makeChild<TKVZJOSMMaterialRootNode>(sectionElement(Tags::OwnerProvidedMaterials));
 }
 
+ITKVEbiddingDataNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent)
+{
+    return makeChildOf<TKVTitleNode>(parent, element);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* title)
+{
+    return makeChildOf<TKVBQNode>(title, element);
+}
+
 NUXRecord TKVJobNode::topRow(const QString& table) const
 {
     const NUXTable rows = jobTable(table);

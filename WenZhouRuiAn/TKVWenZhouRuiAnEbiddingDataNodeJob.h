@@ -16,6 +16,10 @@ public:
     using TaiZhou::TKVJobNode::TKVJobNode;
 
     void addChildNodes() override;
+    ITKVEbiddingDataNode* createTitleNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
+    ITKVEbiddingDataNode* createBQNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
 
     // Gives every material of the job table its project row: the project's row of the same
     // material (by code part, unit, price, description and specification) lends it its GUID, a
