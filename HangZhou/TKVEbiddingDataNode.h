@@ -36,6 +36,8 @@ inline const QString UnitGuid = QStringLiteral("专业工程ID");
 inline const QString Specialty = QStringLiteral("专业类型");
 } // namespace Attributes
 
+class TKVJobNode;
+
 // The HangZhou node base: appends its rows always linked to the parent's row.
 class TKVEbiddingDataNode : public TKVDataNodeBase
 {
@@ -74,6 +76,8 @@ protected:
     bool hasTemplateRow(const QString& section) const;
     // Removes, in one batch, the rows of `table` that point at the node's row through `keyField`.
     void removeDetailRows(const QString& table, const QString& keyField) const;
+    // The unit whose section the node lies in; null for a node read on its own.
+    TKVJobNode* unitNode() const;
     // A child node of the given class, made over the element with this node as its parent and
     // sharing this node's job model.
     template<class Node>

@@ -18,16 +18,6 @@ const QString BillSectionName = QStringLiteral("分部分项");
 const QString TechnicalSectionName = QStringLiteral("技术措施");
 // The rate limits of an item without an option of its own, in percent.
 constexpr double DefaultRateLimit = 15;
-
-// The unit whose section the node lies in; null for a section read on its own.
-TKVJobNode* unitOf(const ITKVEbiddingDataNode* node)
-{
-    for (ITKVEbiddingDataNode* parent = node->parentNode(); parent; parent = parent->parentNode()) {
-        if (auto* unit = dynamic_cast<TKVJobNode*>(parent))
-            return unit;
-    }
-    return nullptr;
-}
 } // namespace
 
 void TKVBillSectionRootNode::addChildNodes()
@@ -56,7 +46,7 @@ NUXTable TKVBillSectionRootNode::table()
 
 ITKVEbiddingDataNode* TKVBillSectionRootNode::createTitleNode(const MRWXMLNode& element)
 {
-    TKVJobNode* unit = unitOf(this);
+    TKVJobNode* unit = unitNode();
     return unit ? unit->createTitleNode(element, this) : makeChild<TKVTitleNode>(element);
 }
 
@@ -158,13 +148,13 @@ void TKVTitleNode::addChildNodes()
 
 ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
 {
-    TKVJobNode* unit = unitOf(this);
+    TKVJobNode* unit = unitNode();
     return unit ? unit->createTitleNode(element, this) : makeChild<TKVTitleNode>(element);
 }
 
 ITKVEbiddingDataNode* TKVTitleNode::createBQNode(const MRWXMLNode& element)
 {
-    TKVJobNode* unit = unitOf(this);
+    TKVJobNode* unit = unitNode();
     return unit ? unit->createBQNode(element, this) : makeChild<TKVBQNode>(element);
 }
 

@@ -166,6 +166,15 @@ void TKVEbiddingDataNode::setAWHLLowerCostRatio(double value)
         limit.setAsFloat(F::LowerCostRatio, value);
 }
 
+TKVJobNode* TKVEbiddingDataNode::unitNode() const
+{
+    for (ITKVEbiddingDataNode* node = m_parentNode; node; node = node->parentNode()) {
+        if (auto* unit = dynamic_cast<TKVJobNode*>(node))
+            return unit;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Unit nodes
 
@@ -276,6 +285,12 @@ ITKVEbiddingDataNode* TKVJobNode::createBQNode(
     const MRWXMLNode& element, TKVEbiddingDataNode* title)
 {
     return makeChildOf<TKVBQNode>(title, element);
+}
+
+ITKVEbiddingDataNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
+{
+    return makeZZCSItem<TKVZZCSItemNode>(element, parent, nested);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createFBFXNode(const MRWXMLNode& element, const NUXRecord& row)

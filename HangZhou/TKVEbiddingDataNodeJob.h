@@ -28,6 +28,11 @@ public:
         const MRWXMLNode& element, TKVEbiddingDataNode* parent);
     virtual ITKVEbiddingDataNode* createBQNode(
         const MRWXMLNode& element, TKVEbiddingDataNode* title);
+    // The node of an organisational item: a top-level one under its section, or one nested in its
+    // parent item. The unit makes them, so that a region whose items read otherwise replaces
+    // that class alone.
+    virtual ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested);
 
 protected:
     // The section nodes; each is made even when its element is missing, and then reads nothing.
@@ -51,6 +56,17 @@ protected:
     NUXRecord measureTitleRow(int titleType) const;
     // The line that tells of a unit's section nodes, with its BidNode id.
     void logAddChildNodes();
+    // An organisational item of the region's class under its parent; a top-level one has its
+    // parent key NULL, so that it hangs directly under the title row.
+    template<class Item>
+    static ITKVEbiddingDataNode* makeZZCSItem(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
+    {
+        Item* item = makeChildOf<Item>(parent, element);
+        if (!nested)
+            item->setNullParentKey(true);
+        return item;
+    }
     // Tells the host that the unit's model is filled; skipped, with an error, without a host.
     void notifyJobReady();
 

@@ -1,5 +1,7 @@
 #include "TKVEbiddingDataNodeMeasures.h"
 
+#include "TKVEbiddingDataNodeJob.h"
+
 #include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -81,7 +83,7 @@ void TKVZZCSNode::read()
 void TKVZZCSNode::addChildNodes()
 {
     for (const MRWXMLNode& child : childElements(m_xmlNode))
-        createItemNode(child, nullptr);
+        createItemNode(child);
 }
 
 void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
@@ -93,10 +95,13 @@ void TKVZZCSNode::beforeRestoringItem(const NUXRecord&) { }
 
 void TKVZZCSNode::afterRestoringItem(const NUXRecord&, const NUXRecord&) { }
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, TKVZZCSItemNode* parentItem)
+ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
+    if (TKVJobNode* unit = unitNode())
+        return unit->createZZCSItemNode(element, this, false);
+    TKVZZCSItemNode* item = makeChild<TKVZZCSItemNode>(element);
+    item->setNullParentKey(true);
+    return item;
 }
 
 NUXRecordList TKVZZCSNode::currentItems() const
@@ -190,17 +195,11 @@ int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
     }
 }
 
-ITKVEbiddingDataNode* TKVZZCSItemNode::itemsParentNode() const
-{
-    ITKVEbiddingDataNode* node = m_parentNode;
-    while (node && dynamic_cast<const TKVZZCSItemNode*>(node))
-        node = node->parentNode();
-    return node;
-}
-
 int TKVZZCSItemNode::titleRowId() const
 {
-    const ITKVEbiddingDataNode* node = itemsParentNode();
+    const ITKVEbiddingDataNode* node = m_parentNode;
+    while (node && dynamic_cast<const TKVZZCSItemNode*>(node))
+        node = node->parentNode();
     const NUXRecord title = node ? node->record() : NUXRecord();
     return title.isNull() ? 0 : title.id();
 }
@@ -264,10 +263,10 @@ void TKVZZCSItemNode::addChildNodes()
 
 void TKVZZCSItemNode::addNestedItems()
 {
-    auto* section = dynamic_cast<TKVZZCSNode*>(itemsParentNode());
+    TKVJobNode* unit = unitNode();
     for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord)) {
-        if (section)
-            section->createItemNode(child, this);
+        if (unit)
+            unit->createZZCSItemNode(child, this, true);
         else
             makeChild<TKVZZCSItemNode>(child);
     }

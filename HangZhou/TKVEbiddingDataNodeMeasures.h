@@ -14,8 +14,6 @@ inline const QString SafetyMeasureRecord = QStringLiteral("安全文明施工措
 // Field name -> remembered text.
 using TKVRememberedFields = QMap<QString, QString>;
 
-class TKVZZCSItemNode;
-
 // The organisational measures (组织措施), over the measure title row of type 1. The formula
 // values of the template's items are remembered by item type and written back into the new
 // items of the same type.
@@ -33,24 +31,9 @@ public:
     void saveZZCSTemplateData();
     void restoreZZCSTemplateData();
 
-    // The node of an organisational item: a top-level one (no parent item) or one nested in its
-    // parent item. The section makes the items at every depth, so that a region whose items read
-    // otherwise replaces that one class.
-    virtual ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, TKVZZCSItemNode* parentItem);
-
 protected:
-    // An item of the region's class: a top-level one hangs directly under the title row, its
-    // parent key NULL; a nested one under its parent item.
-    template<class Item>
-    ITKVEbiddingDataNode* makeItem(const MRWXMLNode& element, TKVEbiddingDataNode* parentItem)
-    {
-        if (parentItem)
-            return makeChildOf<Item>(parentItem, element);
-        Item* item = makeChild<Item>(element);
-        item->setNullParentKey(true);
-        return item;
-    }
+    // A top-level item, made by the unit.
+    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element);
     // What the section writes on its title row: its OwnerGUID (组措ID).
     virtual void writeSectionFields(const NUXRecord& row);
     // Steps of the restore for each new item: before its remembered values are looked up, and
@@ -93,12 +76,8 @@ protected:
     virtual void writeAppendedFields(const NUXRecord& row);
     // The id of the organisational title row the section works on.
     int titleRowId() const;
-    // One nested item per 组措记录 child of the item, in document order, made by the section.
+    // One nested item per 组措记录 child of the item, in document order, made by the unit.
     void addNestedItems();
-
-private:
-    // The node the items hang under: the section, for items at any depth.
-    ITKVEbiddingDataNode* itemsParentNode() const;
 };
 
 // The safe and civilised construction details of the item of type 11, over the first

@@ -39,9 +39,10 @@ ITKVEbiddingDataNode* TKVJobNode::createJSCSNode(const MRWXMLNode& element, cons
     return makeChild<TKVJSCSNode>(element, row);
 }
 
-ITKVEbiddingDataNode* TKVJobNode::createZZCSNode(const MRWXMLNode& element, const NUXRecord& row)
+ITKVEbiddingDataNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
 {
-    return makeChild<TKVZZCSNode>(element, row);
+    return makeZZCSItem<TKVZZCSItemNode>(element, parent, nested);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, const NUXRecord& row)

@@ -7,7 +7,8 @@
 
 namespace HangZhouYuanLin {
 
-// A unit project (专业工程): TaiZhou's five sections with the region's section nodes. It tells of
+// A unit project (专业工程): TaiZhou's five sections (the technical measures HangZhou's), with the
+// region's titles, bill items, organisational items, other items and fee items. It tells of
 // its section nodes in the log, marks both measure title rows as the tender's whether or not the
 // unit carries those sections, and takes the template options from the importer alone: its
 // after-import bracket holds the tender materials only.
@@ -21,10 +22,11 @@ public:
         const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
     ITKVEbiddingDataNode* createBQNode(
         const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
+    ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
 
 protected:
     ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
-    ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createSummaryNode(
         const MRWXMLNode& element, const NUXRecord& row) override;

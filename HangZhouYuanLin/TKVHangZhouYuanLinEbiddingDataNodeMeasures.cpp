@@ -9,12 +9,6 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
-{
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
-}
-
 void TKVZZCSItemNode::addChildNodes() { addNestedItems(); }
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)

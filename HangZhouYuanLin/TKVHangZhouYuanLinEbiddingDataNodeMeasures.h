@@ -8,16 +8,6 @@
 
 namespace HangZhouYuanLin {
 
-// The organisational measures (组织措施): HangZhou's section, whose items are the region's.
-class TKVZZCSNode : public HangZhou::TKVZZCSNode
-{
-public:
-    using HangZhou::TKVZZCSNode::TKVZZCSNode;
-
-    ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
-};
-
 // One organisational item: HangZhou's (组措类型 11 is type 1, the quantity from 数量), whose
 // 组措记录 children are items of their own to any depth, with its rate limits (费率上限,
 // 费率下限); it reads no safe and civilised construction details and sets no fee limit.

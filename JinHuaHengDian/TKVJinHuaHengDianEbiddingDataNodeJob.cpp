@@ -8,9 +8,10 @@ namespace JinHuaHengDian {
 
 namespace T = TKVTableNames;
 
-ITKVEbiddingDataNode* TKVJobNode::createZZCSNode(const MRWXMLNode& element, const NUXRecord& row)
+ITKVEbiddingDataNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
 {
-    return makeChild<TKVZZCSNode>(element, row);
+    return makeZZCSItem<TKVZZCSItemNode>(element, parent, nested);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, const NUXRecord& row)
@@ -30,12 +31,6 @@ void TKVJobNode::afterProvisionalItems()
 
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
-
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
-{
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
-}
 
 void TKVZZCSItemNode::prepareRead()
 {

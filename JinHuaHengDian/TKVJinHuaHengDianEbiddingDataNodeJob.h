@@ -16,22 +16,14 @@ class TKVJobNode : public TaiZhou::TKVJobNode
 public:
     using TaiZhou::TKVJobNode::TKVJobNode;
 
+    ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
+
 protected:
-    ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createSummaryNode(
         const MRWXMLNode& element, const NUXRecord& row) override;
     void afterProvisionalItems() override;
-};
-
-// The organisational measures, whose items are the region's.
-class TKVZZCSNode : public TaiZhou::TKVZZCSNode
-{
-public:
-    using TaiZhou::TKVZZCSNode::TKVZZCSNode;
-
-    ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: its 组措记录 children are items of their own. An element whose tag is

@@ -4,9 +4,10 @@
 
 namespace QuZhouXE {
 
-ITKVEbiddingDataNode* TKVJobNode::createZZCSNode(const MRWXMLNode& element, const NUXRecord& row)
+ITKVEbiddingDataNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
 {
-    return makeChild<TKVZZCSNode>(element, row);
+    return makeZZCSItem<TKVZZCSItemNode>(element, parent, nested);
 }
 
 ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, const NUXRecord& row)
@@ -16,12 +17,6 @@ ITKVEbiddingDataNode* TKVJobNode::createOtherNode(const MRWXMLNode& element, con
 
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
-
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
-{
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
-}
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {

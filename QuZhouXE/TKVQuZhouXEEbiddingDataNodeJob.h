@@ -8,25 +8,17 @@
 
 namespace QuZhouXE {
 
-// A unit project: TaiZhou's sections, with the region's organisational measures and other items.
+// A unit project: TaiZhou's sections, with the region's organisational items and other items.
 class TKVJobNode : public TaiZhou::TKVJobNode
 {
 public:
     using TaiZhou::TKVJobNode::TKVJobNode;
 
+    ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
+
 protected:
-    ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
-};
-
-// The organisational measures, whose items are the region's.
-class TKVZZCSNode : public TaiZhou::TKVZZCSNode
-{
-public:
-    using TaiZhou::TKVZZCSNode::TKVZZCSNode;
-
-    ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 };
 
 // One organisational item: its 组措记录 children are items of their own, and 组措类型 120 is

@@ -21,6 +21,8 @@ public:
         const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
     ITKVEbiddingDataNode* createBQNode(
         const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
+    ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
     // The project's template options, written again inside the after-import bracket.
     void copyJobTemplateOption();
     // Completes each link row of the table from the host's tender material of its GUID, and
@@ -35,7 +37,6 @@ public:
 
 protected:
     ITKVEbiddingDataNode* createJSCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
-    ITKVEbiddingDataNode* createZZCSNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createOtherNode(const MRWXMLNode& element, const NUXRecord& row) override;
     ITKVEbiddingDataNode* createSummaryNode(
         const MRWXMLNode& element, const NUXRecord& row) override;

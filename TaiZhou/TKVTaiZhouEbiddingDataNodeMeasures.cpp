@@ -10,12 +10,6 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
-{
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
-}
-
 void TKVZZCSItemNode::addChildNodes() { }
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) const

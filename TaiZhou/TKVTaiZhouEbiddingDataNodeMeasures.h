@@ -7,16 +7,9 @@
 
 namespace TaiZhou {
 
-// The organisational measures (组织措施): flat items over the template's, whose formula values
-// are remembered by item type and written back.
-class TKVZZCSNode : public HangZhou::TKVZZCSNode
-{
-public:
-    using HangZhou::TKVZZCSNode::TKVZZCSNode;
-
-    ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
-};
+// The organisational measures (组织措施) are HangZhou's: items over the template's, whose formula
+// values are remembered by item type and written back.
+using TKVZZCSNode = HangZhou::TKVZZCSNode;
 
 // One organisational item: every child element of 组织措施, without children of its own.
 class TKVZZCSItemNode : public HangZhou::TKVZZCSItemNode
@@ -37,7 +30,7 @@ protected:
 
 // An organisational item of the formats whose items nest (QuZhouXE, JinHuaHengDian): each
 // 组措记录 child is an item of its own, filed under the section's title row with its parent item's
-// id in PID, to any depth. The region's section makes them of the region's class.
+// id in PID, to any depth. The region's unit makes them of the region's class.
 class TKVNestedZZCSItemNode : public TKVZZCSItemNode
 {
 public:

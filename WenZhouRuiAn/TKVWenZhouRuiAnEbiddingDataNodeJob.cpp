@@ -73,6 +73,12 @@ ITKVEbiddingDataNode* TKVJobNode::createBQNode(
     return makeChildOf<TKVBQNode>(title, element);
 }
 
+ITKVEbiddingDataNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested)
+{
+    return makeZZCSItem<TKVZZCSItemNode>(element, parent, nested);
+}
+
 NUXRecord TKVJobNode::topRow(const QString& table) const
 {
     const NUXTable rows = jobTable(table);

@@ -20,6 +20,8 @@ public:
         const MRWXMLNode& element, TKVEbiddingDataNode* parent) override;
     ITKVEbiddingDataNode* createBQNode(
         const MRWXMLNode& element, TKVEbiddingDataNode* title) override;
+    ITKVEbiddingDataNode* createZZCSItemNode(
+        const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
 
     // Gives every material of the job table its project row: the project's row of the same
     // material (by code part, unit, price, description and specification) lends it its GUID, a

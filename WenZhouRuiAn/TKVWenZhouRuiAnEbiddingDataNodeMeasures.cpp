@@ -34,12 +34,6 @@ QString TKVZZCSNode::costIdOfMeasureType(int type)
     return type == 9 ? QStringLiteral("0") : QString::number(type);
 }
 
-ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(
-    const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem)
-{
-    return makeItem<TKVZZCSItemNode>(element, parentItem);
-}
-
 void TKVZZCSNode::writeSectionFields(const NUXRecord& row)
 {
     row.setAsString(F::OwnerGUID, TKVEbiddingUtils::newGuidText());

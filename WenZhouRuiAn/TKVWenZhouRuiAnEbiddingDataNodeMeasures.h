@@ -16,8 +16,6 @@ public:
 
     // The ZJCostRatios row a type's formula rate comes from: the type's number, "0" for type 9.
     static QString costIdOfMeasureType(int type);
-    ITKVEbiddingDataNode* createItemNode(
-        const MRWXMLNode& element, HangZhou::TKVZZCSItemNode* parentItem) override;
 
 protected:
     void writeSectionFields(const NUXRecord& row) override;
