@@ -60,7 +60,7 @@ std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
     return std::make_unique<TKVJobNode>(element, row, nullptr);
 }
 
-void TKVImportData::prepareEditorImport(const NUXModel&) const { }
+bool TKVImportData::editorsTakeTemplateOptions() const { return false; }
 
 bool TKVImportData::isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const
 {
@@ -129,7 +129,8 @@ void TKVImportData::readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor,
     const auto before = [&] {
         if (firstStep)
             firstStep();
-        prepareEditorImport(jobModel);
+        if (editorsTakeTemplateOptions())
+            copyJobTemplateOption(jobModel);
     };
     // What the importer writes for an editor lands with the editor's sections, or, for an
     // editor that reads none, in a bracket of its own: with the editor or not at all.

@@ -56,8 +56,9 @@ protected:
         const MRWXMLNode& element, const NUXRecord& row) const;
     virtual std::unique_ptr<TKVEbiddingDataNode> createBuildingEditorNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
-    // What an editor import writes into its job model before the editor node reads; nothing here.
-    virtual void prepareEditorImport(const NUXModel& jobModel) const;
+    // Whether an editor import copies the template options into its job model before the editor
+    // node reads, as a unit import does; HangZhou's editors do not.
+    virtual bool editorsTakeTemplateOptions() const;
     virtual std::unique_ptr<TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const;
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;

@@ -52,12 +52,6 @@ std::unique_ptr<HangZhou::TKVJobNode> TKVImportData::createJobNode(
     return std::make_unique<TKVJobNode>(element, row, nullptr);
 }
 
-void TKVImportData::prepareEditorImport(const NUXModel& jobModel) const
-{
-    if (editorsTakeTemplateOptions())
-        copyJobTemplateOption(jobModel);
-}
-
 bool TKVImportData::editorsTakeTemplateOptions() const { return true; }
 
 } // namespace TaiZhou

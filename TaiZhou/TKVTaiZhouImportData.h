@@ -34,12 +34,9 @@ protected:
         const MRWXMLNode& element, const NUXRecord& row) const override;
     std::unique_ptr<HangZhou::TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const override;
-    // An editor unit takes the template options as a unit project does, where the region's
-    // editors take them.
-    void prepareEditorImport(const NUXModel& jobModel) const override;
-    // Whether an editor import copies the template options; the later formats of the kind
-    // (QuZhouXE, JinHuaHengDian, HangZhouYuanLin) leave the editor's options as they are.
-    virtual bool editorsTakeTemplateOptions() const;
+    // TaiZhou's editors take the template options; the later formats of the kind (QuZhouXE,
+    // JinHuaHengDian, HangZhouYuanLin) leave the editor's options as they are.
+    bool editorsTakeTemplateOptions() const override;
 
 private:
     // The tree fills the host's project row in place: without one it cannot be built, and this
