@@ -78,6 +78,10 @@ protected:
     void removeDetailRows(const QString& table, const QString& keyField) const;
     // The unit whose section the node lies in; null for a node read on its own.
     TKVJobNode* unitNode() const;
+    // The rate into Value and OldValue of the ZJCostRatios row whose CostID is the row's
+    // `costIdField`; without that row an error, naming the row's Description, under
+    // syncCostRatio.
+    void writeCostRatio(const NUXRecord& row, const QString& costIdField, double rate);
     // A child node of the given class, made over the element with this node as its parent and
     // sharing this node's job model.
     template<class Node>

@@ -111,11 +111,18 @@ void TKVSummaryItemNode::writeFeeName(const NUXRecord& row)
 
 void TKVSummaryItemNode::syncCostRatio(const NUXRecord& row)
 {
-    const double rate = row.asFloat(F::CostRatio);
+    writeCostRatio(row, F::GrossRateTypeID, row.asFloat(F::CostRatio));
+}
+
+// The node base's step, written here beside the fee items whose rates it writes.
+void TKVEbiddingDataNode::writeCostRatio(
+    const NUXRecord& row, const QString& costIdField, double rate)
+{
     const NUXRecord ratio
-        = locateRow(jobTable(T::ZJCostRatios), F::CostID, row.asString(F::GrossRateTypeID));
+        = locateRow(jobTable(T::ZJCostRatios), F::CostID, row.asString(costIdField));
     if (ratio.isNull()) {
-        TKV_LOG_HERE(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)));
+        TKV_LOG_AS(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)),
+            "syncCostRatio");
         return;
     }
     ratio.setAsFloat(F::Value, rate);

@@ -1,7 +1,6 @@
 #include "TKVWenZhouRuiAnEbiddingDataNodeMeasures.h"
 
 #include "Source/TKVEbiddingUtils.h"
-#include "Source/TKVLogName.h"
 #include "Source/TKVMeasureItemType.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -16,13 +15,6 @@ namespace {
 
 const QString CategoryAttribute = QStringLiteral("Xmlb");
 const QString FeeCategoryAttribute = QStringLiteral("Fyxlb");
-
-// The rate of a rate row: Value, then OldValue.
-void writeRegionalRate(const NUXRecord& ratio, double rate)
-{
-    ratio.setAsFloat(F::Value, rate);
-    ratio.setAsFloat(F::OldValue, rate);
-}
 
 } // namespace
 
@@ -102,13 +94,7 @@ void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
 
 void TKVZZCSItemNode::syncCostRatio(const NUXRecord& row, double rate)
 {
-    const NUXRecord ratio
-        = locateRow(jobTable(T::ZJCostRatios), F::CostID, row.asString(F::MeasureItemTypeID));
-    if (ratio.isNull()) {
-        TKV_LOG_HERE(3, QStringLiteral("反刷费率[%1]失败！").arg(row.asString(F::Description)));
-        return;
-    }
-    writeRegionalRate(ratio, rate);
+    writeCostRatio(row, F::MeasureItemTypeID, rate);
 }
 
 // ---------------------------------------------------------------------------------------------
