@@ -59,7 +59,7 @@ inline const QString Price = QStringLiteral("Dj");
 inline const QString ServiceContent = QStringLiteral("Fwnr");
 inline const QString ProjectValue = QStringLiteral("Xmjz");
 inline const QString Count = QStringLiteral("Sl");
-inline const QString Specification = QStringLiteral("Ggxx");
+inline const QString SizeAndModel = QStringLiteral("Ggxx");
 inline const QString MaterialCode = QStringLiteral("Bm");
 } // namespace Attributes
 

@@ -370,7 +370,7 @@ void TKVTentativeMaterialNode::read()
         return;
     row.setAsString(F::Code, Texts::TentativeMaterialCode);
     row.setAsString(F::Description, attribute(Attributes::Name));
-    row.setAsString(F::Spec, attribute(Attributes::Specification));
+    row.setAsString(F::Spec, attribute(Attributes::SizeAndModel));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::MarketRate, attribute(Attributes::Price));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
@@ -390,7 +390,7 @@ void TKVProvideRateMaterialNode::read()
         return;
     row.setAsString(F::Code, attribute(Attributes::MaterialCode));
     row.setAsString(F::Description, attribute(Attributes::Name));
-    row.setAsString(F::Spec, attribute(Attributes::Specification));
+    row.setAsString(F::Spec, attribute(Attributes::SizeAndModel));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsInteger(F::CostTypeID, 2);
     addRecord(row);

@@ -21,7 +21,7 @@ namespace T = TKVTableNames;
 namespace {
 
 // Whether a project material is the job material: its code holds the job code's part before
-// "@" (an empty part only an empty one), and unit, price, description and specification agree.
+// "@" (an empty part only an empty one), and unit, price, description and Spec agree.
 bool isSameMaterial(const NUXRecord& hostRow, const NUXRecord& jobRow, const QString& codePart)
 {
     const QString hostCode = hostRow.asString(F::Code);

@@ -24,7 +24,7 @@ public:
         const MRWXMLNode& element, TKVEbiddingDataNode* parent, bool nested) override;
 
     // Gives every material of the job table its project row: the project's row of the same
-    // material (by code part, unit, price, description and specification) lends it its GUID, a
+    // material (by code part, unit, price, description and Spec) lends it its GUID, a
     // material the project lacks is copied into the project's table.
     void mergeMaterials(const QString& tableName);
     // TaiZhou's copy of a tender material, of cost type 2 and with its ZBRecID.
