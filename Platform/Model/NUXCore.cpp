@@ -253,6 +253,15 @@ QString RowData::text(int field) const
     return *cell<QString>(field);
 }
 
+const char* RowData::latin1Text(int field, int* size) const
+{
+    if (!(typeByte(field) & latin1Bit))
+        return nullptr;
+    const char* block = *cell<char*>(field);
+    std::memcpy(size, block, sizeof *size);
+    return block + sizeof *size;
+}
+
 qint64 RowData::integer(int field) const
 {
     if (schema->fields[size_t(field)].storage == Storage::Integer)

@@ -248,6 +248,11 @@ struct RowData : std::enable_shared_from_this<RowData>
     bool boolean(int field) const { return *cell<bool>(field); }
     void set(int field, FieldValue value);
     ModelData* model() const;
+    // Where a text field keeps its text, for reading it without a copy: the characters of a text
+    // kept as Latin-1, one byte each (with their number), or null and the QString.
+    const char* latin1Text(int field, int* size) const;
+    const QString& textCell(int field) const { return *cell<QString>(field); }
+    const QByteArray& bytesCell(int field) const { return *cell<QByteArray>(field); }
 
     // The empty block of a schema's layout (every field NULL).
     void allocate(const TableSchemaData& layout);
