@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +18,22 @@ namespace {
 const char modelSuffix[] = "nux";
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Waits until the file's or folder's content is on the disk; throws `MRWException` when it cannot.
+void syncEntry(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw MRWException(QStringLiteral("cannot open %1: %2").arg(native(path), systemError()));
+    const bool synced = (flags & O_DIRECTORY ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    const QString reason = synced ? QString() : systemError();
+    ::close(fd);
+    if (!synced)
+        throw MRWException(
+            QStringLiteral("cannot put %1 on the disk: %2").arg(native(path), reason));
+}
 
 // Why the user may not add or remove entries in the folder, as the system says it; empty when
 // they may.
@@ -160,14 +177,45 @@ TKVOutputFolder::~TKVOutputFolder()
 
 QString TKVOutputFolder::path() const { return m_path; }
 
-QString TKVOutputFolder::stagedFile(const QString& name) const
+void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 {
-    return m_staging + QLatin1Char('/') + name;
+    const QString path = m_staging + QLatin1Char('/') + name;
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw MRWException(QStringLiteral("cannot make %1: %2").arg(native(path), systemError()));
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const QString reason = written < 0 ? systemError() : QStringLiteral("nothing written");
+            ::close(fd);
+            throw MRWException(QStringLiteral("cannot write %1: %2").arg(native(path), reason));
+        }
+        data += written;
+        left -= written;
+    }
+#ifdef Q_OS_LINUX
+    // The disk takes the file while the next one is made; the commit then hardly waits.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (::close(fd) != 0)
+        throw MRWException(QStringLiteral("cannot write %1: %2").arg(native(path), systemError()));
+    m_files.append(name);
 }
 
 void TKVOutputFolder::commit()
 {
     const TKVInterruption::Step step;
+    // Every file and the staging folder's entries on the disk before the folder takes its place:
+    // a crash after the rename finds them whole. The syncs of the files come one after the other,
+    // after all of them are written, so that the system commits them together.
+    for (const QString& name : m_files)
+        syncEntry(m_staging + QLatin1Char('/') + name, O_RDONLY);
+    syncEntry(m_staging, O_RDONLY | O_DIRECTORY);
     QDir parent = QFileInfo(m_path).dir();
     QString earlier;
     if (QFileInfo::exists(m_path)) {
@@ -184,6 +232,8 @@ void TKVOutputFolder::commit()
             QStringLiteral("cannot put the output in place at %1").arg(native(m_path)));
     }
     m_committed = true;
+    // The rename on the disk: the output then survives a crash once the import says it is done.
+    syncEntry(parent.absolutePath(), O_RDONLY | O_DIRECTORY);
     if (!earlier.isEmpty())
         QDir(earlier).removeRecursively();
 }

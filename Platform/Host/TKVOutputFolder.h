@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,10 +37,12 @@ public:
     TKVOutputFolder& operator=(const TKVOutputFolder&) = delete;
 
     QString path() const;
-    // Where a file of the output is written before the commit.
-    QString stagedFile(const QString& name) const;
-    // Puts the staged files in place of the folder; throws `MRWException` when it cannot, and
-    // leaves an earlier output as it was.
+    // Writes a file of the output into the staging folder; throws `MRWException` when it cannot.
+    // The system starts to put it on the disk at once, and the commit waits for it.
+    void writeFile(const QString& name, const QByteArray& bytes);
+    // Puts the staged files in place of the folder, once they and the staging folder are on the
+    // disk, and waits for the folder's new place to be on the disk too; throws `MRWException`
+    // when it cannot, and leaves an earlier output as it was.
     void commit();
 
 private:
@@ -47,6 +50,7 @@ private:
 
     QString m_path;
     QString m_staging;
+    QStringList m_files; // written into the staging folder
     bool m_committed = false;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };
