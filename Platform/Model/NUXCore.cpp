@@ -193,12 +193,12 @@ void TableSchemaData::layOut()
 
 int TableAnchor::findField(const QString& name) const
 {
-    if (!StaticNames<int>::isStatic(name))
+    if (!NameCache<int>::isCacheable(name))
         return schema->findField(name);
-    if (const int* known = staticNames.find(name))
+    if (const int* known = knownNames.find(name))
         return *known;
     const int field = schema->findField(name);
-    staticNames.insert(name, field);
+    knownNames.insert(name, field);
     return field;
 }
 
@@ -675,9 +675,9 @@ TableData* DatabaseData::findByFullName(const QString& name) const
 
 TableData* DatabaseData::findTable(const QString& name) const
 {
-    const bool isStatic = StaticNames<TableData*>::isStatic(name);
-    if (isStatic) {
-        if (TableData* const* known = staticNames.find(name))
+    const bool cacheable = NameCache<TableData*>::isCacheable(name);
+    if (cacheable) {
+        if (TableData* const* known = knownNames.find(name))
             return *known;
     }
     TableData* found = findByFullName(name);
@@ -697,8 +697,8 @@ TableData* DatabaseData::findTable(const QString& name) const
         if (matches != 1)
             found = nullptr;
     }
-    if (isStatic)
-        staticNames.insert(name, found);
+    if (cacheable)
+        knownNames.insert(name, found);
     return found;
 }
 
