@@ -71,7 +71,37 @@ quint32 NameTable::intern(const QStringRef& name)
     return id;
 }
 
-quint32 NameTable::find(const QString& name) const { return lookup(name, qHash(name, 0)); }
+namespace {
+
+// A slot of NameTable::m_known: the address shifted by three (user-space addresses take 47 bits
+// and static texts are aligned to 8), then the number plus one (0: an empty slot; all ones: no
+// element or attribute has the name).
+constexpr int numberBits = 20;
+constexpr quint64 numberMask = (quint64(1) << numberBits) - 1;
+constexpr quint64 absentNumber = numberMask;
+
+} // namespace
+
+quint32 NameTable::find(const QString& name) const
+{
+    const QStringData* data = const_cast<QString&>(name).data_ptr();
+    if (!data->ref.isStatic())
+        return lookup(name, qHash(name, 0));
+    const quint64 address = quint64(quintptr(data)) >> 3;
+    if (address >> (64 - numberBits))
+        return lookup(name, qHash(name, 0));
+    std::atomic<quint64>& slot = m_known[(address * Q_UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+    const quint64 entry = slot.load(std::memory_order_relaxed);
+    if (entry && (entry >> numberBits) == address) {
+        const quint64 number = entry & numberMask;
+        return number == absentNumber ? noIndex : quint32(number - 1);
+    }
+    const quint32 id = lookup(name, qHash(name, 0));
+    if (id == noIndex || id + 1 < absentNumber)
+        slot.store((address << numberBits) | (id == noIndex ? absentNumber : id + 1),
+            std::memory_order_relaxed);
+    return id;
+}
 
 void NameTable::grow()
 {

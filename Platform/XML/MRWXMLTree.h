@@ -13,6 +13,8 @@
 
 class QIODevice;
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,11 @@ private:
     std::vector<QString> m_names;
     std::vector<uint> m_hashes;
     std::vector<quint32> m_slots; // open addressing, a power of two in size; noIndex is free
+    // Names passed as static texts, by the address of their data, which never moves nor changes:
+    // the readers ask for the same few attribute names again and again. Each slot packs the
+    // address and the number into one word, so that readers on several threads see a whole entry
+    // or none.
+    mutable std::array<std::atomic<quint64>, 256> m_known {};
 };
 
 struct Element
