@@ -138,6 +138,8 @@ struct TableSchemaData
 };
 
 QString folded(const QString& name);
+// folded(a) == folded(b), without the copies for ASCII names.
+bool sameFolded(const QString& a, const QString& b);
 QString makeFullName(const QString& nameSpace, const QString& name);
 
 // The hash of a name as compared without case: each code point simply case-folded, as
