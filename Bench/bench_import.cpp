@@ -160,9 +160,10 @@ CommandFigures runCommandPairs(
     const QString bin = QCoreApplication::applicationDirPath();
     const QString output = scratch + QStringLiteral("/output");
     const QString errors = scratch + QStringLiteral("/errors.txt");
+    // As a user runs it: its summary (thrown away here) and its progress (into `errors`).
     const QStringList importArguments
         = QStringList {QStringLiteral("import"), tender, QStringLiteral("--region"), region,
-              QStringLiteral("--out"), output, QStringLiteral("--quiet")}
+              QStringLiteral("--out"), output}
         + enabledFunctionArguments(region);
     std::vector<double> scans, commands, ratios, peaks;
     for (int pair = 0; pair < pairs; ++pair) {
