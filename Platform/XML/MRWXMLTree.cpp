@@ -54,6 +54,23 @@ quint32 NameTable::lookup(const Name& name, uint hash) const
 
 quint32 NameTable::intern(const QStringRef& name)
 {
+    const int size = name.size();
+    const QChar* chars = name.unicode();
+    const std::size_t recentSlot = size == 0
+        ? 0
+        : (std::size_t(size) * 31 + chars[0].unicode() * 7u + chars[size - 1].unicode())
+            % m_recent.size();
+    const quint32 recent = m_recent[recentSlot];
+    if (recent != noIndex && m_names[recent].size() == size
+        && std::memcmp(m_names[recent].constData(), chars, std::size_t(size) * sizeof(QChar)) == 0)
+        return recent;
+    const quint32 id = internNew(name);
+    m_recent[recentSlot] = id;
+    return id;
+}
+
+quint32 NameTable::internNew(const QStringRef& name)
+{
     const uint hash = qHash(name, 0);
     const quint32 found = lookup(name, hash);
     if (found != noIndex)

@@ -231,7 +231,8 @@ TEST(MRWXMLTree, WalksElementsOnly)
 }
 
 // Names come as static constants (the readers' own, asked for again and again), as texts made at
-// run time and as names no element has; each document answers for itself.
+// run time and as names no element has; each document answers for itself, and names that look
+// alike stay apart.
 TEST(MRWXMLTree, AttributesAreFoundWhateverTheirNameIsMadeOf)
 {
     const MRWXMLDocument first = load("<root 编码=\"A1\" 名称=\"土方\"/>");
@@ -247,6 +248,16 @@ TEST(MRWXMLTree, AttributesAreFoundWhateverTheirNameIsMadeOf)
         EXPECT_FALSE(b.hasAttribute(QStringLiteral("名称")));
         EXPECT_EQ(a.attribute(QString::fromUtf8("名称")), QStringLiteral("土方"));
     }
+    // Names alike in length and ends, in turn.
+    const MRWXMLNode alike
+        = load("<r><e a1b=\"x\" a2b=\"y\"/><e a2b=\"z\" a1b=\"w\"/><a3b/></r>").documentElement();
+    const MRWXMLNode e1 = alike.firstChildElement();
+    const MRWXMLNode e2 = e1.nextSiblingElement();
+    EXPECT_EQ(e1.attribute(QStringLiteral("a1b")) + e1.attribute(QStringLiteral("a2b")),
+        QStringLiteral("xy"));
+    EXPECT_EQ(e2.attribute(QStringLiteral("a1b")) + e2.attribute(QStringLiteral("a2b")),
+        QStringLiteral("wz"));
+    EXPECT_EQ(e2.nextSiblingElement().tagName(), QStringLiteral("a3b"));
     // More constants than the lookups keep: each still finds its attribute or none.
     const QString names[] = {QStringLiteral("n0"), QStringLiteral("n1"), QStringLiteral("n2"),
         QStringLiteral("n3"), QStringLiteral("n4"), QStringLiteral("n5"), QStringLiteral("n6"),
