@@ -219,6 +219,12 @@ public:
             m_stmt, index, size ? data : "", sqlite3_uint64(size), SQLITE_STATIC));
         m_null[size_t(index)] = false;
     }
+    // SQLite's pointer passing: only a virtual table that asks for that type sees it.
+    void bindPointer(int index, void* pointer, const char* type)
+    {
+        check(sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr));
+        m_null[size_t(index)] = false;
+    }
     // Copies the text.
     void bindText(int index, const QString& text)
     {
@@ -296,6 +302,213 @@ struct TableLayout
     std::vector<TextBuffer> texts; // one per field
 };
 
+// The rows of one table as SQLite reads them: a virtual table of the connection's temporary
+// schema, so that a table's rows go in with one INSERT ... SELECT, SQLite's own loop, instead of a
+// statement run for each row. The statement hands it the table through a pointer parameter.
+const char rowSourceType[] = "TenderIntake NUX rows";
+
+struct RowSource
+{
+    const TableData* table;
+    TableLayout* layout; // its buffers hold the UTF-8 texts of the row being read
+};
+
+// Columns c0 .. cN-1 ("__seq", "__datanull", then the fields) and the hidden column "source".
+struct RowSourceTable
+{
+    sqlite3_vtab base;
+    int columns;
+};
+
+struct RowCursor
+{
+    sqlite3_vtab_cursor base;
+    const RowSource* source = nullptr;
+    size_t row = 0;
+    std::string dataNull;
+};
+
+int connectRowSource(
+    sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** table, char** error)
+{
+    const int columns = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (columns < 2) {
+        *error = sqlite3_mprintf("the row source needs its number of columns");
+        return SQLITE_ERROR;
+    }
+    QByteArray sql = "CREATE TABLE x(";
+    for (int c = 0; c < columns; ++c)
+        sql += 'c' + QByteArray::number(c) + ',';
+    sql += "source HIDDEN)";
+    const int rc = sqlite3_declare_vtab(db, sql.constData());
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* own = static_cast<RowSourceTable*>(sqlite3_malloc(sizeof(RowSourceTable)));
+    if (!own)
+        return SQLITE_NOMEM;
+    *own = RowSourceTable {};
+    own->columns = columns;
+    *table = &own->base;
+    return SQLITE_OK;
+}
+
+int disconnectRowSource(sqlite3_vtab* table)
+{
+    sqlite3_free(table);
+    return SQLITE_OK;
+}
+
+// Only "WHERE source = ?" reads it.
+int bestRowSourceIndex(sqlite3_vtab* table, sqlite3_index_info* info)
+{
+    const int source = reinterpret_cast<RowSourceTable*>(table)->columns;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& constraint = info->aConstraint[i];
+        if (constraint.iColumn == source && constraint.op == SQLITE_INDEX_CONSTRAINT_EQ
+            && constraint.usable) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->estimatedCost = 1;
+            return SQLITE_OK;
+        }
+    }
+    return SQLITE_CONSTRAINT;
+}
+
+int openRowCursor(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    *cursor = &(new RowCursor)->base;
+    return SQLITE_OK;
+}
+
+int closeRowCursor(sqlite3_vtab_cursor* cursor)
+{
+    delete reinterpret_cast<RowCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int filterRowCursor(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv)
+{
+    auto* rows = reinterpret_cast<RowCursor*>(cursor);
+    rows->source = argc
+        ? static_cast<const RowSource*>(sqlite3_value_pointer(argv[0], rowSourceType))
+        : nullptr;
+    rows->row = 0;
+    return SQLITE_OK;
+}
+
+int nextRow(sqlite3_vtab_cursor* cursor)
+{
+    ++reinterpret_cast<RowCursor*>(cursor)->row;
+    return SQLITE_OK;
+}
+
+int atEndOfRows(sqlite3_vtab_cursor* cursor)
+{
+    const auto* rows = reinterpret_cast<RowCursor*>(cursor);
+    return !rows->source || rows->row >= rows->source->table->rows.size();
+}
+
+int rowIdOfRow(sqlite3_vtab_cursor* cursor, sqlite3_int64* id)
+{
+    *id = sqlite3_int64(reinterpret_cast<RowCursor*>(cursor)->row);
+    return SQLITE_OK;
+}
+
+// The texts stay where they are until the row is stored: in the row, or in the layout's buffer
+// of the field.
+void resultText(sqlite3_context* context, const char* utf8, size_t size)
+{
+    sqlite3_result_text64(
+        context, size ? utf8 : "", sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int columnOfRow(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
+{
+    auto* rows = reinterpret_cast<RowCursor*>(cursor);
+    const RowData& row = *rows->source->table->rows[rows->row];
+    if (column == 0) {
+        sqlite3_result_int64(context, row.seq);
+        return SQLITE_OK;
+    }
+    if (column == 1) {
+        rows->dataNull.clear();
+        for (int f = 0; f < row.fieldCount(); ++f) {
+            if (!row.dataNull(f))
+                continue;
+            if (!rows->dataNull.empty())
+                rows->dataNull += ',';
+            rows->dataNull += std::to_string(f);
+        }
+        if (!rows->dataNull.empty())
+            resultText(context, rows->dataNull.data(), rows->dataNull.size());
+        return SQLITE_OK;
+    }
+    const int f = column - 2;
+    if (f >= row.fieldCount())
+        return SQLITE_OK;
+    switch (row.type(f)) {
+    case FieldValue::Null:
+        break;
+    case FieldValue::Integer:
+        sqlite3_result_int64(context, row.integer(f));
+        break;
+    case FieldValue::Float:
+        sqlite3_result_double(context, row.number(f));
+        break;
+    case FieldValue::Boolean:
+        sqlite3_result_int(context, row.boolean(f) ? 1 : 0);
+        break;
+    case FieldValue::Text: {
+        TextBuffer& buffer = rows->source->layout->texts[size_t(f)];
+        int latin1Size = 0;
+        if (const char* latin1 = row.latin1Text(f, &latin1Size)) {
+            const size_t size = size_t(latin1Size);
+            if (isAscii(latin1, size)) {
+                resultText(context, latin1, size);
+            } else {
+                char* out = buffer.reserve(2 * size);
+                resultText(context, out, latin1ToUtf8(latin1, size, out));
+            }
+            break;
+        }
+        const QString& text = row.textCell(f);
+        const size_t size = size_t(text.size());
+        char* out = buffer.reserve(3 * size);
+        resultText(
+            context, out, toUtf8(reinterpret_cast<const char16_t*>(text.utf16()), size, out));
+        break;
+    }
+    case FieldValue::Bytes: {
+        const QByteArray& bytes = row.bytesCell(f);
+        sqlite3_result_blob64(context, bytes.isEmpty() ? "" : bytes.constData(),
+            sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+        break;
+    }
+    }
+    return SQLITE_OK;
+}
+
+sqlite3_module rowSourceModule()
+{
+    sqlite3_module module {};
+    module.xCreate = connectRowSource;
+    module.xConnect = connectRowSource;
+    module.xBestIndex = bestRowSourceIndex;
+    module.xDisconnect = disconnectRowSource;
+    module.xDestroy = disconnectRowSource;
+    module.xOpen = openRowCursor;
+    module.xClose = closeRowCursor;
+    module.xFilter = filterRowCursor;
+    module.xNext = nextRow;
+    module.xEof = atEndOfRows;
+    module.xColumn = columnOfRow;
+    module.xRowid = rowIdOfRow;
+    return module;
+}
+
+const sqlite3_module rowSource = rowSourceModule();
+
 // The empty file of one set of table schemas.
 class FileLayout
 {
@@ -314,7 +527,6 @@ private:
     std::vector<QString> m_databases;
     std::vector<TableLayout> m_tables;
     std::unique_ptr<Statement> m_begin, m_rollback, m_tableRows;
-    std::string m_dataNull;
     bool m_usable = true;
 };
 
@@ -345,6 +557,7 @@ FileLayout::FileLayout(const ModelData& model)
         meta.run();
     }
     QStringList creates;
+    int rowColumns = 2;
     {
         Statement databases(m_db, QStringLiteral("INSERT INTO __nux_databases VALUES(?, ?)"));
         Statement fields(m_db,
@@ -393,11 +606,13 @@ FileLayout::FileLayout(const ModelData& model)
                 }
                 creates << QStringLiteral("CREATE TABLE %1(%2)")
                                .arg(quoted(sqlName), columns.join(QStringLiteral(", ")));
-                QStringList marks;
+                QStringList selected;
                 for (int i = 0; i < columns.size(); ++i)
-                    marks << QStringLiteral("?");
-                layout.insertSql = QStringLiteral("INSERT INTO %1 VALUES(%2)")
-                                       .arg(quoted(sqlName), marks.join(QLatin1Char(',')));
+                    selected << QStringLiteral("c%1").arg(i);
+                layout.insertSql
+                    = QStringLiteral("INSERT INTO %1 SELECT %2 FROM temp.nux_rows WHERE source = ?")
+                          .arg(quoted(sqlName), selected.join(QLatin1Char(',')));
+                rowColumns = std::max(rowColumns, int(columns.size()));
                 m_tables.push_back(std::move(layout));
                 ++tableNumber;
             }
@@ -408,6 +623,10 @@ FileLayout::FileLayout(const ModelData& model)
     for (const QString& create : creates)
         m_db.exec(create);
     m_db.exec(QStringLiteral("COMMIT"));
+    if (sqlite3_create_module(m_db.handle(), "nux_rows", &rowSource, nullptr) != SQLITE_OK)
+        m_db.fail(QStringLiteral("cannot make the row source"));
+    m_db.exec(
+        QStringLiteral("CREATE VIRTUAL TABLE temp.nux_rows USING nux_rows(%1)").arg(rowColumns));
     m_begin = std::make_unique<Statement>(m_db, QStringLiteral("BEGIN"));
     m_rollback = std::make_unique<Statement>(m_db, QStringLiteral("ROLLBACK"));
     m_tableRows = std::make_unique<Statement>(
@@ -474,64 +693,10 @@ void FileLayout::writeRows(TableLayout& layout, const TableData& table)
 {
     if (!layout.insert)
         layout.insert = std::make_unique<Statement>(m_db, layout.insertSql);
-    Statement& insert = *layout.insert;
-    const int fieldCount = int(layout.schema->fields.size());
-    for (const RowPtr& pointer : table.rows) {
-        const RowData& row = *pointer;
-        insert.bindInteger(1, row.seq);
-        m_dataNull.clear();
-        for (int f = 0; f < fieldCount; ++f) {
-            const int index = f + 3;
-            if (row.dataNull(f)) {
-                if (!m_dataNull.empty())
-                    m_dataNull += ',';
-                m_dataNull += std::to_string(f);
-            }
-            switch (row.type(f)) {
-            case FieldValue::Null:
-                insert.bindNull(index);
-                break;
-            case FieldValue::Integer:
-                insert.bindInteger(index, row.integer(f));
-                break;
-            case FieldValue::Float:
-                insert.bindFloat(index, row.number(f));
-                break;
-            case FieldValue::Boolean:
-                insert.bindInteger(index, row.boolean(f) ? 1 : 0);
-                break;
-            case FieldValue::Text: {
-                int latin1Size = 0;
-                if (const char* latin1 = row.latin1Text(f, &latin1Size)) {
-                    const size_t size = size_t(latin1Size);
-                    if (isAscii(latin1, size)) {
-                        insert.bindText(index, latin1, size);
-                    } else {
-                        char* out = layout.texts[size_t(f)].reserve(2 * size);
-                        insert.bindText(index, out, latin1ToUtf8(latin1, size, out));
-                    }
-                    break;
-                }
-                const QString& text = row.textCell(f);
-                const size_t size = size_t(text.size());
-                char* out = layout.texts[size_t(f)].reserve(3 * size);
-                insert.bindText(
-                    index, out, toUtf8(reinterpret_cast<const char16_t*>(text.utf16()), size, out));
-                break;
-            }
-            case FieldValue::Bytes: {
-                const QByteArray& bytes = row.bytesCell(f);
-                insert.bindBlob(index, bytes.constData(), size_t(bytes.size()));
-                break;
-            }
-            }
-        }
-        if (m_dataNull.empty())
-            insert.bindNull(2);
-        else
-            insert.bindText(2, m_dataNull.data(), m_dataNull.size());
-        insert.run();
-    }
+    RowSource source {&table, &layout};
+    layout.insert->bindPointer(1, &source, rowSourceType);
+    layout.insert->run();
+    layout.insert->bindNull(1);
 }
 
 // The layouts not in use, the most recently used last.
