@@ -183,9 +183,15 @@ NUXRecord TKVJobNode::measureTitleRow(int titleType) const
     return locateRow(jobTable(T::CSXMMeasureItemTitle), F::MeasureItemTitleTypeID, titleType);
 }
 
+void TKVJobNode::logAddChildNodes()
+{
+    TKV_LOG_AS(1, QStringLiteral("添加单位工程子节点：单位工程ID ： %1").arg(bidNodeId()),
+        "addChildNodes");
+}
+
 void TKVJobNode::addChildNodes()
 {
-    TKV_LOG_HERE(1, QStringLiteral("添加单位工程子节点：单位工程ID ： %1").arg(bidNodeId()));
+    logAddChildNodes();
     createFBFXNode(sectionElement(Tags::BillSection), firstJobRow(T::FBFXBQItemTitle));
     createJSCSNode(sectionElement(Tags::TechnicalMeasures), measureTitleRow(2));
     createZZCSNode(sectionElement(Tags::OrganisationalMeasures), measureTitleRow(1));

@@ -36,6 +36,8 @@ protected:
 
     // The measure title row of the type (1 organisational, 2 technical), or a null row.
     NUXRecord measureTitleRow(int titleType) const;
+    // The line that tells of a unit's section nodes, with its BidNode id.
+    void logAddChildNodes();
     // Tells the host that the unit's model is filled; skipped, with an error, without a host.
     void notifyJobReady();
 

@@ -257,6 +257,11 @@ void TKVZZCSItemNode::addChildNodes()
             createDetailNode(details, firstJobRow(T::AWHLDetail));
         return;
     }
+    addNestedItems();
+}
+
+void TKVZZCSItemNode::addNestedItems()
+{
     for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::MeasureRecord))
         createItemNode(child);
 }

@@ -77,6 +77,8 @@ protected:
     virtual void writeAppendedFields(const NUXRecord& row);
     // The id of the organisational title row the section works on.
     int titleRowId() const;
+    // One nested item per 组措记录 child of the item, in document order.
+    void addNestedItems();
 };
 
 // The safe and civilised construction details of the item of type 11, over the first

@@ -239,9 +239,14 @@ void TKVOtherDetailRootNode::read()
     prepareRead();
     if (m_xmlNode.isNull() || !hasTemplateRow(detailTable()))
         return;
+    replaceOldRows();
+    readChildNodes();
+}
+
+void TKVOtherDetailRootNode::replaceOldRows()
+{
     removeChildRows();
     addChildNodes();
-    readChildNodes();
 }
 
 void TKVOtherDetailRootNode::addRowNodes()
@@ -376,9 +381,12 @@ void TKVJRGNode::read()
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
+    writeRate(row);
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);
 }
+
+void TKVJRGNode::writeRate(const NUXRecord&) { }
 
 } // namespace HangZhou

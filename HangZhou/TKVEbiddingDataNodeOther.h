@@ -64,6 +64,9 @@ public:
 protected:
     virtual ITKVEbiddingDataNode* createRowNode(const MRWXMLNode& element) = 0;
     void addRowNodes();
+    // The rows of the previous import give way to the root's rows: removed, then the row nodes
+    // made.
+    virtual void replaceOldRows();
 };
 
 // Provisional sums of an item of OtherItemTypeID 2.
@@ -157,6 +160,10 @@ public:
     void read() override;
     NUXTable table() override;
     QString parentKeyField() const override;
+
+protected:
+    // The row's rate, after its quantity; HangZhou's day-work rows carry none.
+    virtual void writeRate(const NUXRecord& row);
 };
 
 } // namespace HangZhou

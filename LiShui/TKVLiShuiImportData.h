@@ -1,17 +1,23 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+// The importer of the LiShui tender format: ShaoXingXinChang's format under its own host
+// function, with organisational items as ShaoXingShengZhou reads them but typed by a table of
+// its own.
+
+#include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 
 namespace LiShui {
 
-// The LiShui importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+class TKVImportData : public ShaoXingXinChang::TKVImportData
 {
 public:
     static constexpr int FunctionId = 83;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    std::unique_ptr<TaiZhouLinHai::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& bidNode) override;
 };
 
 } // namespace LiShui

@@ -6,14 +6,10 @@
 
 namespace NingBoXiangShan {
 
-TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVBidNodeJobNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building)
 {
-    return new TKVBuildingNode(element, NUXRecord(), this);
-}
-
-TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -25,25 +21,15 @@ void TKVBidNodeJobNode::read()
     TaiZhouLinHai::TKVBidNodeJobNode::read();
 }
 
-int TKVBidNodeJobNode::tradeFromSpecialty() const
+int TKVBidNodeJobNode::tradeOfSpecialty(int specialty) const
 {
-    if (!m_xmlNode.hasAttribute(TaiZhouLinHai::Attrs::Specialty))
-        return 1;
-    switch (strToIntDef(m_xmlNode.attribute(TaiZhouLinHai::Attrs::Specialty), -1)) {
+    switch (specialty) {
     case 0:
         return 8;
-    case 2:
-        return 3;
-    case 3:
-        return 4;
-    case 4:
-        return 5;
-    case 5:
-        return 2;
     case 8:
         return 13;
     default:
-        return 1;
+        return TaiZhouLinHai::TKVBidNodeJobNode::tradeOfSpecialty(specialty);
     }
 }
 

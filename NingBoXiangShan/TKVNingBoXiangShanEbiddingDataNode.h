@@ -9,24 +9,14 @@
 
 namespace NingBoXiangShan {
 
-// Its buildings are NingBoXiangShan's.
+// Its units are NingBoXiangShan's.
 class TKVBidNode : public TaiZhouLinHai::TKVBidNode
 {
 public:
     using TaiZhouLinHai::TKVBidNode::TKVBidNode;
 
-protected:
-    TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
-};
-
-// Its units are NingBoXiangShan's.
-class TKVBuildingNode : public TaiZhouLinHai::TKVBuildingNode
-{
-public:
-    using TaiZhouLinHai::TKVBuildingNode::TKVBuildingNode;
-
-protected:
-    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element) override;
+    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building) override;
 };
 
 class TKVBidNodeJobNode : public TaiZhouLinHai::TKVBidNodeJobNode
@@ -35,7 +25,10 @@ public:
     using TaiZhouLinHai::TKVBidNodeJobNode::TKVBidNodeJobNode;
 
     void read() override;
-    int tradeFromSpecialty() const override;
+
+protected:
+    // 0 is trade 8 and 8 trade 13; the other codes are TaiZhouLinHai's.
+    int tradeOfSpecialty(int specialty) const override;
 };
 
 class TKVZBMaterialNode : public TaiZhouLinHai::TKVZBMaterialNode

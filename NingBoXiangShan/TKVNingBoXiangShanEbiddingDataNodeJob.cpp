@@ -3,11 +3,7 @@
 #include "TKVNingBoXiangShanEbiddingDataNodeBills.h"
 #include "TKVNingBoXiangShanEbiddingDataNodeSummary.h"
 
-#include "Vocabulary/TKVVocabulary.h"
-
 namespace NingBoXiangShan {
-
-namespace T = TKVTableNames;
 
 TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
@@ -15,53 +11,38 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+QList<TKVJobNode::Section> TKVJobNode::sectionOrder() const
 {
-    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+    QList<Section> order = TaiZhouLinHai::TKVJobNode::sectionOrder();
+    order.removeAll(Section::DayWork);
+    order.removeAll(Section::ServiceFees);
+    return order;
 }
 
-// So the titles of an earlier technical-measure import stay when the unit has none now.
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+bool TKVJobNode::readsMissingSection(Section section) const
 {
-    return element.isNull() ? nullptr : TaiZhouLinHai::TKVJobNode::createTechMeasuresNode(element);
+    switch (section) {
+    case Section::TechMeasures:
+    case Section::OrgMeasures:
+    case Section::OtherItems:
+    case Section::ProvisionalSums:
+    case Section::ProvisionalEstimates:
+        return false;
+    default:
+        return true;
+    }
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return element.isNull() ? nullptr : TaiZhouLinHai::TKVJobNode::createOrgMeasuresNode(element);
+    return new TKVFBFXNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return element.isNull() ? nullptr : TaiZhouLinHai::TKVJobNode::createOtherItemsNode(element);
-}
-
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
-{
-    return element.isNull() ? nullptr
-                            : TaiZhouLinHai::TKVJobNode::createProvisionalSumsNode(element);
-}
-
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
-    const MRWXMLNode& element)
-{
-    return element.isNull() ? nullptr
-                            : TaiZhouLinHai::TKVJobNode::createProvisionalEstimatesNode(element);
-}
-
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode&)
-{
-    return nullptr;
-}
-
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode&)
-{
-    return nullptr;
-}
-
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(const MRWXMLNode& element)
-{
-    return new TKVZJCostRatiosNode(element, NUXRecord(), this);
+    return new TKVZJCostRatiosNode(element, row, this);
 }
 
 } // namespace NingBoXiangShan

@@ -15,19 +15,16 @@ public:
 
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
+    // TaiZhouLinHai's order without day work and service fees.
+    QList<Section> sectionOrder() const override;
+    // So the rows of an earlier import of those sections stay when the unit has none now.
+    bool readsMissingSection(Section section) const override;
 
 protected:
-    TaiZhouLinHai::TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createProvisionalSumsNode(
-        const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createProvisionalEstimatesNode(
-        const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createFeeRatesNode(const MRWXMLNode& element) override;
+    TaiZhouLinHai::TKVEbiddingDataNode* createBillsNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TaiZhouLinHai::TKVEbiddingDataNode* createFeeRatesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
 };
 
 } // namespace NingBoXiangShan

@@ -69,19 +69,20 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);
+    return new TKVSummaryNode(element, row, this);
 }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
-    const MRWXMLNode& element)
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TaiZhouLinHai::TKVZGJByCategoryRootNode(
-        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+    return new TaiZhouLinHai::TKVZGJByCategoryRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
     return new TKVZJCostRatiosNode(element, NUXRecord(), this);
 }
@@ -94,9 +95,8 @@ void TKVJobNode::applyCostRatios()
 
 // ---------------------------------------------------------------------------------------------
 
-void TKVBQNode::writeItemFields(const NUXRecord& row)
+void TKVBQNode::writeBudget(const NUXRecord& row)
 {
-    TaiZhouLinHai::TKVBQNode::writeItemFields(row);
     // A text that is no number reads as 0, and a budget of 0 is none.
     const double budget = strToFloat(attribute(QStringLiteral("综合单价")));
     if (!sameFloat(static_cast<float>(budget), 0.0f))

@@ -44,10 +44,12 @@ public:
     void applyCostRatios() override;
 
 protected:
-    TaiZhouLinHai::TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element) override;
+    TaiZhouLinHai::TKVEbiddingDataNode* createSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
     TaiZhouLinHai::TKVEbiddingDataNode* createProvisionalEstimatesNode(
-        const MRWXMLNode& element) override;
-    TaiZhouLinHai::TKVEbiddingDataNode* createFeeRatesNode(const MRWXMLNode& element) override;
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TaiZhouLinHai::TKVEbiddingDataNode* createFeeRatesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
 };
 
 // A bill or technical-measure item: its bid budget, no limiting rate, and a provisional state
@@ -58,7 +60,7 @@ public:
     using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
-    void writeItemFields(const NUXRecord& row) override;
+    void writeBudget(const NUXRecord& row) override;
     void writeLimitingRate(const NUXRecord& row) override;
     bool takesProvisionalState() const override;
     void writeProvisionalState(const NUXRecord& row) override;

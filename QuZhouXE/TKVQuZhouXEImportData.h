@@ -1,17 +1,28 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+#include "TaiZhou/TKVTaiZhouImportData.h"
 
 namespace QuZhouXE {
 
-// The QuZhouXE importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+// The importer of QuZhouXE tender files: TaiZhou's, with the region's unit rows, project
+// information and unit sections; its editor units leave their template options as they are.
+class TKVImportData : public TaiZhou::TKVImportData
 {
 public:
     static constexpr int FunctionId = 61;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
+        const MRWXMLNode& element, const NUXRecord& projectRow) const override;
+    std::unique_ptr<ITKVEbiddingDataNode> createProjectInfoNode(
+        const MRWXMLNode& element) const override;
+    std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
+        const MRWXMLNode& element) const override;
+    std::unique_ptr<HangZhou::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& row) const override;
+    bool editorsTakeTemplateOptions() const override;
 };
 
 } // namespace QuZhouXE

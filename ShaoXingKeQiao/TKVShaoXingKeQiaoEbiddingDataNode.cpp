@@ -18,11 +18,6 @@ const QString Price = QStringLiteral("综合单价");
 constexpr double DefaultLimitPercent = 10;
 } // namespace
 
-TKVProjectInfoNode::TKVProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVProjectInfoNode(element, record, parent)
-{ }
-
 void TKVProjectInfoNode::writePreface()
 {
     const NUXRecord preface = firstRow(hostTable(T::Preface));
@@ -35,19 +30,9 @@ void TKVProjectInfoNode::writePreface()
         preface.setAsString(field, description);
 }
 
-TKVZBMaterialNode::TKVZBMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVZBMaterialNode(element, record, parent)
-{ }
-
 bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return true; }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJobNode::TKVJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVJobNode(element, record, parent)
-{ }
 
 TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
@@ -61,11 +46,6 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
     return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
-TKVBQNode::TKVBQNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVBQNode(element, record, parent)
-{ }
-
 void TKVBQNode::writeLimitPrice(const NUXRecord&) { }
 
 void TKVBQNode::writeBudget(const NUXRecord& row)
@@ -73,7 +53,7 @@ void TKVBQNode::writeBudget(const NUXRecord& row)
     row.setAsFloat(F::BidingBudget, strToFloat(attribute(Price)));
 }
 
-void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, row.asFloat(F::BidingBudget));
@@ -89,17 +69,10 @@ void TKVBQNode::writeRateLimits(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
-TKVZZCSItemNode::TKVZZCSItemNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : ShaoXingXinChang::TKVZZCSItemNode(element, record, parent)
-{ }
-
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
-    ShaoXingXinChang::TKVZZCSItemNode::writeItemFields(row);
+    ShaoXingShengZhou::TKVZZCSItemNode::writeItemFields(row);
     row.setAsFloat(F::BidingBudget, 0);
 }
-
-void TKVZZCSItemNode::writeReferenceRateRemark(const NUXRecord&, const NUXRecord&) { }
 
 } // namespace ShaoXingKeQiao

@@ -5,9 +5,9 @@
 // priced by their 综合单价 (with the bill-item limits of host function 335) and organisational
 // items without a budget or a reference-rate remark. Every other class is ShaoXingXinChang's.
 
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouEbiddingDataNode.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNode.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNodeBills.h"
-#include "ShaoXingXinChang/TKVShaoXingXinChangEbiddingDataNodeMeasures.h"
 
 namespace ShaoXingKeQiao {
 
@@ -18,8 +18,7 @@ inline constexpr int BillItemLimitsFunction = 335;
 class TKVProjectInfoNode : public ShaoXingXinChang::TKVProjectInfoNode
 {
 public:
-    TKVProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVProjectInfoNode::TKVProjectInfoNode;
 
 protected:
     // Content, FormatContent and PreviewContent of the project's Preface row, without decoding
@@ -31,8 +30,7 @@ protected:
 class TKVZBMaterialNode : public ShaoXingXinChang::TKVZBMaterialNode
 {
 public:
-    TKVZBMaterialNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVZBMaterialNode::TKVZBMaterialNode;
 
 protected:
     bool materialsTakeBudgetRate() const override;
@@ -44,7 +42,7 @@ protected:
 class TKVJobNode : public ShaoXingXinChang::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVJobNode::TKVJobNode;
 
     TaiZhouLinHai::TKVBQNode* createBQNode(
         const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title) override;
@@ -56,29 +54,27 @@ public:
 class TKVBQNode : public ShaoXingXinChang::TKVBQNode
 {
 public:
-    TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingXinChang::TKVBQNode::TKVBQNode;
 
 protected:
     void writeLimitPrice(const NUXRecord& row) override;
     // BidingBudget from 综合单价; 0 when it is empty or no number.
     void writeBudget(const NUXRecord& row) override;
     // A provisional item is locked at its budget as the row holds it after the bill library.
-    void writeProvisionalRate(const NUXRecord& row) override;
+    void writeProvisionalState(const NUXRecord& row) override;
     // With function 335 on, a non-provisional item gets UpperRate and LowerRate around the
     // LimitingRate the bill library left in it (none without one), by the project's rate options.
     void writeRateLimits(const NUXRecord& row) override;
 };
 
-// An organisational item with a budget of 0 and no reference-rate remark.
-class TKVZZCSItemNode : public ShaoXingXinChang::TKVZZCSItemNode
+// An organisational item with a budget of 0; as in ShaoXingShengZhou, no reference-rate remark.
+class TKVZZCSItemNode : public ShaoXingShengZhou::TKVZZCSItemNode
 {
 public:
-    TKVZZCSItemNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using ShaoXingShengZhou::TKVZZCSItemNode::TKVZZCSItemNode;
 
 protected:
     void writeItemFields(const NUXRecord& row) override;
-    void writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula) override;
 };
 
 } // namespace ShaoXingKeQiao

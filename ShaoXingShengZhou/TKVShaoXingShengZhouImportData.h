@@ -1,17 +1,22 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+// The importer of the ShaoXingShengZhou tender format: ShaoXingXinChang's format under its own
+// host function, whose organisational items carry no reference-rate remark.
+
+#include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 
 namespace ShaoXingShengZhou {
 
-// The ShaoXingShengZhou importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+class TKVImportData : public ShaoXingXinChang::TKVImportData
 {
 public:
     static constexpr int FunctionId = 352;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    std::unique_ptr<TaiZhouLinHai::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& bidNode) override;
 };
 
 } // namespace ShaoXingShengZhou

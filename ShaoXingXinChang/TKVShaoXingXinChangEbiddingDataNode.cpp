@@ -6,10 +6,7 @@
 #include "TKVShaoXingXinChangEbiddingDataNodeSummary.h"
 
 #include "Source/TKVCostRatios.h"
-#include "Source/TKVEbiddingUtils.h"
 #include "Vocabulary/TKVVocabulary.h"
-
-#include <QDebug>
 
 namespace ShaoXingXinChang {
 
@@ -19,34 +16,20 @@ namespace T = TKVTableNames;
 namespace Attrs = TaiZhouLinHai::Attrs;
 namespace Tags = TaiZhouLinHai::Tags;
 
-TKVBidNode::TKVBidNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBidNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return new TKVBuildingNode(element, NUXRecord(), this);
 }
 
-void TKVBidNode::writeProjectRow(const NUXRecord& project)
+void TKVBidNode::writeProjectCode(const NUXRecord& project)
 {
-    qDebug().noquote() << attribute(Attrs::ProjectName);
-    project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
-    project.setAsInteger(F::NodeType, 0);
     project.setAsString(F::NodeCode, attribute(Attrs::ProjectCode));
-    project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
-    project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }
 
-TKVBuildingNode::TKVBuildingNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBuildingNode(element, record, parent)
-{ }
-
-TaiZhouLinHai::TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVBidNodeJobNode* TKVBidNode::createUnitNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building)
 {
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
 }
 
 void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
@@ -56,11 +39,6 @@ void TKVBuildingNode::writeBuildingFields(const NUXRecord& row)
     row.setAsString(F::NodeName, attribute(Attrs::BuildingName));
     row.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
 }
-
-TKVBidNodeJobNode::TKVBidNodeJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBidNodeJobNode(element, record, parent)
-{ }
 
 void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
 {
@@ -78,11 +56,6 @@ void TKVBidNodeJobNode::writeAppendedFields(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
-TKVProjectInfoNode::TKVProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVProjectInfoNode(element, record, parent)
-{ }
-
 void TKVProjectInfoNode::writeOptions()
 {
     TaiZhouLinHai::TKVProjectInfoNode::writeOptions();
@@ -93,28 +66,13 @@ void TKVProjectInfoNode::writeOptions()
 
 void TKVProjectInfoNode::writePreface() { }
 
-TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVOwnerProjectInfoNode(element, record, parent)
-{ }
-
 void TKVOwnerProjectInfoNode::writeTenderAmounts() { }
 
 void TKVOwnerProjectInfoNode::writeFloatingRates() { }
 
-TKVZBMaterialNode::TKVZBMaterialNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVZBMaterialNode(element, record, parent)
-{ }
-
 bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return false; }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJobNode::TKVJobNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJobNode(element, record, parent)
-{ }
 
 MRWXMLNode TKVJobNode::getJobXmlNode()
 {
@@ -176,61 +134,67 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
     return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+    return new TKVFBFXNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJSCSNode(element, measureTitleRow(2), this);
+    return new TKVJSCSNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVZZCSNode(element, measureTitleRow(1), this);
+    return new TKVZZCSNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOtherNode(element, firstRow(jobTable(T::OtherItemTitle)), this);
+    return new TKVOtherNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVProvisionalAmountDetailRootNode(
-        element, firstRow(jobTable(T::ProvisionalAmountDetail)), this);
+    return new TKVProvisionalAmountDetailRootNode(element, row, this);
 }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
-    const MRWXMLNode& element)
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVProjectProvisionalResDetailRootNode(
-        element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+    return new TKVProjectProvisionalResDetailRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJRGTitleRootNode(element, firstRow(jobTable(T::DayWorkItemTitle)), this);
+    return new TKVJRGTitleRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOverallServiceCostRootNode(
-        element, firstRow(jobTable(T::OverallServiceCost)), this);
+    return new TKVOverallServiceCostRootNode(element, row, this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
+    const MRWXMLNode& element, const NUXRecord&)
 {
-    // The section has no row of its own: its lines find theirs.
+    // The section stands on no row of its own: its lines find theirs.
     return new TKVSummaryNode(element, NUXRecord(), this);
 }
 
-TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
+TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createResourcesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
     // A resource listed twice brings its material twice.
-    return new TaiZhouLinHai::TKVResourceRootNode(element, NUXRecord(), this, &m_resourceIds,
-        TaiZhouLinHai::TKVResourceRootNode::RepeatedIds::Keep);
+    return new TaiZhouLinHai::TKVResourceRootNode(
+        element, row, this, &m_resourceIds, TaiZhouLinHai::TKVResourceRootNode::RepeatedIds::Keep);
 }
 
 } // namespace ShaoXingXinChang

@@ -20,21 +20,22 @@ using TKVEbiddingDataNode = TaiZhouLinHai::TKVEbiddingDataNode;
 class TKVBidNode : public TaiZhouLinHai::TKVBidNode
 {
 public:
-    TKVBidNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBidNode::TKVBidNode;
+
+    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(
+        const MRWXMLNode& element, TaiZhouLinHai::TKVBuildingNode* building) override;
 
 protected:
     TaiZhouLinHai::TKVBuildingNode* createBuildingNode(const MRWXMLNode& element) override;
-    void writeProjectRow(const NUXRecord& project) override;
+    void writeProjectCode(const NUXRecord& project) override;
 };
 
 class TKVBuildingNode : public TaiZhouLinHai::TKVBuildingNode
 {
 public:
-    TKVBuildingNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBuildingNode::TKVBuildingNode;
 
 protected:
-    TaiZhouLinHai::TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element) override;
     void writeBuildingFields(const NUXRecord& row) override;
 };
 
@@ -42,8 +43,7 @@ protected:
 class TKVBidNodeJobNode : public TaiZhouLinHai::TKVBidNodeJobNode
 {
 public:
-    TKVBidNodeJobNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBidNodeJobNode::TKVBidNodeJobNode;
 
 protected:
     void writeUnitFields(const NUXRecord& row) override;
@@ -54,8 +54,7 @@ protected:
 class TKVProjectInfoNode : public TaiZhouLinHai::TKVProjectInfoNode
 {
 public:
-    TKVProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProjectInfoNode::TKVProjectInfoNode;
 
 protected:
     void writeOptions() override;
@@ -66,8 +65,7 @@ protected:
 class TKVOwnerProjectInfoNode : public TaiZhouLinHai::TKVOwnerProjectInfoNode
 {
 public:
-    TKVOwnerProjectInfoNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOwnerProjectInfoNode::TKVOwnerProjectInfoNode;
 
 protected:
     void writeTenderAmounts() override;
@@ -78,8 +76,7 @@ protected:
 class TKVZBMaterialNode : public TaiZhouLinHai::TKVZBMaterialNode
 {
 public:
-    TKVZBMaterialNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZBMaterialNode::TKVZBMaterialNode;
 
 protected:
     bool materialsTakeBudgetRate() const override;
@@ -91,7 +88,7 @@ protected:
 class TKVJobNode : public TaiZhouLinHai::TKVJobNode
 {
 public:
-    TKVJobNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJobNode::TKVJobNode;
 
     // The first 专业工程列表 of any 单位工程列表 whose 专业工程代码 is the unit's NodeCode, without
     // regard to case; null when there is none.
@@ -112,16 +109,25 @@ public:
 
 protected:
     bool locksEveryProvisionalRate() const override;
-    TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createProvisionalSumsNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createProvisionalEstimatesNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element) override;
-    TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element) override;
+    TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createTechMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createOrgMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createOtherItemsNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createProvisionalSumsNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createProvisionalEstimatesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createDayWorkNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createServiceFeesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createSummaryNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
+    TKVEbiddingDataNode* createResourcesNode(
+        const MRWXMLNode& element, const NUXRecord& row) override;
 };
 
 } // namespace ShaoXingXinChang

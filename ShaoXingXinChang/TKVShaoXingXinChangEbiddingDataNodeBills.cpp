@@ -12,30 +12,14 @@ namespace Attrs = TaiZhouLinHai::Attrs;
 
 namespace {
 const QString Provisional = QStringLiteral("4");
-const QString Primary = QStringLiteral("2");
 } // namespace
-
-TKVFBFXNode::TKVFBFXNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVFBFXNode(element, record, parent)
-{ }
 
 void TKVFBFXNode::writeRootFields(const NUXRecord& row)
 {
     row.setAsBoolean(F::BQRateLocked, false);
 }
 
-TKVJSCSNode::TKVJSCSNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJSCSNode(element, record, parent)
-{ }
-
 void TKVJSCSNode::writeRootFields(const NUXRecord&) { }
-
-TKVTitleNode::TKVTitleNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVTitleNode(element, record, parent)
-{ }
 
 void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 {
@@ -47,28 +31,12 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 
 // ---------------------------------------------------------------------------------------------
 
-TKVBQNode::TKVBQNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVBQNode(element, record, parent)
-{ }
-
 void TKVBQNode::writeItemFields(const NUXRecord& row)
 {
-    const QString dataType = attribute(Attrs::DataType);
-    row.setAsString(F::Code, attribute(QStringLiteral("项目编码")));
-    row.setAsString(F::Description, attribute(QStringLiteral("项目名称")));
-    row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
-    row.setAsString(F::Unit, attribute(QStringLiteral("计量单位")));
+    TaiZhouLinHai::TKVBQNode::writeItemFields(row);
+    // An item of this format is no owner node.
     row.setIsNull(F::IsOwnerNode, true);
-    if (isUnderMeasures()) {
-        row.setAsBoolean(F::IsQuantifiableBill, true);
-        row.setAsInteger(F::EstiStyle, 2);
-    }
-    row.setAsBoolean(F::PrimaryBQItem, dataType == Primary);
-    row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsBoolean(F::IsProvisional, dataType == Provisional);
-    writeLimitPrice(row);
-    writeBudget(row);
+    row.setAsBoolean(F::IsProvisional, attribute(Attrs::DataType) == Provisional);
 }
 
 void TKVBQNode::writeLimitPrice(const NUXRecord& row)
@@ -84,12 +52,12 @@ void TKVBQNode::writeBudget(const NUXRecord& row) { row.setAsFloat(F::BidingBudg
 void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {
     TKVEbiddingUtils::syncBQDBInfo(bidNodeId(), row);
-    writeProvisionalRate(row);
+    writeProvisionalState(row);
     writeRateLimits(row);
     TKVEbiddingUtils::setBQQuantityText(row, attribute(QStringLiteral("工程数量")));
 }
 
-void TKVBQNode::writeProvisionalRate(const NUXRecord& row)
+void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));

@@ -13,7 +13,7 @@ namespace ShaoXingXinChang {
 class TKVFBFXNode : public TaiZhouLinHai::TKVFBFXNode
 {
 public:
-    TKVFBFXNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVFBFXNode::TKVFBFXNode;
 
 protected:
     void writeRootFields(const NUXRecord& row) override;
@@ -23,7 +23,7 @@ protected:
 class TKVJSCSNode : public TaiZhouLinHai::TKVJSCSNode
 {
 public:
-    TKVJSCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJSCSNode::TKVJSCSNode;
 
 protected:
     void writeRootFields(const NUXRecord& row) override;
@@ -33,7 +33,7 @@ protected:
 class TKVTitleNode : public TaiZhouLinHai::TKVTitleNode
 {
 public:
-    TKVTitleNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVTitleNode::TKVTitleNode;
 
 protected:
     void writeTitleFields(const NUXRecord& row) override;
@@ -42,19 +42,20 @@ protected:
 class TKVBQNode : public TaiZhouLinHai::TKVBQNode
 {
 public:
-    TKVBQNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVBQNode::TKVBQNode;
 
 protected:
-    // Code to IsProvisional, then the prices: writeLimitPrice and writeBudget.
+    // The kind's fields with this format's limit price and budget, then no owner flag and
+    // IsProvisional.
     void writeItemFields(const NUXRecord& row) override;
     // The bill library, the provisional rate, the rate limits, then the quantity.
     void writeAppendedFields(const NUXRecord& row) override;
     // UpperRate from 最高限价 when that is a number other than 0.
-    virtual void writeLimitPrice(const NUXRecord& row);
+    void writeLimitPrice(const NUXRecord& row) override;
     // BidingBudget 0.
-    virtual void writeBudget(const NUXRecord& row);
+    void writeBudget(const NUXRecord& row) override;
     // LockedBQRate from 综合单价 on a provisional item, after the bill library has seen it.
-    virtual void writeProvisionalRate(const NUXRecord& row);
+    void writeProvisionalState(const NUXRecord& row) override;
     // UpperRate and LowerRate from what the bill library left in the row; none here.
     virtual void writeRateLimits(const NUXRecord& row);
 };

@@ -8,11 +8,6 @@ namespace ShaoXingXinChang {
 namespace F = TKVFieldNames;
 namespace T = TKVTableNames;
 
-TKVZZCSNode::TKVZZCSNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVZZCSNode(element, record, parent)
-{ }
-
 void TKVZZCSNode::writeRootFields(const NUXRecord&) { }
 
 bool TKVZZCSNode::keepsItemsWithoutNewOnes() const { return false; }
@@ -41,11 +36,6 @@ void TKVZZCSNode::fillEmptyBaseAmounts()
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVZZCSItemNode::TKVZZCSItemNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVZZCSItemNode(element, record, parent)
-{ }
 
 void TKVZZCSItemNode::setZZCSItemCostRatio()
 {

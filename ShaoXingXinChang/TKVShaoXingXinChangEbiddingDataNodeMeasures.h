@@ -12,7 +12,7 @@ namespace ShaoXingXinChang {
 class TKVZZCSNode : public TaiZhouLinHai::TKVZZCSNode
 {
 public:
-    TKVZZCSNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZZCSNode::TKVZZCSNode;
 
     // The remembered values back, the parents by code, then the empty base amounts.
     void restoreZZCSTemplateData() override;
@@ -28,8 +28,7 @@ protected:
 class TKVZZCSItemNode : public TaiZhouLinHai::TKVZZCSItemNode
 {
 public:
-    TKVZZCSItemNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZZCSItemNode::TKVZZCSItemNode;
 
     // The rate into the formula row, then the reference-rate remark.
     void setZZCSItemCostRatio() override;

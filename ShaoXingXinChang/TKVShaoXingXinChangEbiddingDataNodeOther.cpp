@@ -13,8 +13,6 @@ namespace Attrs = TaiZhouLinHai::Attrs;
 
 namespace {
 
-const QString Content = QStringLiteral("工程内容");
-
 // The first row, in table order, of that 序号 that the test accepts. Tender texts are compared
 // with the row's values as they stand, never put into a filter.
 NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
@@ -28,15 +26,12 @@ NUXRecord firstOtherItem(const NUXTable& table, const QString& sequenceNo,
     return NUXRecord();
 }
 
-// The fields of an estimate of either table.
-void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
+// The first row of the element's 序号 whose Description is the element's 名称.
+NUXRecord otherItemNamedAs(const NUXTable& table, const MRWXMLNode& element)
 {
-    row.setAsString(F::SequenceNo, element.attribute(Attrs::SequenceNo));
-    row.setAsString(F::Description, element.attribute(Attrs::Name));
-    row.setAsInteger(F::Quantity, 1);
-    row.setAsString(F::Rate, element.attribute(Attrs::Amount));
-    row.setAsString(F::Content, element.attribute(Content));
-    row.setAsString(F::Remark, element.attribute(Attrs::Remark));
+    const QString name = element.attribute(Attrs::Name);
+    return firstOtherItem(table, element.attribute(Attrs::SequenceNo),
+        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
 }
 
 // The rows of the type, in table order; NULL is no type.
@@ -109,9 +104,7 @@ void TKVOtherTitleNode::addChildNodes()
 
 void TKVOtherTitleNode::clearOtherTitleUnit()
 {
-    const QString name = attribute(Attrs::Name);
-    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
-        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
     if (!row.isNull())
         row.setAsString(F::Unit, QString());
 }
@@ -130,11 +123,6 @@ NUXTable TKVOtherItemNode::table()
     return m_table;
 }
 
-int TKVOtherItemNode::otherItemTypeFromCode(const QString& code)
-{
-    return TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(code);
-}
-
 void TKVOtherItemNode::read()
 {
     prepareRead();
@@ -147,7 +135,8 @@ void TKVOtherItemNode::read()
 
 void TKVOtherItemNode::updateOtherItemDescription()
 {
-    const int type = otherItemTypeFromCode(attribute(Attrs::Category));
+    const int type
+        = TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(attribute(Attrs::Category));
     const NUXRecord row
         = firstOtherItem(table(), attribute(Attrs::SequenceNo), [type](const NUXRecord& r) {
               return !r.isNull(F::OtherItemTypeID) && r.asInteger(F::OtherItemTypeID) == type;
@@ -158,19 +147,12 @@ void TKVOtherItemNode::updateOtherItemDescription()
 
 void TKVOtherItemNode::updateOtherItemUnit()
 {
-    const QString name = attribute(Attrs::Name);
-    const NUXRecord row = firstOtherItem(table(), attribute(Attrs::SequenceNo),
-        [&name](const NUXRecord& r) { return r.asString(F::Description) == name; });
+    const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
     if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Unit))
         row.setAsString(F::Unit, attribute(Attrs::Unit));
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRootNode(element, record, parent, QString(), T::ProvisionalAmountDetail, F::PID)
-{ }
 
 void TKVProvisionalAmountDetailRootNode::addChildNodes()
 {
@@ -197,15 +179,9 @@ void TKVProvisionalAmountDetailRootNode::linkProvisionalAmountRows()
     }
 }
 
-TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRowNode(element, record, parent, T::ProvisionalAmountDetail)
-{ }
-
 void TKVProvisionalAmountDetailNode::addChildNodes()
 {
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+    addNestedRows<TKVProvisionalAmountDetailNode>();
 }
 
 void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)
@@ -244,11 +220,6 @@ void TKVProvisionalAmountDetailNode::setProvisionalAmountType(const NUXRecord& r
 
 // ---------------------------------------------------------------------------------------------
 
-TKVProjectProvisionalResDetailRootNode::TKVProjectProvisionalResDetailRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVZGJByCategoryRootNode(element, record, parent)
-{ }
-
 TaiZhouLinHai::TKVEbiddingDataNode* TKVProjectProvisionalResDetailRootNode::createSpecialtyNode(
     const MRWXMLNode& element)
 {
@@ -268,38 +239,20 @@ TKVProjectProvisionalResDetailNode::TKVProjectProvisionalResDetailNode(
 
 void TKVProjectProvisionalResDetailNode::writeFields(const NUXRecord& row)
 {
-    writeEstimateFields(m_xmlNode, row);
+    TaiZhouLinHai::writeEstimateFields(m_xmlNode, row);
 }
-
-TKVSpecialTechnicalMeasuresDetailNode::TKVSpecialTechnicalMeasuresDetailNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent,
-    const NUXRecord& masterRecord)
-    : TKVJSCSZGJItemNode(element, record, parent, masterRecord)
-{ }
 
 void TKVSpecialTechnicalMeasuresDetailNode::writeFields(const NUXRecord& row)
 {
-    writeEstimateFields(m_xmlNode, row);
-    if (!technicalRoot().isNull())
-        row.setAsInteger(F::PID, technicalRoot().id());
+    TaiZhouLinHai::writeEstimateFields(m_xmlNode, row);
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVJRGTitleRootNode::TKVJRGTitleRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGTitleRootNode(element, record, parent)
-{ }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleRootNode::createTitleNode(const MRWXMLNode& element)
 {
     return new TKVJRGTitleNode(element, NUXRecord(), this);
 }
-
-TKVJRGTitleNode::TKVJRGTitleNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGTitleNode(element, record, parent)
-{ }
 
 int TKVJRGTitleNode::dayWorkCostType() const
 {
@@ -325,11 +278,6 @@ TaiZhouLinHai::TKVEbiddingDataNode* TKVJRGTitleNode::createItemNode(const MRWXML
     return new TKVJRGNode(element, NUXRecord(), this);
 }
 
-TKVJRGNode::TKVJRGNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TaiZhouLinHai::TKVJRGNode(element, record, parent)
-{ }
-
 void TKVJRGNode::writeFields(const NUXRecord& row)
 {
     row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
@@ -341,12 +289,6 @@ void TKVJRGNode::writeFields(const NUXRecord& row)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TKVOverallServiceCostRootNode::TKVOverallServiceCostRootNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRootNode(
-        element, record, parent, T::OverallServiceCost, T::OverallServiceCost, F::PID)
-{ }
 
 void TKVOverallServiceCostRootNode::addChildNodes()
 {
@@ -382,11 +324,6 @@ void TKVOverallServiceCostRootNode::linkOverallServiceRows()
         }
     }
 }
-
-TKVOverallServiceCostNode::TKVOverallServiceCostNode(
-    const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
-    : TKVDetailRowNode(element, record, parent, T::OverallServiceCost)
-{ }
 
 int TKVOverallServiceCostNode::serviceCostTypeFromCode(const QString& code)
 {

@@ -49,17 +49,14 @@ public:
     void updateOtherItemDescription();
     // The row of the item's 序号 and 名称 takes its 单位, when the element has one.
     void updateOtherItemUnit();
-    // The kind's table of 类别 codes.
-    static int otherItemTypeFromCode(const QString& code);
 };
 
 // 暂列金额明细表 on row 0 of ProvisionalAmountDetail: the rows nest as the elements nest; then the
 // sub-item rows (type 0) go under the first provisional-sum row of type 14.
-class TKVProvisionalAmountDetailRootNode : public TaiZhouLinHai::TKVDetailRootNode
+class TKVProvisionalAmountDetailRootNode : public TaiZhouLinHai::TKVProvisionalAmountDetailRootNode
 {
 public:
-    TKVProvisionalAmountDetailRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode;
 
     void addChildNodes() override;
     void linkProvisionalAmountRows();
@@ -68,11 +65,11 @@ protected:
     void afterImport() override;
 };
 
-class TKVProvisionalAmountDetailNode : public TaiZhouLinHai::TKVDetailRowNode
+// One provisional sum on the kind's: its own fields and type, and nested rows of its own class.
+class TKVProvisionalAmountDetailNode : public TaiZhouLinHai::TKVProvisionalAmountDetailNode
 {
 public:
-    TKVProvisionalAmountDetailNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode;
 
     void addChildNodes() override;
     // OtherItemTypeID (and PID) by 类别: "1" 11, "2" 12, "3" 14 without a base amount, "3.1" 0.
@@ -86,8 +83,7 @@ protected:
 class TKVProjectProvisionalResDetailRootNode : public TaiZhouLinHai::TKVZGJByCategoryRootNode
 {
 public:
-    TKVProjectProvisionalResDetailRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode;
 
 protected:
     TKVEbiddingDataNode* createSpecialtyNode(const MRWXMLNode& element) override;
@@ -95,7 +91,8 @@ protected:
         const MRWXMLNode& element, const NUXRecord& technicalRoot) override;
 };
 
-// A specialty-work estimate; it reads no nested elements.
+// A specialty-work estimate: the kind's estimate fields, no owner flag; it reads no nested
+// elements.
 class TKVProjectProvisionalResDetailNode : public TaiZhouLinHai::TKVDetailRowNode
 {
 public:
@@ -106,11 +103,11 @@ protected:
     void writeFields(const NUXRecord& row) override;
 };
 
+// A technical-measure estimate: the kind's estimate fields, no owner flag.
 class TKVSpecialTechnicalMeasuresDetailNode : public TaiZhouLinHai::TKVJSCSZGJItemNode
 {
 public:
-    TKVSpecialTechnicalMeasuresDetailNode(const MRWXMLNode& element, const NUXRecord& record,
-        ITKVEbiddingDataNode* parent, const NUXRecord& masterRecord);
+    using TaiZhouLinHai::TKVJSCSZGJItemNode::TKVJSCSZGJItemNode;
 
 protected:
     void writeFields(const NUXRecord& row) override;
@@ -120,8 +117,7 @@ protected:
 class TKVJRGTitleRootNode : public TaiZhouLinHai::TKVJRGTitleRootNode
 {
 public:
-    TKVJRGTitleRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGTitleRootNode::TKVJRGTitleRootNode;
 
 protected:
     TKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element) override;
@@ -130,8 +126,7 @@ protected:
 class TKVJRGTitleNode : public TaiZhouLinHai::TKVJRGTitleNode
 {
 public:
-    TKVJRGTitleNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGTitleNode::TKVJRGTitleNode;
 
     // 1 when 名称 holds 人工, else 2 when it holds 材料, else 3 when it holds 机械, else 4.
     int dayWorkCostType() const;
@@ -144,7 +139,7 @@ protected:
 class TKVJRGNode : public TaiZhouLinHai::TKVJRGNode
 {
 public:
-    TKVJRGNode(const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVJRGNode::TKVJRGNode;
 
 protected:
     void writeFields(const NUXRecord& row) override;
@@ -153,11 +148,10 @@ protected:
 // 总承包服务费项目表 on row 0 of OverallServiceCost: one row per child; then the sub-rows (types 0
 // and 1) go under the first head row of their kind (15 and 16), and a row with rows under it
 // keeps no base amount and no rate.
-class TKVOverallServiceCostRootNode : public TaiZhouLinHai::TKVDetailRootNode
+class TKVOverallServiceCostRootNode : public TaiZhouLinHai::TKVOverallServiceCostRootNode
 {
 public:
-    TKVOverallServiceCostRootNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOverallServiceCostRootNode::TKVOverallServiceCostRootNode;
 
     void addChildNodes() override;
     void linkOverallServiceRows();
@@ -166,11 +160,11 @@ protected:
     void afterImport() override;
 };
 
-class TKVOverallServiceCostNode : public TaiZhouLinHai::TKVDetailRowNode
+// One service fee on the kind's row of the section: its own fields and its own type table.
+class TKVOverallServiceCostNode : public TaiZhouLinHai::TKVOverallServiceCostNode
 {
 public:
-    TKVOverallServiceCostNode(
-        const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
+    using TaiZhouLinHai::TKVOverallServiceCostNode::TKVOverallServiceCostNode;
 
     // 类别 "1" 15, "2" 16, "1.1" 0, "2.1" 1, any other 15.
     static int serviceCostTypeFromCode(const QString& code);

@@ -43,13 +43,15 @@ void TKVImportDataBase::loadXMLStandardDocument(const QString& path)
     m_document = createMRWXMLDocument(true, true);
     NUXPropTable view;
     if (!m_model.isNull())
-        view = NUXPropTable(m_model[0].findTable(QStringLiteral("BidOption")));
+        view = NUXPropTable(m_model[0].findTable(decodeOptionTable()));
     if (isXMLDecodeEnabled(view))
         m_document.setOptions(1);
     TKV_LOG_HERE(1, QStringLiteral("导入招标文件路径：") + path);
     m_document.loadFromFile(path);
     m_documentElement = m_document.documentElement();
 }
+
+QString TKVImportDataBase::decodeOptionTable() const { return QStringLiteral("BidOption"); }
 
 bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
 {

@@ -27,6 +27,8 @@ public:
 protected:
     virtual void loadXMLStandardDocument(const QString& path);
     virtual bool isXMLDecodeEnabled(const NUXPropTable& view) const;
+    // The one-row table of the host model whose XMLDecodeOpiton decides the decoding.
+    virtual QString decodeOptionTable() const;
 
     // The steps every kind takes alike over its bid-structure tree.
     // Builds the tree; a data-model failure is logged as an error of initBidNodeTbl and thrown on

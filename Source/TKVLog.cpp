@@ -17,12 +17,28 @@
 namespace {
 const char logFileName[] = "tenderIntake.log";
 
-// One message is one line: a tender text that holds line breaks must not split it.
-QString singleLine(QString text)
+// One message is one line: a tender text that holds line breaks must not split it, and one that
+// holds control characters (the escape of a terminal's command sequences) or marks that reverse
+// the direction of text must not reach the terminal of whoever reads the log. Line breaks become
+// blanks; the others show escaped ("\x1B", "\u202E").
+QString singleLine(const QString& text)
 {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\r' || code == u'\n')
+            line += QLatin1Char(' ');
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            line += QLatin1String("\\x")
+                + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else if (code == 0x061C || code == 0x200E || code == 0x200F
+            || (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069))
+            line += QLatin1String("\\u") + QString::number(code, 16).toUpper();
+        else
+            line += c;
+    }
+    return line;
 }
 
 std::unique_ptr<ITKVLog> makeLogger()

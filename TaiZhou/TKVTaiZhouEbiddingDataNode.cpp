@@ -61,8 +61,13 @@ void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
     row.setAsInteger(F::Trade, tradeFromSpecialty());
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsString(F::SequenceNo, code);
-    TKV_LOG_AS(1, QStringLiteral("创建单位节点 ： ") + name, "read");
+    logUnitBeforeAppend(name);
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+}
+
+void TKVBidNodeJobNode::logUnitBeforeAppend(const QString& name)
+{
+    TKV_LOG_AS(1, QStringLiteral("创建单位节点 ： ") + name, "read");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ public:
 protected:
     int tradeFromCode(int specialty) const override;
     void writeUnitFields(const NUXRecord& row) override;
+    // The line that tells of the unit row, written before the row is appended.
+    virtual void logUnitBeforeAppend(const QString& name);
 };
 
 // The bid-level editor unit: TaiZhou's editors carry no sections, so the node reads nothing.

@@ -45,10 +45,15 @@ void TKVTitleNode::writeCode(const NUXRecord& row)
 
 void TKVBQNode::writeRegionFields(const NUXRecord& row)
 {
+    writeOrder(row);
+    row.setAsString(F::WorkScope, attribute(QStringLiteral("工作内容")));
+}
+
+void TKVBQNode::writeOrder(const NUXRecord& row)
+{
     const QString order = attribute(QStringLiteral("序号"));
     if (!order.isEmpty())
         row.setAsString(F::Order, order);
-    row.setAsString(F::WorkScope, attribute(QStringLiteral("工作内容")));
 }
 
 void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row) { writeProvisional(row); }

@@ -53,6 +53,8 @@ public:
 
 protected:
     void writeRegionFields(const NUXRecord& row) override;
+    // The item's Order from a 序号 that is not empty.
+    virtual void writeOrder(const NUXRecord& row);
     void writeProvisionalOrLimits(const NUXRecord& row) override;
     virtual ITKVEbiddingDataNode* createBillLinkNode(const MRWXMLNode& element);
     virtual ITKVEbiddingDataNode* createMeasureLinkNode(const MRWXMLNode& element);

@@ -51,12 +51,20 @@ void TKVJobNode::afterJobImport()
 void TKVJobNode::afterJobReady()
 {
     TKVEbiddingUtils::processProvisionalBQs(jobModel(), bidNodeId(), true);
+    afterProvisionalItems();
     TKVEbiddingUtils::addNormItemBlankRows(jobModel(), bidNodeId());
 }
+
+void TKVJobNode::afterProvisionalItems() { }
 
 void TKVJobNode::afterImportUpdate()
 {
     copyJobTemplateOption();
+    linkTenderMaterials();
+}
+
+void TKVJobNode::linkTenderMaterials()
+{
     linkZBMaterials(jobTable(T::BQZBMaterial));
     linkZBMaterials(jobTable(T::MeasureZBMaterial));
     copyBQZBMaterialToHost(true);

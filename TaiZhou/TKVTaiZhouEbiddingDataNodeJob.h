@@ -38,11 +38,17 @@ protected:
         const MRWXMLNode& element, const NUXRecord& row) override;
     // A measure section's title row is the tender's once the unit carries that section.
     void prepareSections() override;
-    // The steps of the after-import bracket.
+    // The steps of the after-import bracket: the template options, then the tender materials.
     virtual void afterImportUpdate();
+    // The unit's links completed from the project's tender materials, the job model's copies of
+    // them, and the bill links handed to the project model.
+    void linkTenderMaterials();
     // The steps once the host knows the unit is ready: the provisional items, then the blank
     // norm rows.
     virtual void afterJobReady();
+    // A step after the provisional items are handed to the host, before the blank norm rows;
+    // none here.
+    virtual void afterProvisionalItems();
 };
 
 } // namespace TaiZhou

@@ -47,10 +47,22 @@ ITKVEbiddingDataNode* TKVZBMaterialNode::createProvideRateMaterialNode(const MRW
     return makeChild<TKVProvideRateMaterialNode>(element);
 }
 
-int TKVProvideRateMaterialNode::materialFields() const
+ITKVEbiddingDataNode* TKVPriceLimitZBMaterialNode::createMaterialNode(const MRWXMLNode& element)
 {
-    return Prices | RateLimits | QuantityLimits;
+    ITKVEbiddingDataNode* node = TKVZBMaterialNode::createMaterialNode(element);
+    if (auto* material = dynamic_cast<TKVProvideRateMaterialNode*>(node)) {
+        const bool quoted
+            = element.attribute(QStringLiteral("招标材料状态"), QString()) == QLatin1String("3");
+        material->setMaterialFields(quoted
+                ? TKVProvideRateMaterialNode::RateLimits
+                : TKVProvideRateMaterialNode::Prices | TKVProvideRateMaterialNode::RateLimits);
+    }
+    return node;
 }
+
+int TKVProvideRateMaterialNode::materialFields() const { return m_materialFields; }
+
+void TKVProvideRateMaterialNode::setMaterialFields(int fields) { m_materialFields = fields; }
 
 void TKVProvideRateMaterialNode::writePriceFields(const NUXRecord& row)
 {

@@ -18,6 +18,19 @@ protected:
     virtual ITKVEbiddingDataNode* createProvideRateMaterialNode(const MRWXMLNode& element);
 };
 
+// The tender materials of the formats of the kind that bound the bid prices alone (QuZhouXE,
+// JinHuaHengDian, HangZhouYuanLin): no material reads 投标数量上限 or 投标数量下限, and a material
+// whose price the bidders quote (status "3") reads no 单价 either; those fields keep the values
+// of the host's new row, and the unit's material copies and links take them from there.
+class TKVPriceLimitZBMaterialNode : public TKVZBMaterialNode
+{
+public:
+    using TKVZBMaterialNode::TKVZBMaterialNode;
+
+protected:
+    ITKVEbiddingDataNode* createMaterialNode(const MRWXMLNode& element) override;
+};
+
 // A material whose unit price the bidders quote: a row of the host's ProvideRateMaterial. The
 // three kinds read the same fields into their own tables.
 class TKVProvideRateMaterialNode : public HangZhou::TKVProvideRateMaterialNode
@@ -33,10 +46,15 @@ public:
         QuantityLimits = 0x4, // 投标数量上限, 投标数量下限
     };
 
+    // The MaterialField groups the material reads; all of them unless the list says otherwise.
+    void setMaterialFields(int fields);
+
 protected:
     void writePriceFields(const NUXRecord& row) override;
-    // The MaterialField groups this kind reads: all of them.
     virtual int materialFields() const;
+
+private:
+    int m_materialFields = Prices | RateLimits | QuantityLimits;
 };
 
 // A material whose price the tenderer assigns: a row of the host's AssignMaterial.

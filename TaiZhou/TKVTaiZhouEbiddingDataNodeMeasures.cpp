@@ -12,9 +12,7 @@ namespace F = TKVFieldNames;
 
 ITKVEbiddingDataNode* TKVZZCSNode::createItemNode(const MRWXMLNode& element)
 {
-    TKVZZCSItemNode* item = makeChild<TKVZZCSItemNode>(element);
-    item->setNullParentKey(true);
-    return item;
+    return makeTopLevelItem<TKVZZCSItemNode>(element);
 }
 
 void TKVZZCSItemNode::addChildNodes() { }
@@ -52,6 +50,13 @@ void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 }
 
 void TKVZZCSItemNode::writeAppendedFields(const NUXRecord&) { }
+
+void TKVNestedZZCSItemNode::addChildNodes() { addNestedItems(); }
+
+ITKVEbiddingDataNode* TKVNestedZZCSItemNode::createItemNode(const MRWXMLNode& element)
+{
+    return makeChild<TKVNestedZZCSItemNode>(element);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fee summary

@@ -16,6 +16,14 @@ public:
 
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
+    // A top-level item of the region's class: it hangs under the title row, its parent key NULL.
+    template<class Item>
+    ITKVEbiddingDataNode* makeTopLevelItem(const MRWXMLNode& element)
+    {
+        Item* item = makeChild<Item>(element);
+        item->setNullParentKey(true);
+        return item;
+    }
 };
 
 // One organisational item: every child element of 组织措施, without children of its own.
@@ -33,6 +41,21 @@ protected:
     bool isMeasureTitle() const override;
     void writeItemFields(const NUXRecord& row) override;
     void writeAppendedFields(const NUXRecord& row) override;
+};
+
+// An organisational item of the formats whose items nest (QuZhouXE, JinHuaHengDian,
+// HangZhouYuanLin): each 组措记录 child is an item of its own, filed under the section's title row
+// with its parent item's id in PID, to any depth. A region's item makes its nested items of its
+// own class (createItemNode).
+class TKVNestedZZCSItemNode : public TKVZZCSItemNode
+{
+public:
+    using TKVZZCSItemNode::TKVZZCSItemNode;
+
+    void addChildNodes() override;
+
+protected:
+    ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element) override;
 };
 
 // The fee items (其他费用): 费用类型 "4" is the Summary row of type 800, any other text the one of

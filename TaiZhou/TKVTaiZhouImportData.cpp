@@ -16,17 +16,16 @@ TKVImportData::TKVImportData(int functionId)
     : HangZhou::TKVImportData(functionId)
 { }
 
+std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
+    const MRWXMLNode& element, const NUXRecord& projectRow) const
+{
+    return makeBidNode<TKVBidNode>(element, projectRow);
+}
+
 void TKVImportData::requireProjectRow(const NUXRecord& projectRow)
 {
     if (projectRow.isNull())
         throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
-}
-
-std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
-    const MRWXMLNode& element, const NUXRecord& projectRow) const
-{
-    requireProjectRow(projectRow);
-    return std::make_unique<TKVBidNode>(element, projectRow);
 }
 
 std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(
@@ -55,7 +54,10 @@ std::unique_ptr<HangZhou::TKVJobNode> TKVImportData::createJobNode(
 
 void TKVImportData::prepareEditorImport(const NUXModel& jobModel) const
 {
-    copyJobTemplateOption(jobModel);
+    if (editorsTakeTemplateOptions())
+        copyJobTemplateOption(jobModel);
 }
+
+bool TKVImportData::editorsTakeTemplateOptions() const { return true; }
 
 } // namespace TaiZhou

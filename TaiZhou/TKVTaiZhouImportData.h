@@ -21,6 +21,14 @@ protected:
     static void requireProjectRow(const NUXRecord& projectRow);
     std::unique_ptr<HangZhou::TKVBidNode> createBidNode(
         const MRWXMLNode& element, const NUXRecord& projectRow) const override;
+    // The root of the region's class over the host's project row, which must be there.
+    template<class BidNode>
+    static std::unique_ptr<HangZhou::TKVBidNode> makeBidNode(
+        const MRWXMLNode& element, const NUXRecord& projectRow)
+    {
+        requireProjectRow(projectRow);
+        return std::make_unique<BidNode>(element, projectRow);
+    }
     std::unique_ptr<ITKVEbiddingDataNode> createMaterialNode(
         const MRWXMLNode& element) const override;
     std::unique_ptr<HangZhou::TKVEbiddingDataNode> createBidEditorNode(
@@ -29,8 +37,12 @@ protected:
         const MRWXMLNode& element, const NUXRecord& row) const override;
     std::unique_ptr<HangZhou::TKVJobNode> createJobNode(
         const MRWXMLNode& element, const NUXRecord& row) const override;
-    // An editor unit takes the template options as a unit project does.
+    // An editor unit takes the template options as a unit project does, where the region's
+    // editors take them.
     void prepareEditorImport(const NUXModel& jobModel) const override;
+    // Whether an editor import copies the template options; the later formats of the kind
+    // (QuZhouXE, JinHuaHengDian, HangZhouYuanLin) leave the editor's options as they are.
+    virtual bool editorsTakeTemplateOptions() const;
 };
 
 } // namespace TaiZhou

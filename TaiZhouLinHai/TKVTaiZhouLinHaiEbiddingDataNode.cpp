@@ -38,8 +38,6 @@ NUXModel TKVEbiddingDataNode::jobModel()
 
 void TKVEbiddingDataNode::setRootElement(const MRWXMLNode& element) { m_rootElement = element; }
 
-MRWXMLNode TKVEbiddingDataNode::rootElement() const { return m_rootElement; }
-
 void TKVEbiddingDataNode::setXmlNode(const MRWXMLNode& element) { m_xmlNode = element; }
 
 NUXTable TKVEbiddingDataNode::jobTable(const QString& name) { return modelTable(jobModel(), name); }
@@ -111,15 +109,25 @@ void TKVBidNode::writeProjectRow(const NUXRecord& project)
     qDebug().noquote() << attribute(Attrs::ProjectName);
     project.setAsString(F::NodeName, attribute(Attrs::ProjectName));
     project.setAsInteger(F::NodeType, 0);
-    project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+    writeProjectCode(project);
     project.setAsString(F::FloorArea, attribute(Attrs::FloorArea));
-    project.setAsBoolean(F::IsOwnerNode, true);
     project.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
+}
+
+void TKVBidNode::writeProjectCode(const NUXRecord& project)
+{
+    project.setAsString(F::OwnerGUID, attribute(Attrs::ProjectCode));
+    project.setAsBoolean(F::IsOwnerNode, true);
 }
 
 TKVBuildingNode* TKVBidNode::createBuildingNode(const MRWXMLNode& element)
 {
     return new TKVBuildingNode(element, NUXRecord(), this);
+}
+
+TKVBidNodeJobNode* TKVBidNode::createUnitNode(const MRWXMLNode& element, TKVBuildingNode* building)
+{
+    return new TKVBidNodeJobNode(element, NUXRecord(), building);
 }
 
 void TKVBidNode::addChildNodes()
@@ -140,8 +148,6 @@ TKVBuildingNode::TKVBuildingNode(
 {
     m_nodeKind = 9;
 }
-
-NUXRecord TKVBuildingNode::editorRecord() const { return m_editorRecord; }
 
 void TKVBuildingNode::read()
 {
@@ -190,15 +196,15 @@ void TKVBuildingNode::addBuildingEditorRec(const NUXRecord& building)
     }
 }
 
-TKVBidNodeJobNode* TKVBuildingNode::createUnitNode(const MRWXMLNode& element)
-{
-    return new TKVBidNodeJobNode(element, NUXRecord(), this);
-}
-
 void TKVBuildingNode::addChildNodes()
 {
-    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit))
-        createUnitNode(unit);
+    auto* root = dynamic_cast<TKVBidNode*>(parentDataNode());
+    for (const MRWXMLNode& unit : childElements(m_xmlNode, Tags::Unit)) {
+        if (root)
+            root->createUnitNode(unit, this);
+        else
+            new TKVBidNodeJobNode(unit, NUXRecord(), this);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +246,12 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
     if (!m_xmlNode.hasAttribute(Attrs::Specialty))
         return 1;
-    switch (strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1)) {
+    return tradeOfSpecialty(strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1));
+}
+
+int TKVBidNodeJobNode::tradeOfSpecialty(int specialty) const
+{
+    switch (specialty) {
     case 2:
         return 3;
     case 3:

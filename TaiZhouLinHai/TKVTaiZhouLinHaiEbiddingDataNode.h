@@ -77,7 +77,6 @@ public:
     // the node's own row when the parent has none). Kept once found.
     NUXModel jobModel();
     void setRootElement(const MRWXMLNode& element);
-    MRWXMLNode rootElement() const;
     void setXmlNode(const MRWXMLNode& element);
 
 protected:
@@ -106,11 +105,17 @@ public:
     void addChildNodes() override;
     void fillBidNodeRecords();
     NodeMap& nodeMap();
+    // The node of one unit under a building of the project. The root makes it, so that a region
+    // whose units read differently replaces that one class.
+    virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element, TKVBuildingNode* building);
 
 protected:
     virtual TKVBuildingNode* createBuildingNode(const MRWXMLNode& element);
     // The fields of the NodeType-0 row.
-    virtual void writeProjectRow(const NUXRecord& project);
+    void writeProjectRow(const NUXRecord& project);
+    // Where the row takes the project's 项目编号, and its owner flag: OwnerGUID, and an owner
+    // node here.
+    virtual void writeProjectCode(const NUXRecord& project);
 
 private:
     NodeMap m_nodeMap;
@@ -126,10 +131,8 @@ public:
     void read() override;
     void addChildNodes() override;
     void addBuildingEditorRec(const NUXRecord& building);
-    NUXRecord editorRecord() const;
 
 protected:
-    virtual TKVBidNodeJobNode* createUnitNode(const MRWXMLNode& element);
     // The fields written before the row is appended, and those that follow the append.
     virtual void writeBuildingFields(const NUXRecord& row);
     virtual void writeAppendedFields(const NUXRecord& row);
@@ -146,10 +149,13 @@ public:
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void read() override;
-    virtual int tradeFromSpecialty() const;
+    // The unit's trade: that of its 专业类型, 1 without one.
+    int tradeFromSpecialty() const;
     void syncEditorDBInfo();
 
 protected:
+    // The trade of a 专业类型 code (-1 for a text that is no number); 1 outside the table.
+    virtual int tradeOfSpecialty(int specialty) const;
     // The fields written before the row is appended, and those that follow the append.
     virtual void writeUnitFields(const NUXRecord& row);
     virtual void writeAppendedFields(const NUXRecord& row);

@@ -204,9 +204,17 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
     }
     row.setAsBoolean(F::PrimaryBQItem, attribute(Attrs::DataType) == QLatin1String("2"));
     row.setAsString(F::Remark, attribute(Attrs::Remark));
+    writeLimitPrice(row);
+    writeBudget(row);
+}
+
+void TKVBQNode::writeLimitPrice(const NUXRecord& row)
+{
     row.setAsString(F::UpperRate, attribute(QStringLiteral("最高限价")));
     row.setAsString(F::LowerRate, attribute(QStringLiteral("最低限价")));
 }
+
+void TKVBQNode::writeBudget(const NUXRecord&) { }
 
 void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 {

@@ -69,6 +69,10 @@ public:
 protected:
     // The fields written before the row is appended.
     virtual void writeItemFields(const NUXRecord& row);
+    // The item's limit prices, then its bid budget, the last of those fields: here UpperRate and
+    // LowerRate from 最高限价 and 最低限价 as the tender writes them, and no budget.
+    virtual void writeLimitPrice(const NUXRecord& row);
+    virtual void writeBudget(const NUXRecord& row);
     // Quantity, bill library, limiting rate and provisional state, after the append.
     virtual void writeAppendedFields(const NUXRecord& row);
     // Whether the item's provisional state is written at all (the host's function 266 here).

@@ -20,6 +20,50 @@ namespace F = TKVFieldNames;
 namespace O = TKVOptionNames;
 namespace T = TKVTableNames;
 
+namespace {
+
+// Where a section stands: the tag of its element, and the table whose first row is the section's
+// template row (none for a section without one) or, for the measures, the type of their
+// measure-title row.
+struct SectionPlace
+{
+    QString tag;
+    QString table;
+    int measureTitleType = 0;
+};
+
+SectionPlace placeOf(TKVJobNode::Section section)
+{
+    using Section = TKVJobNode::Section;
+    switch (section) {
+    case Section::Summary:
+        return {Tags::Summary, T::Summary};
+    case Section::Bills:
+        return {Tags::Bills, T::FBFXBQItemTitle};
+    case Section::TechMeasures:
+        return {Tags::TechMeasures, QString(), 2};
+    case Section::OrgMeasures:
+        return {Tags::OrgMeasures, QString(), 1};
+    case Section::OtherItems:
+        return {Tags::OtherItems, T::OtherItemTitle};
+    case Section::ProvisionalSums:
+        return {Tags::ProvisionalSums, T::ProvisionalAmountDetail};
+    case Section::ProvisionalEstimates:
+        return {Tags::ProvisionalEstimates, T::ProjectProvisionalResDetail};
+    case Section::DayWork:
+        return {Tags::DayWork, T::DayWorkItemTitle};
+    case Section::ServiceFees:
+        return {Tags::ServiceFees, T::OverallServiceCost};
+    case Section::FeeRates:
+        return {Tags::FeeRates, QString()};
+    case Section::Resources:
+        return {Tags::Resources, QString()};
+    }
+    return {};
+}
+
+} // namespace
+
 TKVJobNode::TKVJobNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
     : TKVEbiddingDataNode(element, record, parent)
@@ -66,34 +110,47 @@ void TKVJobNode::addChildNodes()
     }
 }
 
+bool TKVJobNode::readsMissingSection(Section) const { return true; }
+
 TKVEbiddingDataNode* TKVJobNode::createSectionNode(Section section, const MRWXMLNode& content)
 {
-    const auto element = [&content](const QString& tag) { return firstChildElement(content, tag); };
+    const MRWXMLNode element = firstChildElement(content, placeOf(section).tag);
+    if (element.isNull() && !readsMissingSection(section))
+        return nullptr;
+    const NUXRecord row = sectionRecord(section);
     switch (section) {
     case Section::Summary:
-        return createSummaryNode(element(Tags::Summary));
+        return createSummaryNode(element, row);
     case Section::Bills:
-        return createBillsNode(element(Tags::Bills));
+        return createBillsNode(element, row);
     case Section::TechMeasures:
-        return createTechMeasuresNode(element(Tags::TechMeasures));
+        return createTechMeasuresNode(element, row);
     case Section::OrgMeasures:
-        return createOrgMeasuresNode(element(Tags::OrgMeasures));
+        return createOrgMeasuresNode(element, row);
     case Section::OtherItems:
-        return createOtherItemsNode(element(Tags::OtherItems));
+        return createOtherItemsNode(element, row);
     case Section::ProvisionalSums:
-        return createProvisionalSumsNode(element(Tags::ProvisionalSums));
+        return createProvisionalSumsNode(element, row);
     case Section::ProvisionalEstimates:
-        return createProvisionalEstimatesNode(element(Tags::ProvisionalEstimates));
+        return createProvisionalEstimatesNode(element, row);
     case Section::DayWork:
-        return createDayWorkNode(element(Tags::DayWork));
+        return createDayWorkNode(element, row);
     case Section::ServiceFees:
-        return createServiceFeesNode(element(Tags::ServiceFees));
+        return createServiceFeesNode(element, row);
     case Section::FeeRates:
-        return createFeeRatesNode(element(Tags::FeeRates));
+        return createFeeRatesNode(element, row);
     case Section::Resources:
-        return createResourcesNode(element(Tags::Resources));
+        return createResourcesNode(element, row);
     }
     return nullptr;
+}
+
+NUXRecord TKVJobNode::sectionRecord(Section section)
+{
+    const SectionPlace place = placeOf(section);
+    if (place.measureTitleType != 0)
+        return measureTitleRow(place.measureTitleType);
+    return place.table.isEmpty() ? NUXRecord() : firstRow(jobTable(place.table));
 }
 
 TKVBQNode* TKVJobNode::createBQNode(const MRWXMLNode& element, TKVTitleNode* title)
@@ -111,61 +168,66 @@ TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(const MRWXMLNode& element, TKVZZ
     return new TKVZZCSItemNode(element, NUXRecord(), section);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createSummaryNode(const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVSummaryNode(element, firstRow(jobTable(T::Summary)), this);
+    return new TKVSummaryNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createBillsNode(const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVFBFXNode(element, firstRow(jobTable(T::FBFXBQItemTitle)), this);
+    return new TKVFBFXNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createTechMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJSCSNode(element, measureTitleRow(2), this);
+    return new TKVJSCSNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createOrgMeasuresNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVZZCSNode(element, measureTitleRow(1), this);
+    return new TKVZZCSNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createOtherItemsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOtherNode(element, firstRow(jobTable(T::OtherItemTitle)), this);
+    return new TKVOtherNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createProvisionalSumsNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVProvisionalAmountDetailRootNode(
-        element, firstRow(jobTable(T::ProvisionalAmountDetail)), this);
+    return new TKVProvisionalAmountDetailRootNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createProvisionalEstimatesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVZGJRootNode(element, firstRow(jobTable(T::ProjectProvisionalResDetail)), this);
+    return new TKVZGJRootNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createDayWorkNode(const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVJRGTitleRootNode(element, firstRow(jobTable(T::DayWorkItemTitle)), this);
+    return new TKVJRGTitleRootNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createServiceFeesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVOverallServiceCostRootNode(
-        element, firstRow(jobTable(T::OverallServiceCost)), this);
+    return new TKVOverallServiceCostRootNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createFeeRatesNode(const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVZJCostRatiosNode(element, NUXRecord(), this);
+    return new TKVZJCostRatiosNode(element, row, this);
 }
 
-TKVEbiddingDataNode* TKVJobNode::createResourcesNode(const MRWXMLNode& element)
+TKVEbiddingDataNode* TKVJobNode::createResourcesNode(
+    const MRWXMLNode& element, const NUXRecord& row)
 {
-    return new TKVResourceRootNode(element, NUXRecord(), this, &m_resourceIds);
+    return new TKVResourceRootNode(element, row, this, &m_resourceIds);
 }
 
 void TKVJobNode::readChildNodes()

@@ -57,6 +57,9 @@ public:
     };
     // The region's sections in the order they are made and read.
     virtual QList<Section> sectionOrder() const;
+    // Whether a section that the unit's content lacks still gets its node, which then clears or
+    // keeps the section's earlier rows as that node does: here every section does.
+    virtual bool readsMissingSection(Section section) const;
     // The element whose children are the sections: here the node's own element.
     virtual MRWXMLNode contentElement();
 
@@ -73,22 +76,34 @@ protected:
     // rate is 0.
     virtual bool locksEveryProvisionalRate() const;
     TKVEbiddingDataNode* createSectionNode(Section section, const MRWXMLNode& content);
+    // The template row a section's node works on; null for the standard fee rates and the
+    // resources, whose nodes find their rows themselves.
+    NUXRecord sectionRecord(Section section);
 
-    // The section nodes, one per section element, in reading order. A region that lacks a
-    // section answers null; one that reads a section differently makes its own class.
-    virtual TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createTechMeasuresNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createOrgMeasuresNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createOtherItemsNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createProvisionalSumsNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createProvisionalEstimatesNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createServiceFeesNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createFeeRatesNode(const MRWXMLNode& element);
-    virtual TKVEbiddingDataNode* createResourcesNode(const MRWXMLNode& element);
+    // The section nodes, one per section element, on the section's template row, in reading
+    // order. A region that reads a section differently makes its own class there; one that lacks
+    // a section leaves it out of sectionOrder().
+    virtual TKVEbiddingDataNode* createSummaryNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createBillsNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createTechMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createOrgMeasuresNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createOtherItemsNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createProvisionalSumsNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createProvisionalEstimatesNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createDayWorkNode(const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createServiceFeesNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createFeeRatesNode(
+        const MRWXMLNode& element, const NUXRecord& row);
+    virtual TKVEbiddingDataNode* createResourcesNode(
+        const MRWXMLNode& element, const NUXRecord& row);
 
-    // The template row a section works on.
+    // The CSXM:MeasureItemTitle row of that title type.
     NUXRecord measureTitleRow(int titleType);
     // Gives a section node the unit's job model and BidNode id.
     void adoptSection(TKVEbiddingDataNode* section);

@@ -19,6 +19,16 @@ bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1C
 
 } // namespace
 
+void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
+{
+    row.setAsString(F::SequenceNo, element.attribute(Attrs::SequenceNo));
+    row.setAsString(F::Description, element.attribute(Attrs::Name));
+    row.setAsInteger(F::Quantity, 1);
+    row.setAsString(F::Rate, element.attribute(Attrs::Amount));
+    row.setAsString(F::Content, element.attribute(QStringLiteral("工程内容")));
+    row.setAsString(F::Remark, element.attribute(Attrs::Remark));
+}
+
 void TKVDetailRootNode::readRowNodes() { readChildNodesOrLog(); }
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
@@ -203,8 +213,7 @@ TKVProvisionalAmountDetailNode::TKVProvisionalAmountDetailNode(
 
 void TKVProvisionalAmountDetailNode::addChildNodes()
 {
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVProvisionalAmountDetailNode(element, NUXRecord(), this);
+    addNestedRows<TKVProvisionalAmountDetailNode>();
 }
 
 void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)
@@ -252,20 +261,11 @@ TKVZYGCZGJItemNode::TKVZYGCZGJItemNode(
     : TKVDetailRowNode(element, record, parent, T::ProjectProvisionalResDetail)
 { }
 
-void TKVZYGCZGJItemNode::addChildNodes()
-{
-    for (const MRWXMLNode& element : childElements(m_xmlNode))
-        new TKVZYGCZGJItemNode(element, NUXRecord(), this);
-}
+void TKVZYGCZGJItemNode::addChildNodes() { addNestedRows<TKVZYGCZGJItemNode>(); }
 
 void TKVZYGCZGJItemNode::writeFields(const NUXRecord& row)
 {
-    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
-    row.setAsString(F::Description, attribute(Attrs::Name));
-    row.setAsString(F::Quantity, QStringLiteral("1"));
-    row.setAsString(F::Rate, attribute(Attrs::Amount));
-    row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsString(F::ResDetailContent, attribute(QStringLiteral("工程内容")));
+    writeEstimateFields(m_xmlNode, row);
     row.setAsBoolean(F::IsOwnerNode, true);
 }
 
@@ -324,23 +324,16 @@ TKVJSCSZGJItemNode::TKVJSCSZGJItemNode(const MRWXMLNode& element, const NUXRecor
 
 void TKVJSCSZGJItemNode::addRecord(NUXRecord record, bool)
 {
-    // writeFields filed the row under its table's total row; the parent's row is another table's.
+    // The parent's row is another table's: the row goes under its own table's total row.
+    if (!m_technicalRoot.isNull())
+        record.setAsInteger(F::PID, m_technicalRoot.id());
     TKVDetailRowNode::addRecord(record, false);
 }
 
-NUXRecord TKVJSCSZGJItemNode::technicalRoot() const { return m_technicalRoot; }
-
 void TKVJSCSZGJItemNode::writeFields(const NUXRecord& row)
 {
-    row.setAsString(F::SequenceNo, attribute(Attrs::SequenceNo));
-    row.setAsString(F::Description, attribute(Attrs::Name));
-    row.setAsString(F::Quantity, QStringLiteral("1"));
-    row.setAsString(F::Rate, attribute(Attrs::Amount));
-    row.setAsString(F::Remark, attribute(Attrs::Remark));
-    row.setAsString(F::Content, attribute(QStringLiteral("工程内容")));
+    writeEstimateFields(m_xmlNode, row);
     row.setAsBoolean(F::IsOwnerNode, true);
-    if (!m_technicalRoot.isNull())
-        row.setAsInteger(F::PID, m_technicalRoot.id());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -44,12 +44,23 @@ public:
 
 protected:
     virtual void writeFields(const NUXRecord& row) = 0;
+    // One node of that class per child element: the rows nest as the elements nest.
+    template<class Node>
+    void addNestedRows()
+    {
+        for (const MRWXMLNode& element : childElements(m_xmlNode))
+            new Node(element, NUXRecord(), this);
+    }
 
 private:
     QString m_tableName;
 };
 
 class TKVOtherItemNode;
+
+// The fields every estimate row takes, of either estimate table: 序号, 名称, the quantity 1, 金额
+// as its rate, 工程内容 and 备注.
+void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row);
 
 // 其他项目清单表 on the first OtherItemTitle row.
 class TKVOtherNode : public TKVDetailRootNode
@@ -161,8 +172,8 @@ protected:
     NUXRecord m_technicalRoot;
 };
 
-// One technical-measure estimate, filed under the total row of its own table rather than under
-// the row of its parent node.
+// One technical-measure estimate, filed under the total row of its own table (row 0 of
+// SpecialTechnicalMeasuresDetail) rather than under the row of its parent node.
 class TKVJSCSZGJItemNode : public TKVDetailRowNode
 {
 public:
@@ -173,8 +184,6 @@ public:
 
 protected:
     void writeFields(const NUXRecord& row) override;
-    // Row 0 of SpecialTechnicalMeasuresDetail, the row this one is filed under.
-    NUXRecord technicalRoot() const;
 
 private:
     NUXRecord m_technicalRoot;

@@ -1,17 +1,26 @@
 #pragma once
 
-#include "Source/TKVImportDataBase.h"
+// The importer of the YiWu tender format: ShaoXingXinChang's format under its own host function,
+// with the tender's file type in the run context, limit prices from the items' prices when that
+// type is 1, titles nested to any depth and organisational items without a reference-rate
+// remark.
+
+#include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
 
 namespace YiWu {
 
-// The YiWu importer; its tender format is not imported yet.
-class TKVImportData : public TKVPendingImportData
+class TKVImportData : public ShaoXingXinChang::TKVImportData
 {
 public:
     static constexpr int FunctionId = 91;
-    TKVImportData()
-        : TKVPendingImportData(FunctionId)
-    { }
+
+    TKVImportData();
+
+protected:
+    std::unique_ptr<TaiZhouLinHai::TKVEbiddingDataNode> createProjectInfoNode(
+        const MRWXMLNode& element) override;
+    std::unique_ptr<TaiZhouLinHai::TKVJobNode> createJobNode(
+        const MRWXMLNode& element, const NUXRecord& bidNode) override;
 };
 
 } // namespace YiWu

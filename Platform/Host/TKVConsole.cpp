@@ -1,5 +1,7 @@
 #include "TKVConsole.h"
 
+#include "TKVTextLayout.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -59,7 +61,7 @@ void flushConsoleOut()
 
 void reportLine(const QString& text)
 {
-    consoleErr() << "tender-intake: " << text << '\n';
+    consoleErr() << "tender-intake: " << terminalText(text) << '\n';
     consoleErr().flush();
 }
 

@@ -12,7 +12,8 @@ QTextStream& consoleErr();
 // cannot be written.
 void flushConsoleOut();
 
-// A failure or outcome line on standard error, flushed at once.
+// A failure or outcome line on standard error, flushed at once; the text shows as terminalText
+// shows it, on one line.
 void reportLine(const QString& text);
 // A progress line on standard error, unless progress is switched off (`--quiet`).
 void reportProgress(const QString& text);

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <new>
+
 namespace {
 
 const char mainHelp[] = R"(Usage: tender-intake COMMAND [ARGUMENTS]
@@ -125,10 +127,12 @@ int writeReport(const TKVImportReport& report, bool json, bool quiet)
         consoleOut() << QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
     if (report.failed) {
         reportLine(QStringLiteral("error: ") + report.failureMessage);
-        if (!report.errors.isEmpty())
-            reportLine(QStringLiteral("the plug-in's log %1 says:\n    %2")
-                           .arg(QDir::toNativeSeparators(report.logFile),
-                               report.errors.join(QStringLiteral("\n    "))));
+        if (!report.errors.isEmpty()) {
+            reportLine(QStringLiteral("the plug-in's log %1 says:")
+                           .arg(QDir::toNativeSeparators(report.logFile)));
+            for (const QString& error : report.errors)
+                reportLine(QStringLiteral("    ") + error);
+        }
     } else if (!json) {
         consoleOut() << (quiet ? quietSummary(report) : importSummary(report));
     } else if (report.outcome() == TKVOutcome::ImportedWithErrors) {
@@ -324,6 +328,13 @@ int runHostCommand(const QStringList& arguments)
         status = ExitFailure;
     } catch (const TKVOutputError& e) {
         reportLine(QStringLiteral("error: cannot write standard output: ") + e.reason());
+        status = ExitFailure;
+    } catch (const std::bad_alloc&) {
+        // A file can hold a text larger than the process may take (a model file with a text of
+        // hundreds of megabytes).
+        reportLine(QStringLiteral("error: out of memory: what the %1 command reads does not fit "
+                                  "in the memory this process may use")
+                       .arg(command));
         status = ExitFailure;
     }
     try {

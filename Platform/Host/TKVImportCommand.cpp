@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -122,7 +123,7 @@ void TKVImportCommand::run(TKVImportReport& report)
             QStringLiteral("the tender gave no unit project (单位工程) as the region %1 reads "
                            "it, so nothing was written: check that it is a tender of %1 "
                            "(--region; \"tender-intake regions\" lists the regions), and see the "
-                           "warnings, where a region that cannot import yet says so")
+                           "warnings")
                 .arg(m_settings.region.name));
         return;
     }
@@ -279,6 +280,11 @@ bool TKVImportCommand::importAll(
     } catch (const MRWException& e) {
         report.fail(
             stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
+        return false;
+    } catch (const std::bad_alloc&) {
+        const QString cause = QStringLiteral("out of memory: the tender needs more memory than "
+                                             "this process may use");
+        report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + cause, cause);
         return false;
     } catch (const std::exception& e) {
         const QString cause = QString::fromLocal8Bit(e.what());

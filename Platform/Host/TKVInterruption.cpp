@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,17 +20,18 @@ const int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 int wakeUpPipe[2] = {-1, -1};
 
-// Held by a step and by the watcher once a signal came; the watcher never gives it back.
+// Held by a step and by the watcher once a signal came; the watcher never gives it back. Never
+// destroyed: a signal may come while the process exits, after its static objects are gone.
 std::recursive_mutex& lock()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 QList<const std::function<void()>*>& cleanups()
 {
-    static QList<const std::function<void()>*> list;
-    return list;
+    static auto* list = new QList<const std::function<void()>*>;
+    return *list;
 }
 
 extern "C" void onSignal(int number)
@@ -42,6 +45,13 @@ extern "C" void onSignal(int number)
 
 [[noreturn]] void watch()
 {
+    // A process may start with these signals blocked (a parent's mask is inherited). This thread
+    // takes them whatever the others do, and its raise then ends the process here and now.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int number : handledSignals)
+        sigaddset(&handled, number);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
     unsigned char byte = 0;
     while (::read(wakeUpPipe[0], &byte, 1) != 1) { }
     const int number = byte;
@@ -68,6 +78,9 @@ void install()
         if (::pipe2(wakeUpPipe, O_CLOEXEC) != 0)
             return;
         std::thread(watch).detach();
+        // Once a signal's cleanups have begun, the process ends by that signal: an exit of the
+        // main thread waits for it.
+        std::atexit([] { lock().lock(); });
         for (const int number : handledSignals) {
             struct sigaction action = {};
             action.sa_handler = onSignal;

@@ -10,30 +10,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char modelSuffix[] = "nux";
-
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Waits until the file's or folder's content is on the disk; throws `MRWException` when it cannot.
-void syncEntry(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        throw MRWException(QStringLiteral("cannot open %1: %2").arg(native(path), systemError()));
-    const bool synced = (flags & O_DIRECTORY ? ::fsync(fd) : ::fdatasync(fd)) == 0;
-    const QString reason = synced ? QString() : systemError();
-    ::close(fd);
-    if (!synced)
-        throw MRWException(
-            QStringLiteral("cannot put %1 on the disk: %2").arg(native(path), reason));
-}
+QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Why the user may not add or remove entries in the folder, as the system says it; empty when
 // they may.
@@ -41,29 +25,19 @@ QString writeDenial(const QString& folder)
 {
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return QString();
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// A fresh empty folder beside `path`, hidden, named after it. Made with mkdir, so that it gets
-// the permissions every folder of the user gets.
-QString makeSibling(const QString& path, const QString& kind)
-{
-    const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QLatin1Char('.') + kind + QLatin1Char('-');
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate
-            = stem + QString::number(QRandomGenerator::global()->generate(), 36);
-        if (!QFileInfo::exists(candidate) && QDir().mkdir(candidate))
-            return candidate;
-    }
-    throw MRWException(QStringLiteral("cannot make a folder beside %1").arg(native(path)));
+    return systemReason();
 }
 
 QFileInfoList entriesOf(const QString& folder)
 {
     return QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool isModelFileName(const QString& name)
+{
+    static const QRegularExpression names(QStringLiteral("^(project|unit-[1-9][0-9]*)\\.NUX$"));
+    return names.match(name).hasMatch();
 }
 
 // What the entry is, for a message that says why it is not the import's.
@@ -85,34 +59,106 @@ QString entryKind(const QFileInfo& entry)
     }
 }
 
-// The name of the first entry of a staging folder that is not a model file, or an empty text when
-// it holds nothing else. The folder's name says it is an import's own: a killed write leaves
-// model files in it that are cut short.
-QString firstForeignStagingEntry(const QString& folder)
+// --- The note of the process that made a folder beside the output.
+
+const QByteArray ownerNote = ".tender-intake-owner";
+
+QByteArray bootId()
 {
-    for (const QFileInfo& entry : entriesOf(folder)) {
-        if (!entry.isFile() || entry.isSymLink()
-            || entry.suffix().compare(QLatin1String(modelSuffix), Qt::CaseInsensitive) != 0)
-            return entry.fileName();
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// The process as the note names it: its id, when it started (clock ticks after the boot) and the
+// boot; empty when there is no such process. An id that a later process got again has another
+// start.
+QByteArray processStamp(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray stat = file.readAll();
+    // The fields after the command, which may hold blanks and parentheses; the start is the
+    // 22nd field, the 20th after it.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return QByteArray();
+    static const QByteArray boot = bootId();
+    return "tender-intake " + QByteArray::number(pid) + ' ' + fields.at(19) + ' ' + boot;
+}
+
+const QByteArray& ownStamp()
+{
+    static const QByteArray stamp = processStamp(::getpid());
+    return stamp;
+}
+
+enum class Owner
+{
+    Unknown, // no note, or one that is not ours: the folder is left alone
+    Running,
+    Ended
+};
+
+Owner ownerOf(const TKVFolderHandle& folder)
+{
+    const QByteArray note = folder.readFile(ownerNote, 256).trimmed();
+    const QList<QByteArray> parts = note.split(' ');
+    if (parts.size() != 4 || parts.at(0) != "tender-intake")
+        return Owner::Unknown;
+    bool number = false;
+    const qint64 pid = parts.at(1).toLongLong(&number);
+    if (!number || pid <= 0)
+        return Owner::Unknown;
+    return processStamp(pid) == note ? Owner::Running : Owner::Ended;
+}
+
+// The first entry of an import's own folder that is neither its note nor a plain file named as a
+// model file, or an empty text when there is none. A killed write leaves model files cut short,
+// so their content is not asked for.
+QString firstForeignEntry(const TKVFolderHandle& folder)
+{
+    for (const QByteArray& name : folder.entryNames()) {
+        struct stat status;
+        if (name == ownerNote && folder.entryStatus(name, status) && S_ISREG(status.st_mode))
+            continue;
+        if (!isModelFileName(QFile::decodeName(name)) || !folder.entryStatus(name, status)
+            || !S_ISREG(status.st_mode))
+            return QFile::decodeName(name);
     }
     return QString();
 }
 
-// An import killed while it wrote leaves its staging folders beside the output; the next import
-// into the same folder clears them.
-void removeLeftoverSiblings(const QString& path)
+// The first entry besides the note that is not an import's model file by its content, or an empty
+// text.
+QString firstNonModelFile(const TKVFolderHandle& folder)
 {
-    const QFileInfo info(path);
-    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
-    const QStringList patterns
-        = {prefix + QStringLiteral("partial-*"), prefix + QStringLiteral("old-*")};
-    const QFileInfoList leftovers
-        = QDir(info.absolutePath())
-              .entryInfoList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& leftover : leftovers) {
-        if (!leftover.isSymLink() && firstForeignStagingEntry(leftover.filePath()).isEmpty())
-            QDir(leftover.filePath()).removeRecursively();
+    for (const QByteArray& name : folder.entryNames()) {
+        if (name != ownerNote
+            && !TKVOutputFolder::isImportModelFile(QFileInfo(folder.entryPath(name))))
+            return QFile::decodeName(name);
     }
+    return QString();
+}
+
+bool holdsOnlyModelFiles(const TKVFolderHandle& folder)
+{
+    return firstNonModelFile(folder).isEmpty();
+}
+
+// Removes the import's own entries of the folder and, when nothing else is left, the folder. Never
+// goes into a folder inside it, and never through a link.
+void removeOwnFolder(
+    const TKVFolderHandle& parent, const QByteArray& name, const TKVFolderHandle& folder)
+{
+    for (const QByteArray& entry : folder.entryNames()) {
+        struct stat status;
+        if ((entry == ownerNote || isModelFileName(QFile::decodeName(entry)))
+            && folder.entryStatus(entry, status) && S_ISREG(status.st_mode))
+            folder.removeFile(entry);
+    }
+    if (parent.isEntry(name, folder))
+        parent.removeFolder(name);
 }
 
 } // namespace
@@ -126,8 +172,7 @@ QString TKVOutputFolder::unitFileName(int bidNodeId)
 
 bool TKVOutputFolder::isImportModelFile(const QFileInfo& entry)
 {
-    static const QRegularExpression names(QStringLiteral("^(project|unit-[1-9][0-9]*)\\.NUX$"));
-    return entry.isFile() && !entry.isSymLink() && names.match(entry.fileName()).hasMatch()
+    return entry.isFile() && !entry.isSymLink() && isModelFileName(entry.fileName())
         && nuxFileKind(entry.filePath()) == NUXFileKind::Model;
 }
 
@@ -161,10 +206,29 @@ QString TKVOutputFolder::unusableReason(const QString& path)
 
 TKVOutputFolder::TKVOutputFolder(const QString& path)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
+    , m_name(QFile::encodeName(QFileInfo(m_path).fileName()))
 {
     const TKVInterruption::Step step;
-    removeLeftoverSiblings(m_path);
-    m_staging = makeSibling(m_path, QStringLiteral("partial"));
+    const QString parent = QFileInfo(m_path).absolutePath();
+    m_parent = TKVFolderHandle(parent);
+    if (!m_parent.isOpen())
+        throw MRWException(
+            QStringLiteral("cannot open the folder %1: %2").arg(native(parent), m_parent.error()));
+    if (ownStamp().isEmpty())
+        throw MRWException(QStringLiteral("cannot tell this process's start from /proc"));
+    removeLeftoverSiblings();
+    const QByteArray stem = '.' + m_name + ".partial-";
+    for (int attempt = 0; attempt < 100 && !m_staging.isOpen(); ++attempt) {
+        const QByteArray name
+            = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        if (!m_parent.makeFolder(name))
+            continue;
+        m_stagingName = name;
+        m_staging = TKVFolderHandle(m_parent, name);
+    }
+    if (!m_staging.isOpen() || !m_staging.writeNewFile(ownerNote, ownStamp()))
+        throw MRWException(QStringLiteral("cannot make a folder beside %1: %2")
+                               .arg(native(m_path), systemReason()));
     m_cleanup = std::make_unique<TKVInterruption::Cleanup>([this] { removeStaging(); });
 }
 
@@ -179,67 +243,124 @@ QString TKVOutputFolder::path() const { return m_path; }
 
 void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_staging + QLatin1Char('/') + name;
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw MRWException(QStringLiteral("cannot make %1: %2").arg(native(path), systemError()));
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
+    const QByteArray entry = QFile::encodeName(name);
+    if (!m_staging.writeNewFile(entry, bytes, false))
+        throw MRWException(QStringLiteral("cannot write the model file %1: %2")
+                               .arg(native(m_path + QLatin1Char('/') + name), systemReason()));
+    m_files.append(entry);
+}
+
+// An import killed while it wrote leaves its staging folder beside the output, and one killed
+// while it put the output in place leaves the earlier output moved aside. The next import into
+// the same folder clears them: only those whose note names an import that has ended, and only
+// when they hold nothing but model files. An earlier output moved aside comes back when the
+// output folder is missing and its model files are whole.
+void TKVOutputFolder::removeLeftoverSiblings() const
+{
+    const QByteArray partial = '.' + m_name + ".partial-";
+    const QByteArray old = '.' + m_name + ".old-";
+    for (const QByteArray& name : m_parent.entryNames()) {
+        if (!name.startsWith(partial) && !name.startsWith(old))
             continue;
-        if (written <= 0) {
-            const QString reason = written < 0 ? systemError() : QStringLiteral("nothing written");
-            ::close(fd);
-            throw MRWException(QStringLiteral("cannot write %1: %2").arg(native(path), reason));
+        const TKVFolderHandle folder(m_parent, name);
+        if (!folder.isOpen() || ownerOf(folder) != Owner::Ended
+            || !firstForeignEntry(folder).isEmpty())
+            continue;
+        struct stat output;
+        if (name.startsWith(old) && !m_parent.entryStatus(m_name, output)
+            && holdsOnlyModelFiles(folder)) {
+            folder.removeFile(ownerNote);
+            m_parent.renameEntry(name, m_name);
+            continue;
         }
-        data += written;
-        left -= written;
+        removeOwnFolder(m_parent, name, folder);
     }
-#ifdef Q_OS_LINUX
-    // The disk takes the file while the next one is made; the commit then hardly waits.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-    if (::close(fd) != 0)
-        throw MRWException(QStringLiteral("cannot write %1: %2").arg(native(path), systemError()));
-    m_files.append(name);
+}
+
+void TKVOutputFolder::putBackAndFail(const QByteArray& earlier, const QString& problem) const
+{
+    const bool back = earlier.isEmpty() || m_parent.renameEntry(earlier, m_name);
+    throw MRWException(back ? problem
+                            : problem
+                + QStringLiteral("; the earlier output is kept in %1")
+                      .arg(native(QFileInfo(m_path).absolutePath() + QLatin1Char('/')
+                          + QFile::decodeName(earlier))));
 }
 
 void TKVOutputFolder::commit()
 {
     const TKVInterruption::Step step;
-    // Every file and the staging folder's entries on the disk before the folder takes its place:
-    // a crash after the rename finds them whole. The syncs of the files come one after the other,
-    // after all of them are written, so that the system commits them together.
-    for (const QString& name : m_files)
-        syncEntry(m_staging + QLatin1Char('/') + name, O_RDONLY);
-    syncEntry(m_staging, O_RDONLY | O_DIRECTORY);
-    QDir parent = QFileInfo(m_path).dir();
-    QString earlier;
-    if (QFileInfo::exists(m_path)) {
-        // Moved aside, not removed, until the new output stands in its place.
-        earlier = makeSibling(m_path, QStringLiteral("old"));
-        if (!QDir().rmdir(earlier) || !parent.rename(m_path, earlier))
-            throw MRWException(
-                QStringLiteral("cannot move the earlier output %1 aside").arg(native(m_path)));
+    const QString shown = native(m_path);
+    // Every file and the staging folder's entries on the disk before the folder takes its place,
+    // so that a crash after the rename finds them whole. The files were all written before the
+    // first of them is waited for: the system commits them together.
+    for (const QByteArray& file : qAsConst(m_files)) {
+        if (!m_staging.syncFile(file))
+            throw MRWException(QStringLiteral("cannot put the model file %1 on the disk: %2")
+                                   .arg(native(m_path + QLatin1Char('/') + QFile::decodeName(file)),
+                                       systemReason()));
     }
-    if (!parent.rename(m_staging, m_path)) {
-        if (!earlier.isEmpty())
-            parent.rename(earlier, m_path);
+    if (!m_staging.sync())
         throw MRWException(
-            QStringLiteral("cannot put the output in place at %1").arg(native(m_path)));
+            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
+    // Looked at again, not following a link: the folder may have changed during the import.
+    QByteArray earlier;
+    TKVFolderHandle moved;
+    struct stat status;
+    if (m_parent.entryStatus(m_name, status)) {
+        if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode))
+            throw MRWException(QStringLiteral("%1 became %2 during the import; it is left as it "
+                                              "is")
+                                   .arg(shown,
+                                       S_ISLNK(status.st_mode) ? QStringLiteral("a link")
+                                                               : QStringLiteral("a file")));
+        // Moved aside, not removed, until the new output stands in its place.
+        for (int attempt = 0; attempt < 100 && earlier.isEmpty(); ++attempt) {
+            const QByteArray name = '.' + m_name + ".old-"
+                + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            if (m_parent.renameEntry(m_name, name))
+                earlier = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (earlier.isEmpty())
+            throw MRWException(QStringLiteral("cannot move the earlier output %1 aside: %2")
+                                   .arg(shown, systemReason()));
+        moved = TKVFolderHandle(m_parent, earlier);
+        if (!moved.isOpen())
+            putBackAndFail(earlier,
+                QStringLiteral("%1 became a link during the import; it is left as it is")
+                    .arg(shown));
+        moved.writeNewFile(ownerNote, ownStamp());
+        const QString foreign = firstNonModelFile(moved);
+        if (!foreign.isEmpty()) {
+            moved.removeFile(ownerNote);
+            putBackAndFail(earlier,
+                QStringLiteral("%1 changed during the import: it now holds %2, which is not an "
+                               "earlier import's model file (%3); it is left as it is")
+                    .arg(shown, foreign,
+                        entryKind(QFileInfo(moved.entryPath(QFile::encodeName(foreign))))));
+        }
+    }
+    if (!m_parent.isEntry(m_stagingName, m_staging) || !m_staging.removeFile(ownerNote)
+        || !m_parent.renameEntry(m_stagingName, m_name)) {
+        const QString reason = systemReason();
+        if (moved.isOpen())
+            moved.removeFile(ownerNote);
+        putBackAndFail(
+            earlier, QStringLiteral("cannot put the output in place at %1: %2").arg(shown, reason));
     }
     m_committed = true;
-    // The rename on the disk: the output then survives a crash once the import says it is done.
-    syncEntry(parent.absolutePath(), O_RDONLY | O_DIRECTORY);
-    if (!earlier.isEmpty())
-        QDir(earlier).removeRecursively();
+    if (moved.isOpen())
+        removeOwnFolder(m_parent, earlier, moved);
+    // The rename on the disk: the output survives a crash once the import says it is done.
+    if (!m_parent.sync())
+        throw MRWException(
+            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
 }
 
 void TKVOutputFolder::removeStaging()
 {
-    if (!m_committed && !m_staging.isEmpty())
-        QDir(m_staging).removeRecursively();
+    if (!m_committed && m_staging.isOpen())
+        removeOwnFolder(m_parent, m_stagingName, m_staging);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TKVFolderHandle.h"
 #include "TKVInterruption.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -12,6 +14,12 @@
 // it, which takes the folder's place only when every file is written. Until then an earlier
 // output stays as it was; a staging folder that is not committed is removed, also when a signal
 // ends the import.
+//
+// The folder may sit in a folder others can write to. Everything beside it is done through the
+// parent folder held open, never through a path someone could turn into a link meanwhile; the
+// earlier output is looked at again when it is replaced, and only its model files are removed.
+// The hidden folders an import makes beside the output carry a note of the process that made
+// them, so that an import clears only the leftovers of imports that have ended.
 class TKVOutputFolder
 {
 public:
@@ -40,17 +48,24 @@ public:
     // Writes a file of the output into the staging folder; throws `MRWException` when it cannot.
     // The system starts to put it on the disk at once, and the commit waits for it.
     void writeFile(const QString& name, const QByteArray& bytes);
-    // Puts the staged files in place of the folder, once they and the staging folder are on the
-    // disk, and waits for the folder's new place to be on the disk too; throws `MRWException`
-    // when it cannot, and leaves an earlier output as it was.
+    // Puts the staged files in place of the folder, once they and the staging folder's entries
+    // are on the disk, and waits for the folder's new place to be on the disk too; throws
+    // `MRWException` when it cannot, and leaves an earlier output as it was. What stands at the
+    // output path then must be the earlier output: a link, or a folder that now holds anything
+    // but model files, is refused.
     void commit();
 
 private:
+    void removeLeftoverSiblings() const;
     void removeStaging();
+    [[noreturn]] void putBackAndFail(const QByteArray& earlier, const QString& problem) const;
 
     QString m_path;
-    QString m_staging;
-    QStringList m_files; // written into the staging folder
+    TKVFolderHandle m_parent;
+    QByteArray m_name; // of the output folder in its parent
+    QByteArray m_stagingName;
+    TKVFolderHandle m_staging;
+    QList<QByteArray> m_files; // written into the staging folder
     bool m_committed = false;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };

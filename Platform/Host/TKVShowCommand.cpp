@@ -1,6 +1,7 @@
 #include "TKVShowCommand.h"
 
 #include "TKVConsole.h"
+#include "TKVTextLayout.h"
 
 #include "NUXModel.h"
 
@@ -10,19 +11,15 @@
 
 namespace {
 
-// One cell per value: tabs and line breaks inside a text would break the columns.
+// One cell per value: tabs and line breaks inside a text would break the columns, and control
+// characters would reach the terminal. A backslash is doubled, so that an escape tells itself
+// from the text.
 QString cellText(const NUXField& field)
 {
-    if (field.fieldKind() == nfkExpression)
-        return field.expression();
-    if (field.isNull())
+    if (field.isNull() && field.fieldKind() != nfkExpression)
         return QStringLiteral("NULL");
-    QString text = field.asString();
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
-        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return text;
+    QString text = field.fieldKind() == nfkExpression ? field.expression() : field.asString();
+    return terminalText(text.replace(QLatin1Char('\\'), QLatin1String("\\\\")));
 }
 
 QStringList tableNames(const NUXModel& model)
@@ -51,7 +48,7 @@ void printRows(const NUXTable& table)
     const NUXTableSchema schema = table.tableSchema();
     QStringList header;
     for (int f = 0; f < schema.fieldCount(); ++f)
-        header.append(schema.field(f).fieldName());
+        header.append(terminalText(schema.field(f).fieldName()));
     QTextStream& out = consoleOut();
     out << header.join(QLatin1Char('\t')) << '\n';
     for (int r = 0; r < table.recordCount(); ++r) {
@@ -102,10 +99,11 @@ void showModelFile(const QString& path, const QString& table)
     if (table.isEmpty()) {
         for (int d = 0; d < model.databaseCount(); ++d) {
             const NUXDatabase database = model.database(d);
-            out << "database " << database.name() << '\n';
+            out << "database " << terminalText(database.name()) << '\n';
             const NUXTables tables = database.tables();
             for (int t = 0; t < tables.count(); ++t)
-                out << "    " << tables[t].fullName() << '\t' << tables[t].recordCount() << '\n';
+                out << "    " << terminalText(tables[t].fullName()) << '\t'
+                    << tables[t].recordCount() << '\n';
         }
         return;
     }

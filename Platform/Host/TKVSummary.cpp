@@ -118,8 +118,9 @@ public:
 
     // "label    value", or the label and, on the next line, the value when it does not fit (a
     // long path).
-    void labelled(const QString& label, const QString& value)
+    void labelled(const QString& label, const QString& unescaped)
     {
+        const QString value = terminalText(unescaped);
         const QString start = label.leftJustified(9, QLatin1Char(' '));
         if (displayWidth(start + value) <= summaryWidth) {
             m_lines.append(start + value);

@@ -2,7 +2,15 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
+
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F
+        || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 bool isWide(uint c)
 {
@@ -54,6 +62,30 @@ QVector<Piece> piecesOf(const QString& text)
 
 } // namespace
 
+QString terminalText(const QString& text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); }))
+        return text;
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (!needsEscape(code))
+            shown += c;
+        else if (code == u'\r')
+            shown += QLatin1String("\\r");
+        else if (code == u'\n')
+            shown += QLatin1String("\\n");
+        else if (code == u'\t')
+            shown += QLatin1String("\\t");
+        else if (code <= 0xFF)
+            shown += QLatin1String("\\x")
+                + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            shown += QLatin1String("\\u") + QString::number(code, 16).toUpper();
+    }
+    return shown;
+}
+
 int displayWidth(const QString& text)
 {
     int width = 0;
@@ -63,8 +95,9 @@ int displayWidth(const QString& text)
 }
 
 QStringList wrapText(
-    const QString& text, int width, const QString& firstIndent, const QString& restIndent)
+    const QString& unescaped, int width, const QString& firstIndent, const QString& restIndent)
 {
+    const QString text = terminalText(unescaped);
     QStringList lines;
     QString line = firstIndent;
     int used = displayWidth(firstIndent);
@@ -103,7 +136,8 @@ QStringList wrapItems(
     QString line = firstIndent;
     bool empty = true;
     for (int i = 0; i < items.size(); ++i) {
-        const QString item = items.at(i) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
+        const QString item
+            = terminalText(items.at(i)) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
         const QString candidate = empty ? line + item : line + QLatin1Char(' ') + item;
         if (displayWidth(candidate) <= width) {
             line = candidate;
@@ -124,9 +158,11 @@ QStringList wrapItems(
     return lines;
 }
 
-QStringList alignedPair(const QString& left, const QString& right, int width, const QString& indent,
-    const QString& restIndent)
+QStringList alignedPair(const QString& shownLeft, const QString& shownRight, int width,
+    const QString& indent, const QString& restIndent)
 {
+    const QString left = terminalText(shownLeft);
+    const QString right = terminalText(shownRight);
     const int gap = width - displayWidth(indent) - displayWidth(left) - displayWidth(right);
     if (right.isEmpty())
         return wrapText(left, width, indent, restIndent);

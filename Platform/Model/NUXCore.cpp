@@ -1,4 +1,5 @@
 #include "GCommon.h"
+#include "GKeyedHash.h"
 #include "NUXFilter.h"
 #include "NUXModelPrivate.h"
 
@@ -25,7 +26,8 @@ bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
 uint foldedHash(const QString& name)
 {
-    uint hash = 0;
+    // Model files bring their own table and field names.
+    GKeyedHash hash;
     const int n = name.size();
     const QChar* c = name.constData();
     for (int i = 0; i < n; ++i) {
@@ -34,9 +36,15 @@ uint foldedHash(const QString& name)
             code = QChar::surrogateToUcs4(c[i].unicode(), c[i + 1].unicode());
             ++i;
         }
-        hash = hash * 31 + QChar::toCaseFolded(code);
+        code = QChar::toCaseFolded(code);
+        if (QChar::requiresSurrogates(code)) {
+            hash.add(QChar::highSurrogate(code));
+            hash.add(QChar::lowSurrogate(code));
+        } else {
+            hash.add(char16_t(code));
+        }
     }
-    return hash;
+    return hash.result();
 }
 
 int TableSchemaData::findField(const QString& name) const
@@ -632,30 +640,36 @@ DatabaseData::~DatabaseData()
 
 namespace {
 
-void addSlot(std::vector<DatabaseData::NameSlot>& nameSlots, uint hash, TableData* table)
+void putSlot(std::vector<DatabaseData::NameSlot>& nameSlots, uint hash, TableData* table)
 {
-    size_t used = 1;
-    for (const auto& slot : nameSlots)
-        used += slot.table ? 1 : 0;
-    if (used * 2 > nameSlots.size()) {
-        std::vector<DatabaseData::NameSlot> grown(std::max<size_t>(16, nameSlots.size() * 2));
-        for (const auto& slot : nameSlots)
-            if (slot.table)
-                addSlot(grown, slot.hash, slot.table);
-        nameSlots.swap(grown);
-    }
     size_t i = hash & (nameSlots.size() - 1);
     while (nameSlots[i].table)
         i = (i + 1) & (nameSlots.size() - 1);
     nameSlots[i] = DatabaseData::NameSlot {hash, table};
 }
 
+// `used`: the names the slots will hold with this one.
+void addSlot(
+    std::vector<DatabaseData::NameSlot>& nameSlots, size_t used, uint hash, TableData* table)
+{
+    if (used * 2 > nameSlots.size()) {
+        std::vector<DatabaseData::NameSlot> grown(std::max<size_t>(16, nameSlots.size() * 2));
+        for (const auto& slot : nameSlots)
+            if (slot.table)
+                putSlot(grown, slot.hash, slot.table);
+        nameSlots.swap(grown);
+    }
+    putSlot(nameSlots, hash, table);
+}
+
 } // namespace
 
 void DatabaseData::addName(TableData* table)
 {
-    addSlot(fullNames, foldedHash(table->schema->fullName), table);
-    addSlot(plainNames, foldedHash(table->schema->name), table);
+    // Called once per table, before the table joins `tables`.
+    const size_t used = tables.size() + 1;
+    addSlot(fullNames, used, foldedHash(table->schema->fullName), table);
+    addSlot(plainNames, used, foldedHash(table->schema->name), table);
 }
 
 TableData* DatabaseData::findByFullName(const QString& name) const

@@ -426,7 +426,7 @@ struct DatabaseData : std::enable_shared_from_this<DatabaseData>
     ~DatabaseData();
     TableData* findTable(const QString& name) const;
     TableData* findByFullName(const QString& name) const;
-    void addName(TableData* table); // before any lookup
+    void addName(TableData* table); // before any lookup, and before the table joins `tables`
 };
 
 struct UndoEntry

@@ -1,4 +1,5 @@
 #include "GIStream.h"
+#include "GKeyedHash.h"
 #include "NUXFileFormat.h"
 #include "NUXFileWriter.h"
 #include "NUXModelPrivate.h"
@@ -9,6 +10,9 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 // The reading of ".NUX" files (NUXFileFormat.h describes them; NUXFileWriter.cpp writes them).
 
@@ -37,11 +41,30 @@ public:
             != SQLITE_OK)
             fail(QStringLiteral("cannot open an in-memory database"));
     }
+    // Takes over a database opened elsewhere.
+    Database(const QString& source, sqlite3* opened)
+        : m_db(opened)
+        , m_source(source)
+    { }
     ~Database() { sqlite3_close(m_db); }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     sqlite3* handle() const { return m_db; }
+
+    // What reading may cost, in columns and text or blob bytes; a file that costs more is
+    // refused. A stored column takes at least one byte of its row, so a file of the model layout
+    // never costs much more than its size: only rows that leave columns out (read as NULL) do.
+    void setReadBudget(qint64 budget) { m_budget = budget; }
+    void spend(qint64 cost) const
+    {
+        m_budget -= cost;
+        if (m_budget < 0)
+            throw MRWException(QStringLiteral("NUX file [%1]: it reads as far more than the file "
+                                              "holds (rows that leave their columns out): not a "
+                                              "model file as one is written")
+                                   .arg(m_source));
+    }
 
     [[noreturn]] void fail(const QString& what) const
     {
@@ -59,7 +82,7 @@ public:
     {
         auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
         if (!buffer)
-            fail(QStringLiteral("out of memory"));
+            throw MRWException(QStringLiteral("NUX file [%1]: out of memory").arg(m_source));
         std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
         if (sqlite3_deserialize(m_db, "main", buffer, bytes.size(), bytes.size(),
                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
@@ -67,22 +90,12 @@ public:
             fail(QStringLiteral("not a SQLite 3 database"));
     }
 
-    QByteArray serialize() const
-    {
-        sqlite3_int64 size = 0;
-        unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
-        if (!data)
-            fail(QStringLiteral("cannot serialize the database"));
-        QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-        sqlite3_free(data);
-        return bytes;
-    }
-
     const QString& source() const { return m_source; }
 
 private:
     sqlite3* m_db = nullptr;
     QString m_source;
+    mutable qint64 m_budget = std::numeric_limits<qint64>::max();
 };
 
 class Statement
@@ -103,8 +116,10 @@ public:
     bool step()
     {
         const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            m_db.spend(1 + sqlite3_column_count(m_stmt));
             return true;
+        }
         if (rc == SQLITE_DONE)
             return false;
         m_db.fail(QStringLiteral("cannot read or write a row"));
@@ -118,10 +133,12 @@ public:
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(m_stmt, index));
         case SQLITE_TEXT:
+            m_db.spend(sqlite3_column_bytes(m_stmt, index));
             return QVariant(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index)),
                     sqlite3_column_bytes(m_stmt, index)));
         case SQLITE_BLOB:
+            m_db.spend(sqlite3_column_bytes(m_stmt, index));
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, index)),
                 sqlite3_column_bytes(m_stmt, index)));
         default:
@@ -141,6 +158,115 @@ private:
     throw MRWException(QStringLiteral("NUX file [%1]: %2").arg(source, what));
 }
 
+// The columns of the metadata tables, as the writer makes them.
+const QStringList metaColumns = {QStringLiteral("key"), QStringLiteral("value")};
+const QStringList databasesColumns = {QStringLiteral("db"), QStringLiteral("name")};
+const QStringList tablesColumns = {QStringLiteral("tbl"), QStringLiteral("db"),
+    QStringLiteral("name"), QStringLiteral("namespace"), QStringLiteral("sql_table"),
+    QStringLiteral("primary_key"), QStringLiteral("table_kind"), QStringLiteral("mode"),
+    QStringLiteral("alone"), QStringLiteral("next_id")};
+const QStringList fieldsColumns = {QStringLiteral("tbl"), QStringLiteral("pos"),
+    QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("base_type"),
+    QStringLiteral("unicode"), QStringLiteral("nullable"), QStringLiteral("default_value"),
+    QStringLiteral("indexed"), QStringLiteral("master_table"), QStringLiteral("cascade"),
+    QStringLiteral("derived_rule"), QStringLiteral("derived_expression"),
+    QStringLiteral("derived_unit"), QStringLiteral("derived_precision")};
+
+// Turns off what lets a file's schema run anything, or a missing column read as its own name.
+void harden(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// SQLite matches names without regard to ASCII case.
+QString asciiFolded(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+
+// The tables of the file's schema, read once: which are ordinary tables, and the first entry
+// that is no table of the model layout (a view, one that recurses never ends; a trigger; a virtual
+// table).
+class SchemaObjects
+{
+public:
+    explicit SchemaObjects(const Database& db)
+    {
+        Statement objects(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master"));
+        while (objects.step()) {
+            const QString type = objects.text(0);
+            const bool isVirtual = objects.text(2).simplified().startsWith(
+                QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+            if (type == QLatin1String("table") && !isVirtual) {
+                m_ordinaryTables.insert(asciiFolded(objects.text(1)));
+                continue;
+            }
+            if (type == QLatin1String("index") || !m_foreign.isEmpty())
+                continue;
+            const QString kind = isVirtual         ? QStringLiteral("a virtual table")
+                : type == QLatin1String("view")    ? QStringLiteral("a view")
+                : type == QLatin1String("trigger") ? QStringLiteral("a trigger")
+                                                   : QStringLiteral("a ") + type;
+            m_foreign = QStringLiteral("it holds %1 [%2]; a model file holds tables only")
+                            .arg(kind, objects.text(1));
+        }
+    }
+
+    QString foreign() const { return m_foreign; }
+    bool isOrdinaryTable(const QString& name) const
+    {
+        return m_ordinaryTables.count(asciiFolded(name)) != 0;
+    }
+
+private:
+    std::unordered_set<QString, GKeyedHasher> m_ordinaryTables;
+    QString m_foreign;
+};
+
+// Why the SQL table is not an ordinary table with exactly these columns (no defaults, no computed
+// columns), or an empty text when it is.
+QString tableLayoutProblem(const Database& db, const SchemaObjects& schema, const QString& table,
+    const QStringList& columns)
+{
+    if (!schema.isOrdinaryTable(table))
+        return QStringLiteral("the table [%1] is missing").arg(table);
+    Statement info(db, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted(table)));
+    QStringList found;
+    while (info.step()) {
+        if (!info.column(4).isNull() || info.integer(6) != 0)
+            return QStringLiteral("the table [%1] computes its column [%2]")
+                .arg(table, info.text(1));
+        found.append(info.text(1));
+    }
+    if (found.size() != columns.size())
+        return QStringLiteral("the table [%1] has %2 columns, not the %3 of its layout")
+            .arg(table)
+            .arg(found.size())
+            .arg(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        if (found.at(i).compare(columns.at(i), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("the table [%1] has the column [%2] where its layout has [%3]")
+                .arg(table, found.at(i), columns.at(i));
+    }
+    return QString();
+}
+
+void requireLayout(const Database& db, const SchemaObjects& schema, const QString& table,
+    const QStringList& columns)
+{
+    const QString problem = tableLayoutProblem(db, schema, table, columns);
+    if (!problem.isEmpty())
+        badFile(db.source(), problem);
+}
+
 std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
     const QByteArray& bytes, const QString& source)
 {
@@ -148,7 +274,14 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
         badFile(source, QStringLiteral("not a NUX file (no SQLite 3 header)"));
     Database db(source);
     db.deserialize(bytes);
-    db.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    harden(db.handle());
+    const SchemaObjects objects(db);
+    if (!objects.foreign().isEmpty())
+        badFile(source, objects.foreign());
+    // Metadata and rows read back no larger than the file's own bytes (twice, for a file that
+    // keeps its texts in UTF-16).
+    db.setReadBudget(2 * qint64(bytes.size()) + (1 << 20));
+    requireLayout(db, objects, QStringLiteral("__nux_meta"), metaColumns);
     {
         Statement meta(db, QStringLiteral("SELECT key, value FROM __nux_meta"));
         QString format;
@@ -172,6 +305,9 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
         int nextId;
         std::shared_ptr<TableSchemaData> schema;
     };
+    requireLayout(db, objects, QStringLiteral("__nux_databases"), databasesColumns);
+    requireLayout(db, objects, QStringLiteral("__nux_tables"), tablesColumns);
+    requireLayout(db, objects, QStringLiteral("__nux_fields"), fieldsColumns);
     QStringList databaseNames;
     {
         Statement databases(db, QStringLiteral("SELECT db, name FROM __nux_databases ORDER BY db"));
@@ -184,6 +320,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
     if (databaseNames.isEmpty())
         badFile(source, QStringLiteral("no database"));
     std::vector<TableEntry> entries;
+    std::unordered_map<qlonglong, size_t> entryOfNumber;
     {
         Statement tables(db,
             QStringLiteral("SELECT tbl, db, name, namespace, sql_table, primary_key, table_kind, "
@@ -204,6 +341,9 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             entry.schema->mode = int(tables.integer(7));
             entry.schema->alone = tables.integer(8) != 0;
             entry.nextId = int(tables.integer(9));
+            if (!entryOfNumber.emplace(entry.number, entries.size()).second)
+                badFile(source,
+                    QStringLiteral("table [%1] has the number of another").arg(tables.text(2)));
             entries.push_back(entry);
         }
     }
@@ -215,13 +355,11 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
                            "ORDER BY tbl, pos"));
         std::vector<QVariant> defaults;
         while (fields.step()) {
-            const qlonglong number = fields.integer(0);
-            auto it = std::find_if(entries.begin(), entries.end(),
-                [number](const TableEntry& e) { return e.number == number; });
-            if (it == entries.end())
+            const auto it = entryOfNumber.find(fields.integer(0));
+            if (it == entryOfNumber.end())
                 badFile(
                     source, QStringLiteral("field [%1] belongs to no table").arg(fields.text(2)));
-            TableSchemaData& schema = *it->schema;
+            TableSchemaData& schema = *entries[it->second].schema;
             FieldSchemaData field;
             field.name = fields.text(2);
             const qlonglong kind = fields.integer(3);
@@ -266,12 +404,22 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
         DatabaseData& database = *result[entry.database];
         TableData& table = *database.findTable(entry.schema->fullName);
         const TableSchemaData& schema = *table.schema;
-        QStringList columns {QStringLiteral("\"__seq\""), QStringLiteral("\"__datanull\"")};
+        // Each table is read from the SQL table named after it, once.
+        const QString sqlName = sqlTableName(size_t(entry.database), database, schema);
+        if (entry.sqlName != sqlName)
+            badFile(source,
+                QStringLiteral("table [%1] is kept in [%2], not in [%3]")
+                    .arg(schema.fullName, entry.sqlName, sqlName));
+        QStringList columns {QStringLiteral("__seq"), QStringLiteral("__datanull")};
         for (const FieldSchemaData& field : schema.fields)
-            columns << quoted(field.name);
+            columns << field.name;
+        requireLayout(db, objects, sqlName, columns);
+        QStringList selected;
+        for (const QString& column : columns)
+            selected << quoted(column);
         Statement rows(db,
             QStringLiteral("SELECT %1 FROM %2 ORDER BY \"__seq\"")
-                .arg(columns.join(QLatin1Char(',')), quoted(entry.sqlName)));
+                .arg(selected.join(QLatin1Char(',')), quoted(sqlName)));
         int rowNumber = 0;
         while (rows.step()) {
             const QString place
@@ -339,6 +487,11 @@ void NUXModelPersistent::loadFromFile(const QString& path, bool reserved, bool l
     if (!file.open(QIODevice::ReadOnly))
         throw MRWException(
             QStringLiteral("Cannot open the NUX file [%1]: %2").arg(path, file.errorString()));
+    // Read whole, as the bytes of a stream are.
+    if (file.size() > std::numeric_limits<int>::max() - (1 << 20))
+        throw MRWException(QStringLiteral("The NUX file [%1] is too large to read (%2 bytes)")
+                               .arg(path)
+                               .arg(file.size()));
     loadFromBytes(file.readAll(), path);
 }
 
@@ -407,26 +560,27 @@ NUXFileKind nuxFileKind(const QString& path, QString* reason)
         return NUXFileKind::NotSQLite;
     file.close();
 
-    sqlite3* db = nullptr;
+    sqlite3* handle = nullptr;
     const int opened = sqlite3_open_v2(
-        QFile::encodeName(localPath(path)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+        QFile::encodeName(localPath(path)).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const Database db(path, handle);
     if (opened != SQLITE_OK) {
         if (reason)
-            *reason = QString::fromUtf8(sqlite3_errmsg(db));
+            *reason = QString::fromUtf8(sqlite3_errmsg(handle));
         return NUXFileKind::Unreadable;
     }
-    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(
-            db, "SELECT value FROM __nux_meta WHERE key = 'format'", -1, &statement, nullptr)
-        != SQLITE_OK)
+    harden(handle);
+    try {
+        // The format is read from a table, never through a view (one that recursed would never
+        // end); the loader refuses whatever else the schema should not hold.
+        const SchemaObjects objects(db);
+        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
+            return NUXFileKind::OtherSQLite;
+        Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
+        return format.step() && format.text(0) == QLatin1String(formatName)
+            ? NUXFileKind::Model
+            : NUXFileKind::OtherSQLite;
+    } catch (const MRWException&) {
         return NUXFileKind::OtherSQLite;
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(
-        statement, sqlite3_finalize);
-    if (sqlite3_step(statement) != SQLITE_ROW)
-        return NUXFileKind::OtherSQLite;
-    const auto* format = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    return format && std::strcmp(format, formatName) == 0 ? NUXFileKind::Model
-                                                          : NUXFileKind::OtherSQLite;
+    }
 }

@@ -22,6 +22,11 @@ class MRWXMLNodeList;
 constexpr quint8 MRWXMLDecodeOption = 0x01;
 // Deepest element nesting a document may have.
 constexpr int MRWXMLMaxDepth = 256;
+// Most attributes one element may have, and most distinct tag and attribute names one document
+// may use: far above any tender's, low enough that no file takes much longer to load than an
+// ordinary one of its size.
+constexpr int MRWXMLMaxAttributes = 128;
+constexpr int MRWXMLMaxNames = 16384;
 
 class MRWXMLNode
 {
@@ -97,9 +102,10 @@ public:
     // throws MRWException with the file, line, column and reason, and leaves the document empty.
     // Encoding: a byte-order mark, then the declaration; "GB2312", "GBK", "CP936" and "GB18030"
     // all read as GB18030; no declaration and no mark means UTF-8. Nothing outside the file is
-    // ever read: an external DTD, a declared external entity or an undeclared entity is an
-    // error. Internal entities expand within the reader's limit; nesting beyond MRWXMLMaxDepth
-    // is an error.
+    // ever read: an external DTD or an undeclared entity is an error. A DTD that declares
+    // entities or attribute defaults is an error too: what they expand to has no bound. Nesting
+    // beyond MRWXMLMaxDepth, an element with more than MRWXMLMaxAttributes attributes and more
+    // than MRWXMLMaxNames distinct names are errors.
     void loadFromFile(const QString& path);
     // The same for bytes in memory; sourceName stands for the file in error messages.
     void loadFromData(const QByteArray& data, const QString& sourceName = QString());

@@ -1,19 +1,23 @@
 #include "MRWXML.h"
+#include "MRWXMLTagScanner.h"
 #include "MRWXMLTree.h"
 
 #include <QIODevice>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace MRWXMLStorage;
+using MRWXMLParsing::TagScanner;
 
 namespace {
 
-// The input goes to the reader in pieces of this size: large enough to keep the per-piece cost
-// out of sight, small enough that a 100 MB file is never held whole beside its tree.
-constexpr qint64 pieceSize = 1 << 20;
+// The part of the input the encoding is told from.
+constexpr qint64 headSize = 1 << 16;
 
 // Declared encodings that stand for the GB family: files declared GB2312 hold GBK characters,
 // and GB18030 reads all of them.
@@ -24,6 +28,78 @@ bool isGbFamily(const QString& name)
             return true;
     }
     return false;
+}
+
+// The value of the encoding in an XML declaration's text (up to, without, its "?>"): its start
+// and end there, or false when it names none.
+bool findEncodingValue(const QString& declaration, int& valueStart, int& valueEnd)
+{
+    const int end = declaration.size();
+    int at = declaration.indexOf(QLatin1String("encoding"));
+    if (at < 0)
+        return false;
+    at += 8;
+    while (at < end && declaration.at(at).isSpace())
+        ++at;
+    if (at >= end || declaration.at(at) != QLatin1Char('='))
+        return false;
+    ++at;
+    while (at < end && declaration.at(at).isSpace())
+        ++at;
+    if (at >= end
+        || (declaration.at(at) != QLatin1Char('"') && declaration.at(at) != QLatin1Char('\'')))
+        return false;
+    valueStart = at + 1;
+    valueEnd = declaration.indexOf(declaration.at(at), valueStart);
+    return valueEnd >= 0;
+}
+
+// The codec the reader reads the input in, chosen as it chooses one: from the first bytes, then
+// from the declaration's encoding.
+struct ReaderEncoding
+{
+    QTextCodec* codec = nullptr; // null when the reader will refuse the declared one
+    QString declared;
+    bool asciiDeclaration = false; // the declaration is read as UTF-8
+    qint64 declarationSize = 0; // its bytes, up to its "?>"
+};
+
+ReaderEncoding readerEncoding(const QByteArray& head)
+{
+    int mib = 106; // UTF-8
+    if (head.size() >= 4) {
+        const auto b = [&head](int i) { return uchar(head.at(i)); };
+        if ((b(0) == 0 && b(1) == 0 && b(2) == 0xfe && b(3) == 0xff)
+            || (b(0) == 0xff && b(1) == 0xfe && b(2) == 0 && b(3) == 0))
+            mib = 1017; // UTF-32 with a mark
+        else if (b(0) == 0x3c && b(1) == 0 && b(2) == 0 && b(3) == 0)
+            mib = 1019; // UTF-32LE
+        else if (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == 0x3c)
+            mib = 1018; // UTF-32BE
+        else if ((b(0) == 0xfe && b(1) == 0xff) || (b(0) == 0xff && b(1) == 0xfe))
+            mib = 1015; // UTF-16 with a mark
+        else if (b(0) == 0x3c && b(1) == 0)
+            mib = 1014; // UTF-16LE
+        else if (b(0) == 0 && b(1) == 0x3c)
+            mib = 1013; // UTF-16BE
+    }
+    ReaderEncoding result;
+    result.codec = QTextCodec::codecForMib(mib);
+    result.asciiDeclaration = mib == 106;
+    QTextDecoder decoder(result.codec);
+    const QString text = decoder.toUnicode(head.left(4096));
+    const int end = text.indexOf(QLatin1String("?>"));
+    if (!text.startsWith(QLatin1String("<?xml")) || end < 0)
+        return result;
+    int valueStart = 0;
+    int valueEnd = 0;
+    if (!findEncodingValue(text.left(end), valueStart, valueEnd))
+        return result;
+    result.declared = text.mid(valueStart, valueEnd - valueStart);
+    result.codec = QTextCodec::codecForName(result.declared.toLatin1());
+    if (result.asciiDeclaration)
+        result.declarationSize = head.indexOf("?>") + 2;
+    return result;
 }
 
 // What the head of the input says about its encoding, and how its declaration must change so
@@ -72,23 +148,9 @@ public:
         if (end < 0)
             return;
         const QString declaration = text.left(end);
-        int at = declaration.indexOf(QLatin1String("encoding"));
-        if (at < 0)
-            return;
-        at += 8;
-        while (at < end && declaration.at(at).isSpace())
-            ++at;
-        if (at >= end || declaration.at(at) != QLatin1Char('='))
-            return;
-        ++at;
-        while (at < end && declaration.at(at).isSpace())
-            ++at;
-        if (at >= end
-            || (declaration.at(at) != QLatin1Char('"') && declaration.at(at) != QLatin1Char('\'')))
-            return;
-        const int valueStart = at + 1;
-        const int valueEnd = declaration.indexOf(declaration.at(at), valueStart);
-        if (valueEnd < 0)
+        int valueStart = 0;
+        int valueEnd = 0;
+        if (!findEncodingValue(declaration, valueStart, valueEnd))
             return;
         const QString declared = declaration.mid(valueStart, valueEnd - valueStart);
 
@@ -183,6 +245,60 @@ quint32 decodeReferences(const QChar* in, quint32 size, char16_t* out)
     return written;
 }
 
+// The input as the reader reads it: the head as fixed, then the rest of the device, each block
+// shown to the scanner first. The reader reads from a device rather than from pieces added to it:
+// it takes time that grows with the square of a comment, CDATA section or instruction that
+// spans many added pieces.
+class ScannedInput : public QIODevice
+{
+public:
+    ScannedInput(QIODevice& source, const QByteArray& head, TagScanner& scanner)
+        : m_source(source)
+        , m_head(head)
+        , m_scanner(scanner)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool refused() const { return m_refused; }
+    // The source's reason when it could not be read, else empty.
+    QString readError() const { return m_readError; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_refused || !m_readError.isEmpty())
+            return -1;
+        qint64 size = 0;
+        if (m_headRead < m_head.size()) {
+            size = std::min<qint64>(maxSize, m_head.size() - m_headRead);
+            std::memcpy(data, m_head.constData() + m_headRead, std::size_t(size));
+            m_headRead += size;
+        } else {
+            size = m_source.read(data, maxSize);
+            if (size < 0) {
+                m_readError = m_source.errorString();
+                return -1;
+            }
+        }
+        if (!m_scanner.scan(data, size)) {
+            m_refused = true;
+            return -1;
+        }
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_source;
+    const QByteArray m_head;
+    qint64 m_headRead = 0;
+    TagScanner& m_scanner;
+    bool m_refused = false;
+    QString m_readError;
+};
+
 class Parser
 {
 public:
@@ -191,18 +307,25 @@ public:
         , m_sourceName(sourceName)
         , m_decode(options & MRWXMLDecodeOption)
         , m_tree(tree)
-    {
-        m_reader.setNamespaceProcessing(false);
-    }
+    { }
 
     void run()
     {
-        QByteArray head = readPiece();
+        QByteArray head = m_input.read(headSize);
+        if (head.isEmpty() && !m_input.atEnd())
+            fail(QStringLiteral("Read error: %1").arg(m_input.errorString()));
         m_head.fix(head);
-        m_reader.addData(head);
-        bool more = !head.isEmpty();
+        m_encoding = readerEncoding(head);
+        m_scanner = std::make_unique<TagScanner>(m_encoding.codec, m_encoding.asciiDeclaration,
+            m_encoding.declarationSize, MRWXMLMaxAttributes);
+        m_scannedInput = std::make_unique<ScannedInput>(m_input, head, *m_scanner);
+        m_reader.setDevice(m_scannedInput.get());
+        m_reader.setNamespaceProcessing(false); // after setDevice, which resets it
         for (;;) {
             switch (m_reader.readNext()) {
+            case QXmlStreamReader::StartDocument:
+                checkEncoding();
+                break;
             case QXmlStreamReader::StartElement:
                 startElement();
                 break;
@@ -221,12 +344,10 @@ public:
             case QXmlStreamReader::EndDocument:
                 return;
             case QXmlStreamReader::Invalid:
-                if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && more) {
-                    const QByteArray piece = readPiece();
-                    more = !piece.isEmpty();
-                    m_reader.addData(piece);
-                    break;
-                }
+                if (m_scannedInput->refused())
+                    refuse();
+                if (!m_scannedInput->readError().isEmpty())
+                    fail(QStringLiteral("Read error: %1").arg(m_scannedInput->readError()));
                 fail(m_reader.errorString());
             default:
                 break;
@@ -243,12 +364,56 @@ private:
         QString text;
     };
 
-    QByteArray readPiece()
+    // What the scanner found, where it found it: the reader has not got there.
+    [[noreturn]] void refuse() const
     {
-        QByteArray piece = m_input.read(pieceSize);
-        if (piece.isEmpty() && !m_input.atEnd())
-            fail(QStringLiteral("Read error: %1").arg(m_input.errorString()));
-        return piece;
+        QString reason;
+        switch (m_scanner->refusal()) {
+        case TagScanner::Refusal::TooManyAttributes:
+            reason = QStringLiteral("An element has more than %1 attributes.")
+                         .arg(MRWXMLMaxAttributes);
+            break;
+        case TagScanner::Refusal::EntityDeclaration:
+            reason = entityRefusal();
+            break;
+        case TagScanner::Refusal::AttributeListDeclaration:
+        case TagScanner::Refusal::None:
+            reason = attributeListRefusal();
+            break;
+        }
+        throw MRWException(QStringLiteral("XML file [%1], line %2: %3")
+                               .arg(m_sourceName)
+                               .arg(m_scanner->line())
+                               .arg(reason));
+    }
+
+    static QString entityRefusal()
+    {
+        return QStringLiteral("The DTD declares an entity: a document that declares entities is "
+                              "not read, as their expansion has no bound.");
+    }
+    static QString attributeListRefusal()
+    {
+        return QStringLiteral("The DTD declares an attribute list: a document that declares "
+                              "attribute defaults is not read, as what they add to each element "
+                              "has no bound.");
+    }
+
+    // The scanner read the input in the codec it expected the reader to choose.
+    void checkEncoding() const
+    {
+        if (m_reader.documentEncoding() != m_encoding.declared)
+            fail(QStringLiteral("The encoding of the XML declaration cannot be told."));
+    }
+
+    quint32 intern(const QStringRef& name) const
+    {
+        const quint32 id = m_tree.names.intern(name);
+        if (id == noIndex)
+            fail(QStringLiteral("The document uses more than %1 distinct tag and attribute "
+                                "names.")
+                     .arg(MRWXMLMaxNames));
+        return id;
     }
 
     [[noreturn]] void fail(const QString& reason) const
@@ -289,7 +454,7 @@ private:
         if (m_depth == MRWXMLMaxDepth)
             fail(QStringLiteral("Elements are nested deeper than %1 levels.").arg(MRWXMLMaxDepth));
         Element element;
-        element.tag = m_tree.names.intern(m_reader.qualifiedName());
+        element.tag = intern(m_reader.qualifiedName());
         element.parent = m_depth ? m_open[m_depth - 1].element : noIndex;
         element.firstChild = noIndex;
         element.nextSibling = noIndex;
@@ -301,7 +466,7 @@ private:
             const QStringRef value = attribute.value();
             const Text text = store(value.unicode(), value.size());
             append(m_tree.attributes,
-                Attribute {m_tree.names.intern(attribute.qualifiedName()), text.size, text.data});
+                Attribute {intern(attribute.qualifiedName()), text.size, text.data});
         }
         const quint32 index = append(m_tree.elements, element);
         if (m_depth) {
@@ -351,19 +516,23 @@ private:
             fail(QStringLiteral("External DTD '%1' is not supported.")
                      .arg(m_reader.dtdSystemId().isEmpty() ? m_reader.dtdPublicId().toString()
                                                            : m_reader.dtdSystemId().toString()));
-        for (const QXmlStreamEntityDeclaration& entity : m_reader.entityDeclarations()) {
-            if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-                fail(QStringLiteral("External entity '%1' is not supported.")
-                         .arg(entity.name().toString()));
-        }
+        // The scanner refuses these declarations before the reader parses them; this holds
+        // should it ever miss one.
+        if (!m_reader.entityDeclarations().isEmpty())
+            fail(entityRefusal());
+        if (m_reader.text().contains(QLatin1String("<!ATTLIST")))
+            fail(attributeListRefusal());
     }
 
     QIODevice& m_input;
     const QString m_sourceName;
     const bool m_decode;
     MRWXMLTree& m_tree;
-    QXmlStreamReader m_reader;
     HeadFixer m_head;
+    ReaderEncoding m_encoding;
+    std::unique_ptr<TagScanner> m_scanner;
+    std::unique_ptr<ScannedInput> m_scannedInput; // outlives the reader that reads it
+    QXmlStreamReader m_reader;
     std::vector<Open> m_open;
     int m_depth = 0;
 };

@@ -1,5 +1,9 @@
 #include "MRWXMLTree.h"
 
+#include "MRWXML.h"
+
+#include "GKeyedHash.h"
+
 #include <cstring>
 
 namespace MRWXMLStorage {
@@ -71,10 +75,12 @@ quint32 NameTable::intern(const QStringRef& name)
 
 quint32 NameTable::internNew(const QStringRef& name)
 {
-    const uint hash = qHash(name, 0);
+    const uint hash = GKeyedHash::of(name.unicode(), name.size());
     const quint32 found = lookup(name, hash);
     if (found != noIndex)
         return found;
+    if (m_names.size() >= std::size_t(MRWXMLMaxNames))
+        return noIndex;
     if ((m_names.size() + 1) * 2 > m_slots.size())
         grow();
     const quint32 id = static_cast<quint32>(m_names.size());
@@ -103,17 +109,17 @@ quint32 NameTable::find(const QString& name) const
 {
     const QStringData* data = const_cast<QString&>(name).data_ptr();
     if (!data->ref.isStatic())
-        return lookup(name, qHash(name, 0));
+        return lookup(name, GKeyedHash::of(name));
     const quint64 address = quint64(quintptr(data)) >> 3;
     if (address >> (64 - numberBits))
-        return lookup(name, qHash(name, 0));
+        return lookup(name, GKeyedHash::of(name));
     std::atomic<quint64>& slot = m_known[(address * Q_UINT64_C(0x9E3779B97F4A7C15)) >> 56];
     const quint64 entry = slot.load(std::memory_order_relaxed);
     if (entry && (entry >> numberBits) == address) {
         const quint64 number = entry & numberMask;
         return number == absentNumber ? noIndex : quint32(number - 1);
     }
-    const quint32 id = lookup(name, qHash(name, 0));
+    const quint32 id = lookup(name, GKeyedHash::of(name));
     if (id == noIndex || id + 1 < absentNumber)
         slot.store((address << numberBits) | (id == noIndex ? absentNumber : id + 1),
             std::memory_order_relaxed);

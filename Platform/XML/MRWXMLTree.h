@@ -7,7 +7,6 @@
 // once, and every attribute value and text is a slice of one append-only character arena. Chunks
 // never move, so a slice stays valid for the life of the tree, and growth never copies.
 
-#include <QHashFunctions>
 #include <QString>
 #include <QStringRef>
 
@@ -78,10 +77,12 @@ private:
     quint32 m_left = 0;
 };
 
-// Tag and attribute names, each held once and known by its number.
+// Tag and attribute names, each held once and known by its number. The names come from the file:
+// they are hashed with GKeyedHash.
 class NameTable
 {
 public:
+    // The number of the name; noIndex when the table already holds MRWXMLMaxNames names.
     quint32 intern(const QStringRef& name);
     // The number of the name, noIndex when no element or attribute of the tree has it.
     quint32 find(const QString& name) const;

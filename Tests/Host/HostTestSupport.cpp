@@ -109,20 +109,24 @@ void startHost(QProcess& process, const QString& binary, const QString& folder,
         environment.insert(QStringLiteral("TMPDIR"), options.temporaryFolder);
         process.setProcessEnvironment(environment);
     }
-    if (options.asUser && ::geteuid() == 0) {
-        process.start(QStringLiteral("setpriv"),
-            QStringList {QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                QStringLiteral("--"), binary}
-                + arguments);
-        return;
-    }
-    process.start(binary, arguments);
+    QStringList command = QStringList {binary} + arguments;
+    if (options.asUser && ::geteuid() == 0)
+        command = QStringList {QStringLiteral("setpriv"),
+                      QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                      QStringLiteral("--")}
+            + command;
+    if (options.memoryLimitMegabytes > 0)
+        command = QStringList {QStringLiteral("prlimit"),
+                      QStringLiteral("--as=%1").arg(qint64(options.memoryLimitMegabytes) << 20),
+                      QStringLiteral("--")}
+            + command;
+    process.start(command.takeFirst(), command);
 }
 
-HostSandbox::Run finishHost(QProcess& process)
+HostSandbox::Run finishHost(QProcess& process, int timeoutSeconds)
 {
     HostSandbox::Run result;
-    if (!process.waitForFinished(300000)) {
+    if (!process.waitForFinished(timeoutSeconds * 1000)) {
         process.kill();
         process.waitForFinished();
         result.err = QStringLiteral("tender-intake did not finish: ") + process.errorString();
@@ -140,7 +144,20 @@ HostSandbox::Run HostSandbox::run(const QStringList& arguments, const Options& o
 {
     QProcess process;
     startHost(process, binary(), scratch(), arguments, options);
-    return finishHost(process);
+    return finishHost(process, options.timeoutSeconds);
+}
+
+std::unique_ptr<QProcess> HostSandbox::start(const QStringList& arguments) const
+{
+    auto process = std::make_unique<QProcess>();
+    startHost(*process, binary(), scratch(), arguments, Options());
+    process->waitForStarted();
+    return process;
+}
+
+HostSandbox::Run HostSandbox::finish(QProcess& process, int timeoutSeconds)
+{
+    return finishHost(process, timeoutSeconds);
 }
 
 std::vector<HostSandbox::Run> HostSandbox::runTogether(const std::vector<QStringList>& runs) const
@@ -152,7 +169,7 @@ std::vector<HostSandbox::Run> HostSandbox::runTogether(const std::vector<QString
     }
     std::vector<Run> results;
     for (const std::unique_ptr<QProcess>& process : processes)
-        results.push_back(finishHost(*process));
+        results.push_back(finishHost(*process, 300));
     return results;
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QProcess;
+
 // The built tender-intake, run as a process from a folder of its own: bin/ holds links to the
 // build's executable and libraries, and the region data folder beside it is a copy. The plug-in
 // finds its settings and writes its log next to the executable, so each test reads its own log
@@ -35,6 +37,8 @@ public:
         // checks then see what a user's run sees, also when the tests run as root.
         bool asUser = false;
         QString temporaryFolder; // TMPDIR of the run; empty: the test's own
+        int memoryLimitMegabytes = 0; // the address space the run may take; 0: no limit
+        int timeoutSeconds = 300; // a run that takes longer is killed (exitCode -1)
     };
 
     HostSandbox();
@@ -51,6 +55,9 @@ public:
     Run run(const QStringList& arguments, const Options& options) const;
     // Several runs at once; each result in the order of the argument lists.
     std::vector<Run> runTogether(const std::vector<QStringList>& runs) const;
+    // A run the test waits for itself, to act on it meanwhile (stop it, change its folders).
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const;
+    static Run finish(QProcess& process, int timeoutSeconds = 300);
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;

@@ -305,6 +305,108 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '800'", "Value", "9"},
                 {"unit-6.NUX", "ProvideRateMaterial", "GUID = 'XC-RCJ-0003'", "Spec", "DN80"}},
             {}},
+        // ShaoXingShengZhou: ShaoXingXinChang's reading, with organisational items of types other
+        // than 1 and 5 that carry no reference-rate remark.
+        {"ShaoXingShengZhou", QStringLiteral("examples/ShaoXingShengZhou/kindergarten.xml"),
+            {QStringLiteral("--region"), QStringLiteral("ShaoXingShengZhou")},
+            {{3, "嵊州市某镇中心幼儿园新建工程", "unit-2.NUX"}, {4, "幼儿园教学楼", "unit-4.NUX"},
+                {2, "幼儿园教学楼建筑工程", "unit-5.NUX"}},
+            {{"project.NUX", "BidNode", 5}, {"project.NUX", "ProjectInfo", 26},
+                {"project.NUX", "TentativeMaterial", 1}, {"project.NUX", "AssignMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-5.NUX", "ProvideRateMaterial", 1},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 3}, {"unit-5.NUX", "FBFX:BQItem", 3},
+                {"unit-5.NUX", "FBFX:NormItem", 3}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 3},
+                {"unit-5.NUX", "CSXM:MeasureItem", 6}, {"unit-5.NUX", "CSXM:FormulaEstiItem", 4},
+                {"unit-5.NUX", "OtherItem", 7}, {"unit-5.NUX", "ProvisionalAmountDetail", 3},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 2},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 2},
+                {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 3},
+                {"unit-5.NUX", "OverallServiceCost", 3}, {"unit-5.NUX", "Summary", 8}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "嵊州市某镇中心幼儿园新建工程"},
+                {"project.NUX", "ProjectInfo", "Description = '工程分类'", "Content", "教育建筑"},
+                {"project.NUX", "BidNode", "NodeCode = 'SZ-ZY-01'", "OwnerGUID", "5D21B7E0-0001"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010502001001'", "UpperRate", "690"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "LockedBQRate", "420"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "MeasureItemTypeID", "6"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "Remark", ""},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '4'", "Remark", ""},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '3'", "CostRatio",
+                    "0.45"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '8'", "Value", "0.12"},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '1'", "Rate", "260000"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 1100", "CostRatio", "14.8"}},
+            {}},
+        // YiWu: a tender of file type 1, whose bill and technical items in both units take their
+        // 综合单价 as their limit price, with bill titles two levels and technical titles three
+        // levels deep; the installation works have no technical measures.
+        {"YiWu", QStringLiteral("examples/YiWu/market-warehouse.xml"),
+            {QStringLiteral("--region"), QStringLiteral("YiWu")},
+            {{3, "义乌市某市场配套仓储用房工程", "unit-2.NUX"}, {4, "仓储用房", "unit-4.NUX"},
+                {2, "仓储用房建筑工程", "unit-5.NUX"}, {2, "仓储用房安装工程", "unit-6.NUX"}},
+            {{"project.NUX", "BidNode", 6}, {"project.NUX", "ProjectInfo", 26},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 5}, {"unit-5.NUX", "FBFX:BQItem", 4},
+                {"unit-5.NUX", "FBFX:NormItem", 4}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 5},
+                {"unit-5.NUX", "CSXM:MeasureItem", 6}, {"unit-5.NUX", "CSXM:FormulaEstiItem", 3},
+                {"unit-5.NUX", "OtherItem", 7}, {"unit-5.NUX", "ProvisionalAmountDetail", 3},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 2},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 2},
+                {"unit-5.NUX", "DayWorkItem", 3}, {"unit-5.NUX", "OverallServiceCost", 3},
+                {"unit-5.NUX", "TentativeMaterial", 1}, {"unit-5.NUX", "AssignMaterial", 1},
+                {"unit-6.NUX", "FBFX:BQItem", 2}, {"unit-6.NUX", "CSXM:MeasureItem", 1},
+                {"unit-6.NUX", "ProvideRateMaterial", 1}},
+            {{"project.NUX", "ProjectInfo", "Description = '文件类型'", "Content", "投标报价"},
+                {"project.NUX", "ProjectInfo", "Description = '工程地市'", "Content", "金华市"},
+                {"project.NUX", "BidNode", "NodeCode = 'YW-ZY-02'", "Trade", "3"},
+                {"unit-5.NUX", "FBFX:BQItemTitle", "Description = '桩基础'", "PID", "2"},
+                {"unit-5.NUX", "FBFX:BQItemTitle", "Description = '上部结构'", "Remark", "框剪"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010302001001'", "LimitingRate", "1265.5"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010302001001'", "UpperRate", "1380"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010302001001'", "BQItemTitleID", "3"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010515001001'", "LockedBQRate", "5260"},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", "Description = '脚手架工程'", "PID", "4"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701008001'", "LimitingRate", "1850"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701008001'", "MeasureItemTitleID",
+                    "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "Remark", ""},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '7'", "Value", "0.55"},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030408001001'", "LimitingRate", "268"},
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LimitingRate", ""}},
+            {QStringLiteral("技术措施 节点为空")}},
+        // LiShui: organisational items typed by LiShui's own table, the type-1 items of codes 12
+        // and 4 among them (the last one's rate in the civil cost ratio); no reference-rate
+        // remark.
+        {"LiShui", QStringLiteral("examples/LiShui/village-clinic.xml"),
+            {QStringLiteral("--region"), QStringLiteral("LiShui")},
+            {{3, "丽水市某乡卫生院新建工程", "unit-2.NUX"}, {4, "卫生院门诊楼", "unit-4.NUX"},
+                {2, "门诊楼建筑工程", "unit-5.NUX"}},
+            {{"project.NUX", "BidNode", 5}, {"project.NUX", "ProjectInfo", 26},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 3}, {"unit-5.NUX", "FBFX:BQItem", 3},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", 3}, {"unit-5.NUX", "CSXM:MeasureItem", 8},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", 6}, {"unit-5.NUX", "OtherItem", 7},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 3},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 2},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 2},
+                {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 3},
+                {"unit-5.NUX", "OverallServiceCost", 3}, {"unit-5.NUX", "Summary", 8},
+                {"unit-5.NUX", "TentativeMaterial", 1}, {"unit-5.NUX", "AssignMaterial", 1},
+                {"unit-5.NUX", "ProvideRateMaterial", 1}},
+            {{"project.NUX", "ProjectInfo", "Description = '工程地市'", "Content", "丽水市"},
+                {"project.NUX", "ProjectInfo", "Description = '清单类型'", "Content", "08清单"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '4'", "MeasureItemTypeID", "9"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '5'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '6'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '4'", "Remark", ""},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '6'", "CostRatio",
+                    "0.6"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "0.6"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '9'", "Value", "0.08"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '011407001001'", "LockedBQRate", "58"},
+                {"unit-5.NUX", "DayWorkItemTitle", "Description = '施工机械'", "CostTypeID", "3"}},
+            {}},
         // TaiZhou: the bid editor, each building editor after its building, the units in tree
         // order; the bid structure, project information, tender materials and every table the
         // units write.
@@ -389,6 +491,195 @@ std::vector<ExampleCase> exampleTable()
                     "OtherItemTypeID", "16"}},
             {QStringLiteral("技术措施 节点为空"),
                 QStringLiteral("招标材料【TZCL-0004】的状态【4】不是 1、2 或 3，未导入")}},
+        // QuZhouXE: read as TaiZhou, but for the emptied project code and the preface left as it
+        // is, editor units without the template options, materials without their quantity
+        // limits or the price of the one the bidders quote, and nested organisational items.
+        {"QuZhouXE", QStringLiteral("examples/QuZhouXE/school-canteen.xml"),
+            {QStringLiteral("--region"), QStringLiteral("QuZhouXE")},
+            {{3, "衢州市某小学食堂新建工程", "unit-2.NUX"}, {4, "食堂", "unit-4.NUX"},
+                {2, "食堂建筑工程", "unit-5.NUX"}, {2, "食堂安装工程", "unit-6.NUX"},
+                {4, "水泵房", "unit-8.NUX"}, {2, "水泵房建筑工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 8},
+                {"project.NUX", "AssignMaterial", 1}, {"project.NUX", "TentativeMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"project.NUX", "BQZBMaterial", 3},
+                {"unit-2.NUX", "FBFX:BQItem", 0}, {"unit-5.NUX", "FBFX:BQItemTitle", 5},
+                {"unit-5.NUX", "FBFX:BQItem", 5}, {"unit-5.NUX", "FBFX:NormItem", 5},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", 3}, {"unit-5.NUX", "CSXM:MeasureItem", 8},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", 7}, {"unit-5.NUX", "CSXM:NormItem", 1},
+                {"unit-5.NUX", "Summary", 5}, {"unit-5.NUX", "BQZBMaterial", 3},
+                {"unit-5.NUX", "MeasureZBMaterial", 1}, {"unit-5.NUX", "AssignMaterial", 1},
+                {"unit-5.NUX", "TentativeMaterial", 1}, {"unit-5.NUX", "ProvideRateMaterial", 1},
+                {"unit-5.NUX", "OtherItem", 7}, {"unit-5.NUX", "ProvisionalAmountDetail", 3},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 2},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 1},
+                {"unit-5.NUX", "DayWorkItemTitle", 3}, {"unit-5.NUX", "DayWorkItem", 2},
+                {"unit-5.NUX", "OverallServiceCost", 2}, {"unit-6.NUX", "FBFX:BQItem", 1},
+                {"unit-6.NUX", "CSXM:MeasureItem", 1}, {"unit-9.NUX", "FBFX:BQItem", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "衢州市某小学食堂新建工程"},
+                {"project.NUX", "ProjectInfo", "Code = 'BidCode'", "Content", ""},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderAgentLegal'", "Content", "毛丽娟"},
+                {"project.NUX", "Preface", "ID = 1", "Content", ""},
+                {"project.NUX", "BidNode", "NodeCode = '02'", "Trade", "5"},
+                {"project.NUX", "BidNode", "NodeType = 3", "BQLocked", "true"},
+                {"project.NUX", "AssignMaterial", "GUID = 'QZCL-0001'", "MarketTaxRate", "4060"},
+                {"project.NUX", "AssignMaterial", "GUID = 'QZCL-0001'", "QuantityHyder", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "RateHyder", "48"},
+                {"project.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "ZBMaterialType", "3"},
+                {"unit-2.NUX", "Option", "ID = 1", "BQLocked", "false"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQLocked", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1'", "PID", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1.1'", "PID", "6"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1.1'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "EstiStyle", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2.1'", "EstiStyle", "1"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.1'", "CostRatio",
+                    "0.5"},
+                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", "0"},
+                {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 3", "OwnerGUID", "QZXE-QT-02-01"},
+                {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'QZXE-QT-03-3'", "CostTypeID", "3"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "29.8"}},
+            {QStringLiteral("技术措施 节点为空")}},
+        // JinHuaHengDian: read as TaiZhou, but for the agent in the cost consultant's rows and the
+        // preface left as it is, editor units without the template options, materials as
+        // QuZhouXE's, nested organisational items whose title items carry type 1, the fee types 4
+        // and 5 alone and other items of dotted kinds.
+        {"JinHuaHengDian", QStringLiteral("examples/JinHuaHengDian/studio-support-building.xml"),
+            {QStringLiteral("--region"), QStringLiteral("JinHuaHengDian")},
+            {{3, "横店某影视基地配套用房工程", "unit-2.NUX"}, {4, "配套用房", "unit-4.NUX"},
+                {2, "配套用房建筑工程", "unit-5.NUX"}, {2, "配套用房安装工程", "unit-6.NUX"},
+                {4, "门卫室", "unit-8.NUX"}, {2, "门卫室建筑工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 10},
+                {"project.NUX", "AssignMaterial", 1}, {"project.NUX", "TentativeMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"project.NUX", "BQZBMaterial", 3},
+                {"unit-2.NUX", "FBFX:BQItem", 0}, {"unit-5.NUX", "FBFX:BQItemTitle", 5},
+                {"unit-5.NUX", "FBFX:BQItem", 3}, {"unit-5.NUX", "FBFX:NormItem", 3},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", 3}, {"unit-5.NUX", "CSXM:MeasureItem", 7},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", 6}, {"unit-5.NUX", "CSXM:NormItem", 1},
+                {"unit-5.NUX", "Summary", 5}, {"unit-5.NUX", "BQZBMaterial", 3},
+                {"unit-5.NUX", "MeasureZBMaterial", 1}, {"unit-5.NUX", "AssignMaterial", 1},
+                {"unit-5.NUX", "TentativeMaterial", 1}, {"unit-5.NUX", "ProvideRateMaterial", 1},
+                {"unit-5.NUX", "Resource", 1}, {"unit-5.NUX", "OtherItem", 7},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "ProjectProvisionalResDetail", 2},
+                {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", 2},
+                {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 3},
+                {"unit-5.NUX", "OverallServiceCost", 4}, {"unit-6.NUX", "FBFX:BQItem", 1},
+                {"unit-6.NUX", "Summary", 5}, {"unit-9.NUX", "FBFX:BQItem", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidCode'", "Content", "HDYS-2026-0307"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderCostConsultant'", "Content",
+                    "金华某工程造价咨询有限公司"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderCostfictitiousPerson'", "Content",
+                    "楼敏"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderAgent'", "Content", ""},
+                {"project.NUX", "Preface", "ID = 1", "Content", ""},
+                {"project.NUX", "BidNode", "NodeCode = '01'", "Trade", "2"},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'HDCL-0003'", "MarketRate", ""},
+                {"project.NUX", "TentativeMaterial", "GUID = 'HDCL-0002'", "QuantityHyder", ""},
+                {"project.NUX", "TentativeMaterial", "GUID = 'HDCL-0002'", "MarketRate", "570"},
+                {"unit-2.NUX", "Option", "ID = 1", "IsOwner", "false"},
+                {"unit-5.NUX", "Option", "ID = 1", "IsOwner", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2.1'", "PID", "7"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "IsProvisional", "true"},
+                {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 3", "OwnerGUID", "HDYS-QT-02-02"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'HDYS-QT-01-02'",
+                    "OtherItemTypeID", "12"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'HDYS-QT-01-03'",
+                    "OtherItemTypeID", "14"},
+                {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'HDYS-QT-03-3'",
+                    "DayWorkGrossRateTempletID", "2"},
+                {"unit-5.NUX", "OverallServiceCost", "OwnerGUID = 'HDYS-QT-04-01'", "CostRatio",
+                    "1.5"},
+                {"unit-5.NUX", "Resource", "ID = 1", "MarketRateLocked", "true"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "30.2"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"}},
+            {QStringLiteral("技术措施 节点为空"),
+                QStringLiteral("费用【HDYS-FY-0101-3】的费用类型【6】没有对应的汇总记录，未导入")}},
+        // HangZhouYuanLin: TaiZhou's units and materials (read as QuZhouXE's) with HangZhou's bid
+        // rows, organisational items, fee items and other items; its editor units run the unit's
+        // after-import steps and write nothing into their models.
+        {"HangZhouYuanLin", QStringLiteral("examples/HangZhouYuanLin/park-landscape.xml"),
+            {QStringLiteral("--region"), QStringLiteral("HangZhouYuanLin")},
+            {{3, "杭州市某公园景观提升工程", "unit-2.NUX"}, {4, "公园主园区", "unit-4.NUX"},
+                {2, "主园区绿化工程", "unit-5.NUX"}, {2, "主园区园建工程", "unit-6.NUX"},
+                {4, "滨水步道", "unit-8.NUX"}, {2, "滨水步道景观照明工程", "unit-9.NUX"}},
+            {{"project.NUX", "BidNode", 9}, {"project.NUX", "ProjectInfo", 8},
+                {"project.NUX", "AssignMaterial", 1}, {"project.NUX", "TentativeMaterial", 1},
+                {"project.NUX", "ProvideRateMaterial", 1}, {"project.NUX", "BQZBMaterial", 3},
+                {"unit-2.NUX", "OtherItem", 4}, {"unit-2.NUX", "CSXM:MeasureItem", 3},
+                {"unit-5.NUX", "FBFX:BQItemTitle", 5}, {"unit-5.NUX", "FBFX:BQItem", 4},
+                {"unit-5.NUX", "FBFX:NormItem", 4}, {"unit-5.NUX", "CSXM:MeasureItemTitle", 3},
+                {"unit-5.NUX", "CSXM:MeasureItem", 7}, {"unit-5.NUX", "CSXM:FormulaEstiItem", 6},
+                {"unit-5.NUX", "CSXM:NormItem", 1}, {"unit-5.NUX", "Summary", 5},
+                {"unit-5.NUX", "BQZBMaterial", 2}, {"unit-5.NUX", "MeasureZBMaterial", 1},
+                {"unit-5.NUX", "AssignMaterial", 1}, {"unit-5.NUX", "TentativeMaterial", 1},
+                {"unit-5.NUX", "ProvideRateMaterial", 1}, {"unit-5.NUX", "OtherItem", 10},
+                {"unit-5.NUX", "ProvisionalAmountDetail", 5},
+                {"unit-5.NUX", "OverallServiceCost", 3}, {"unit-5.NUX", "DayWorkItemTitle", 5},
+                {"unit-5.NUX", "DayWorkItem", 4}, {"unit-6.NUX", "FBFX:BQItem", 2},
+                {"unit-6.NUX", "CSXM:MeasureItem", 1}, {"unit-6.NUX", "BQZBMaterial", 1},
+                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "OtherItem", 1},
+                {"unit-9.NUX", "OverallServiceCost", 1}},
+            {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
+                 "杭州市某公园景观提升工程"},
+                {"project.NUX", "ProjectInfo", "Code = 'TenderAgentLegal'", "Content", "吴佳"},
+                {"project.NUX", "Preface", "ID = 1", "Content",
+                    "一、工程概况：杭州市某公园景观提升工程，含主园区绿化、园建及滨水步道景观照明。"
+                    "\n二、编制依据：本工程招标文件、设计图纸及浙江省园林绿化工程现行计价依据。\n三"
+                    "、"
+                    "其他说明：苗木规格以胸径、冠幅为准，暂列金额按分部分项工程费的5%计取。"},
+                {"project.NUX", "BidNode", "NodeType = 3", "BQLocked", "false"},
+                {"project.NUX", "BidNode", "NodeType = 3", "Trade", "1"},
+                {"project.NUX", "BidNode", "BidNodeID = 4", "Trade", ""},
+                {"project.NUX", "BidNode", "SequenceNo = '01'", "Trade", "11"},
+                {"project.NUX", "BidNode", "SequenceNo = '01'", "NodeCode", ""},
+                {"project.NUX", "BidNode", "SequenceNo = '02'", "Trade", "12"},
+                {"project.NUX", "BidNode", "SequenceNo = '03'", "Trade", "13"},
+                {"project.NUX", "AssignMaterial", "GUID = 'YLCL-0001'", "MarketTaxRate", "1550"},
+                {"project.NUX", "AssignMaterial", "GUID = 'YLCL-0001'", "QuantityHyder", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'YLCL-0003'", "MarketRate", ""},
+                {"project.NUX", "ProvideRateMaterial", "GUID = 'YLCL-0003'", "RateHyder", "70"},
+                {"project.NUX", "BQZBMaterial", "GUID = 'YLCL-0002'", "BidNodeID", "6"},
+                {"unit-2.NUX", "Option", "ID = 1", "BQLocked", "false"},
+                {"unit-5.NUX", "Option", "ID = 1", "BQLocked", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", "MeasureItemTitleTypeID = 1", "IsOwnerNode",
+                    "true"},
+                {"unit-5.NUX", "CSXM:MeasureItemTitle", "Description = '树木支撑'", "Code",
+                    "050403"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050101009001'", "Order", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050101009001'", "WorkScope",
+                    "取土、运土、回填、找平"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '050102001002'", "IsProvisional", "true"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "1"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTitleID", "2"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2.1'", "PID", "7"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.2.1'", "QuantityExpr", "2"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1.1'", "OrgCostRatioHyper", "1.2"},
+                {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1'", "CostRatio",
+                    "7.04"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02'", "OtherItemTypeID", "8"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02'", "BaseAmount", "0"},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-02-03'", "BaseAmount", ""},
+                {"unit-5.NUX", "OtherItem", "OwnerGUID = 'HZYL-QT-07'", "OtherItemTypeID", "13"},
+                {"unit-5.NUX", "ProvisionalAmountDetail", "OwnerGUID = 'HZYL-QT-01-01-02'", "PID",
+                    "2"},
+                {"unit-5.NUX", "OverallServiceCost", "OwnerGUID = 'HZYL-QT-04-01'", "CostRatio",
+                    "1.5"},
+                {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'HZYL-QT-03-4'", "CostTypeID",
+                    "13"},
+                {"unit-5.NUX", "DayWorkItem", "OwnerGUID = 'HZYL-QT-03-3-1'", "Rate", "1050"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "Description",
+                    "社会保险费及住房公积金"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '800'", "Value", "11.96"},
+                {"unit-6.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "10.2"}},
+            {QStringLiteral("技术措施 节点为空"),
+                QStringLiteral("招标材料【YLCL-0004】的状态【4】不是 1、2 或 3，未导入")}},
         // WenZhouRuiAn: no editor units (their files keep the template), the units in tree
         // order; the bid structure, project information, every section of the building works
         // and the units' materials merged into the project's.
@@ -997,6 +1288,24 @@ TEST_F(HostCommands, progressGoesToStandardError)
     EXPECT_TRUE(QFileInfo::exists(sandbox.logFile()));
 }
 
+// HangZhouYuanLin's editor units are reported ready as its units are.
+TEST_F(HostCommands, progressShowsTheHangZhouYuanLinEditorsReady)
+{
+    const HostSandbox::Run run = sandbox.run({QStringLiteral("import"),
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/HangZhouYuanLin/park-landscape.xml"),
+        QStringLiteral("--region"), QStringLiteral("HangZhouYuanLin"), QStringLiteral("--out"),
+        sandbox.scratch() + "/out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    int at = 0;
+    for (const char* line : {"[1/6] the bid editor", "sections of BidNodeID 2 read",
+             "[2/6] the building editor", "sections of BidNodeID 4 read",
+             "[5/6] the building editor", "sections of BidNodeID 8 read"}) {
+        const int found = run.err.indexOf(QLatin1String(line), at);
+        EXPECT_GE(found, 0) << line << "\n" << run.err.toStdString();
+        at = std::max(at, found);
+    }
+}
+
 TEST_F(HostCommands, defaultOutputLiesBesideTheTender)
 {
     const QString tender = sandbox.scratch() + "/城东 tender.xml";
@@ -1025,6 +1334,22 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
 }
 
+// The note an import leaves in the folders it makes beside its output, naming a process that has
+// ended (an id and a start that no running process has).
+bool writeEndedOwnerNote(const QString& folder)
+{
+    QProcess shell;
+    shell.start("sh", {"-c", "echo $$"});
+    if (!shell.waitForFinished())
+        return false;
+    const QByteArray pid = shell.readAllStandardOutput().trimmed();
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (!boot.open(QIODevice::ReadOnly))
+        return false;
+    return writeBytes(folder + "/.tender-intake-owner",
+        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
+}
+
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
 {
     const QString out = sandbox.scratch() + "/out";
@@ -1032,15 +1357,21 @@ TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
         ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + leftover));
         QFile model(sandbox.scratch() + leftover + "/project.NUX");
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeEndedOwnerNote(sandbox.scratch() + leftover));
     }
     // A folder that holds anything else is not the import's to remove.
     ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/.out.old-k3"));
     QFile note(sandbox.scratch() + "/.out.old-k3/budget.txt");
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.close();
+    ASSERT_TRUE(writeEndedOwnerNote(sandbox.scratch() + "/.out.old-k3"));
+    // Nor is one whose name alone says it is an import's.
+    ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/.out.partial-k4"));
+    ASSERT_TRUE(writeBytes(sandbox.scratch() + "/.out.partial-k4/project.NUX", QByteArray()));
 
     ASSERT_EQ(import(smallTender(), out).exitCode, 0);
-    EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", "out"}));
+    EXPECT_EQ(
+        folderEntries(sandbox.scratch()), (QStringList {".out.old-k3", ".out.partial-k4", "out"}));
 }
 
 TEST_F(HostCommands, folderWithOtherFilesIsNotReplaced)

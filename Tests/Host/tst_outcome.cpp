@@ -53,7 +53,7 @@ QJsonObject problemOf(const QJsonObject& report, const QString& code)
 }
 
 // An import that reads no unit project out of the tender: a tender of one region imported as
-// another, or a region that cannot import yet.
+// another.
 struct NoUnitCase
 {
     const char* name;
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Imports, NoUnitProject,
                         "TaiZhouLinHai", "对应的节点没找到", ""},
         NoUnitCase {"TaiZhouLinHaiTenderAsHangZhou", "examples/TaiZhouLinHai/teaching-building.xml",
             "HangZhou", "对应的节点没找到", ""},
-        NoUnitCase {"RegionThatCannotImportYet", "Tests/Host/fixtures/tender.xml", "LiShui", "",
-            "暂不支持该地区的导入：LiShui::TKVImportData"}),
+        NoUnitCase {"TaiZhouLinHaiTenderAsHangZhouYuanLin", "Tests/Host/fixtures/tender.xml",
+            "HangZhouYuanLin", "对应的节点没找到", ""}),
     [](const testing::TestParamInfo<NoUnitCase>& info) { return std::string(info.param.name); });
 
 // Imports that share the plug-in's data folder, and so its log, run at the same time: each
@@ -139,7 +139,9 @@ TEST(ImportsAtOnce, eachReportsOnlyItsOwnWarnings)
     const Kind kinds[] = {
         {{"import", fixturePath("hangzhou-index.xml"), "--region", "HangZhou"}, "技术措施 节点为空",
             2},
-        {{"import", fixturePath("tender.xml"), "--region", "LiShui"}, "暂不支持该地区的导入", 3},
+        {{"import", sourcePath("examples/HangZhouYuanLin/park-landscape.xml"), "--region",
+             "HangZhouYuanLin"},
+            "TKVHangZhouYuanLinEbiddingDataNode.cpp", 3},
     };
     std::vector<QStringList> runs;
     for (int i = 0; i < 6; ++i)

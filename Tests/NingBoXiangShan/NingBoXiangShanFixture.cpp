@@ -14,31 +14,11 @@ namespace NingBoXiangShanTests {
 
 namespace F = TKVFieldNames;
 
-const Region& taiZhouLinHai()
+std::vector<KindRegion> kindRegions()
 {
-    static const Region region {"TaiZhouLinHai", TaiZhouLinHai::TKVImportData::FunctionId,
-        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); }};
-    return region;
-}
-
-const Region& ningBoXiangShan()
-{
-    static const Region region {"NingBoXiangShan", NingBoXiangShan::TKVImportData::FunctionId,
-        [] { return std::make_unique<NingBoXiangShan::TKVImportData>(); }};
-    return region;
-}
-
-std::vector<Region> kindRegions() { return {taiZhouLinHai(), ningBoXiangShan()}; }
-
-QString fixturePath(const QString& name)
-{
-    return QStringLiteral(TENDERINTAKE_FIXTURES "/NingBoXiangShan/") + name;
-}
-
-QString templatePath(const QString& region, const QString& file)
-{
-    return QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/%1/%2")
-        .arg(region, file);
+    const QString fixtures = QStringLiteral("NingBoXiangShan");
+    return {TaiZhouLinHaiTests::taiZhouLinHaiRegion(fixtures),
+        TaiZhouLinHaiTests::ningBoXiangShanRegion(fixtures)};
 }
 
 QString unitTender(const QString& content, const QString& parties, const QString& materials)
@@ -53,44 +33,6 @@ QString unitTender(const QString& content, const QString& parties, const QString
         .arg(parties, materials, content);
 }
 
-void KindFixture::SetUp()
-{
-    ASSERT_TRUE(folder.isValid());
-    host.templateIds.insert(region().functionId, QStringLiteral("KIND-TPL"));
-    TKVRunContext::instance().setCallback(&host);
-    project = NUXTemplate::createModel(templatePath(region().name, QStringLiteral("project.json")));
-    TKVRunContext::instance().setModel(project);
-    loadTender(QStringLiteral("tender.xml"));
-}
-
-void KindFixture::TearDown()
-{
-    importer.reset();
-    TKVRunContext::instance().setCallback(nullptr);
-    TKVRunContext::instance().setModel(NUXModel());
-    TKVRunContext::instance().setRequest({});
-}
-
-void KindFixture::loadTender(const QString& path)
-{
-    QJsonObject request;
-    request.insert(TKVRequestKeys::JobTplTypeID, QStringLiteral("KIND-TPL"));
-    request.insert(TKVRequestKeys::FilePath, QDir::isAbsolutePath(path) ? path : fixturePath(path));
-    TKVRunContext::instance().setRequest(request);
-    importer = region().create();
-    importer->init();
-}
-
-void KindFixture::loadTenderText(const QString& xml)
-{
-    const QString path = folder.filePath(QStringLiteral("tender-%1.xml").arg(++m_tenderFiles));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml.toUtf8());
-    file.close();
-    loadTender(path);
-}
-
 void KindFixture::buildProject()
 {
     importer->initBidNodeTbl(bidNodes());
@@ -98,37 +40,9 @@ void KindFixture::buildProject()
     host.clearCalls();
 }
 
-NUXTable KindFixture::hostTable(const QString& name) const { return project[0].findTable(name); }
-
-NUXTable KindFixture::bidNodes() const { return hostTable(TKVTableNames::BidNode); }
-
-NUXRecord KindFixture::bidRow(int nodeType, const QString& ownerGuid) const
-{
-    for (const NUXRecord& r : rows(project, TKVTableNames::BidNode, F::NodeType, nodeType)) {
-        if (ownerGuid.isEmpty() || r.asString(F::OwnerGUID) == ownerGuid)
-            return r;
-    }
-    return NUXRecord();
-}
-
-NUXModel KindFixture::newJobModel() const
-{
-    return NUXTemplate::createModel(templatePath(region().name, QStringLiteral("job.json")));
-}
-
 bool KindFixture::importUnit(const QString& code, const NUXModel& job)
 {
     return importer->importJobModelInfo(job, bidRow(2, code));
-}
-
-QStringList KindFixture::unitCalls() const
-{
-    QStringList names;
-    for (const QString& name : host.callNames()) {
-        if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
-            names.append(name);
-    }
-    return names;
 }
 
 QList<NUXRecord> KindFixture::rows(
@@ -179,13 +93,13 @@ bool KindFixture::sameRows(
     return true;
 }
 
-const Region& KindRegions::region() const { return GetParam(); }
+KindRegion KindRegions::region() const { return GetParam(); }
 
 bool KindRegions::isXiangShan() const
 {
-    return region().functionId == ningBoXiangShan().functionId;
+    return region().functionId == NingBoXiangShan::TKVImportData::FunctionId;
 }
 
-const Region& XiangShan::region() const { return ningBoXiangShan(); }
+KindRegion XiangShan::region() const { return TaiZhouLinHaiTests::ningBoXiangShanRegion(); }
 
 } // namespace NingBoXiangShanTests

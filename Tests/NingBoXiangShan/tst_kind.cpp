@@ -37,10 +37,10 @@ struct RateCase
 void PrintTo(const RateCase& c, std::ostream* out) { *out << c.name; }
 
 class FloatingRates : public KindFixture,
-                      public ::testing::WithParamInterface<std::tuple<Region, RateCase>>
+                      public ::testing::WithParamInterface<std::tuple<KindRegion, RateCase>>
 {
 protected:
-    const Region& region() const override { return std::get<0>(GetParam()); }
+    KindRegion region() const override { return std::get<0>(GetParam()); }
 };
 
 } // namespace
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, FloatingRates,
                 QStringLiteral("投标单价下限浮动率=\"3\" 投标单价上限浮动率=\"4\""), false,
                 QVariant(), QVariant(), 15, 15})),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+        return std::get<0>(info.param).name.toStdString() + "_" + std::get<1>(info.param).name;
     });
 
 // ---------------------------------------------------------------------------------------------
@@ -282,5 +282,5 @@ TEST_P(KindRegions, AUnitWithoutContentTakesTheOptionsOnlyInNingBoXiangShan)
     EXPECT_TRUE(importUnit(QStringLiteral("XS-03"), job)); // the unit's node is released
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, KindRegions, ::testing::ValuesIn(kindRegions()),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Regions, KindRegions, ::testing::ValuesIn(kindRegions()), TaiZhouLinHaiTests::regionName);

@@ -93,6 +93,28 @@ QMap<QString, int> rowCounts(const NUXModel& model)
     return counts;
 }
 
+// What a case's "generate" puts in place of its placeholder.
+QByteArray generated(const QJsonObject& generate)
+{
+    if (generate.contains(QLatin1String("bytes")))
+        return QByteArray(generate[QLatin1String("bytes")].toInt(), 'x');
+    const QByteArray text = generate[QLatin1String("text")].toString().toUtf8();
+    const QStringList digits = texts(generate[QLatin1String("digits")]);
+    const int places = generate[QLatin1String("places")].toInt();
+    QByteArray out;
+    for (int n = 0; n < generate[QLatin1String("count")].toInt(); ++n) {
+        QByteArray number;
+        if (digits.isEmpty()) {
+            number = QByteArray::number(n);
+        } else {
+            for (int place = 0, rest = n; place < places; ++place, rest /= digits.size())
+                number += digits.at(rest % digits.size()).toUtf8();
+        }
+        out += QByteArray(text).replace("{n}", number);
+    }
+    return out;
+}
+
 class Gallery : public ImportTest, public ::testing::WithParamInterface<GalleryCase>
 {
 protected:
@@ -106,8 +128,8 @@ protected:
         QFile in(path);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         QByteArray content = in.readAll();
-        content.replace(generate[QLatin1String("placeholder")].toString().toUtf8(),
-            QByteArray(generate[QLatin1String("bytes")].toInt(), 'x'));
+        content.replace(
+            generate[QLatin1String("placeholder")].toString().toUtf8(), generated(generate));
         const QString copy = workDir.filePath(QFileInfo(path).fileName());
         QFile out(copy);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));

@@ -28,7 +28,13 @@ const RegionTender regionTenders[] = {
     {"HangZhou", "HangZhou/tender.xml", 0},
     {"TaiZhouYuHuan", "TaiZhouYuHuan/tender.xml", 0},
     {"ShaoXingKeQiao", "ShaoXingKeQiao/tender.xml", 0},
+    {"ShaoXingShengZhou", "ShaoXingXinChang/tender.xml", 0},
+    {"YiWu", "ShaoXingXinChang/tender.xml", 0},
+    {"LiShui", "ShaoXingXinChang/tender.xml", 0},
     {"TaiZhou", "TaiZhou/tender.xml", 0},
+    {"QuZhouXE", "TaiZhou/tender.xml", 0},
+    {"JinHuaHengDian", "TaiZhou/tender.xml", 0},
+    {"HangZhouYuanLin", "TaiZhou/tender.xml", 0},
     {"NingBoYinZhou", "NingBoYinZhou/tender.xml", 0},
     {"TaiZhouLinHai", "TaiZhouLinHai/tender.xml", 266},
 };

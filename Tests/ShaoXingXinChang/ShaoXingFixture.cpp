@@ -1,16 +1,14 @@
 #include "ShaoXingFixture.h"
 
+#include "LiShui/TKVLiShuiImportData.h"
 #include "ShaoXingKeQiao/TKVShaoXingKeQiaoImportData.h"
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouImportData.h"
 #include "ShaoXingXinChang/TKVShaoXingXinChangImportData.h"
+#include "YiWu/TKVYiWuImportData.h"
 
-#include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "TKVHostTemplates.h"
-
-#include <QDir>
-#include <QFile>
-#include <QJsonObject>
 
 #include <stdexcept>
 
@@ -26,6 +24,14 @@ const std::vector<Region>& regions()
             true},
         {"ShaoXingXinChang", ShaoXingXinChang::TKVImportData::FunctionId,
             [] { return std::make_unique<ShaoXingXinChang::TKVImportData>(); }, true},
+        {"ShaoXingShengZhou", ShaoXingShengZhou::TKVImportData::FunctionId,
+            [] { return std::make_unique<ShaoXingShengZhou::TKVImportData>(); }, false},
+        {"YiWu", YiWu::TKVImportData::FunctionId,
+            [] { return std::make_unique<YiWu::TKVImportData>(); }, false, false, false, false, 9,
+            true},
+        {"LiShui", LiShui::TKVImportData::FunctionId,
+            [] { return std::make_unique<LiShui::TKVImportData>(); }, false, false, false, false,
+            1},
     };
     return list;
 }
@@ -48,52 +54,21 @@ QString fixturePath(const QString& name)
     return QStringLiteral(TENDERINTAKE_FIXTURES "/ShaoXingXinChang/") + name;
 }
 
-void ShaoXingImport::SetUp()
+TaiZhouLinHaiTests::KindRegion ShaoXingImport::region() const
 {
-    ASSERT_TRUE(folder.isValid());
-    host.templateIds.insert(GetParam().functionId, TemplateId);
-    TKVRunContext::instance().setCallback(&host);
-    project = TKVHostTemplates().createProjectModel(QLatin1String(GetParam().name));
-    TKVRunContext::instance().setModel(project);
-    loadTender(initialTender());
+    return {QLatin1String(GetParam().name), GetParam().functionId, GetParam().make,
+        QStringLiteral("ShaoXingXinChang")};
 }
 
-QString ShaoXingImport::initialTender() const { return QStringLiteral("tender.xml"); }
-
-void ShaoXingImport::TearDown()
+NUXModel ShaoXingImport::createProjectModel() const
 {
-    importer.reset();
-    TKVRunContext::instance().setCallback(nullptr);
-    TKVRunContext::instance().setModel(NUXModel());
-    TKVRunContext::instance().setRequest({});
+    return TKVHostTemplates().createProjectModel(QLatin1String(GetParam().name));
 }
 
-void ShaoXingImport::loadTender(const QString& path)
+NUXModel ShaoXingImport::newJobModel() const
 {
-    const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path);
-    QJsonObject request;
-    request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
-    request.insert(TKVRequestKeys::FilePath, file);
-    TKVRunContext::instance().setRequest(request);
-    importer = GetParam().make();
-    importer->init();
+    return TKVHostTemplates().createJobModel(QLatin1String(GetParam().name));
 }
-
-void ShaoXingImport::loadTenderText(const QString& xml)
-{
-    const QString path = folder.filePath(QStringLiteral("tender-%1.xml").arg(++m_tenderFiles));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml.toUtf8());
-    file.close();
-    loadTender(path);
-}
-
-NUXTable ShaoXingImport::hostTable(const QString& name) const { return project[0].findTable(name); }
-
-NUXTable ShaoXingImport::bidNodes() const { return hostTable(TKVTableNames::BidNode); }
-
-QList<NUXRecord> ShaoXingImport::bidRows() const { return rowsOf(project, TKVTableNames::BidNode); }
 
 NUXRecord ShaoXingImport::bidRow(int nodeType, const QString& nodeCode) const
 {
@@ -104,42 +79,6 @@ NUXRecord ShaoXingImport::bidRow(int nodeType, const QString& nodeCode) const
             found = row;
     }
     return found;
-}
-
-NUXModel ShaoXingImport::newJobModel() const
-{
-    return TKVHostTemplates().createJobModel(QLatin1String(GetParam().name));
-}
-
-QString ShaoXingImport::projectInfo(const QString& keyField, const QString& key, int titleId) const
-{
-    for (const NUXRecord& row : rowsOf(project, TKVTableNames::ProjectInfo)) {
-        if (row.asString(keyField) == key && row.asInteger(F::ProjectInfoTitleID) == titleId)
-            return row.asString(F::Content);
-    }
-    return QStringLiteral("<no row>");
-}
-
-QList<NUXRecord> ShaoXingImport::rowsOf(
-    const NUXModel& model, const QString& table, const QString& field, const QVariant& value)
-{
-    QList<NUXRecord> found;
-    const NUXTable t = model[0].findTable(table);
-    for (int i = 0; !t.isNull() && i < t.recordCount(); ++i) {
-        if (field.isEmpty() || t[i].asVariant(field) == value)
-            found.append(t[i]);
-    }
-    return found;
-}
-
-QString ShaoXingImport::nodeLogFile() const
-{
-    return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(QLatin1String(GetParam().name));
-}
-
-QString ShaoXingImport::importerLogFile() const
-{
-    return QStringLiteral("TKV%1ImportData.cpp").arg(QLatin1String(GetParam().name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,16 +114,6 @@ NUXRecord ShaoXingUnit::row(const QString& name, const QString& field, const QVa
 NUXRecord ShaoXingUnit::formulaOf(const NUXRecord& item) const
 {
     return row(TKVTableNames::CSXMFormulaEstiItem, F::MeasureItemID, item.id());
-}
-
-QStringList ShaoXingUnit::unitCalls() const
-{
-    QStringList names;
-    for (const QString& name : host.callNames()) {
-        if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
-            names.append(name);
-    }
-    return names;
 }
 
 } // namespace ShaoXingTests

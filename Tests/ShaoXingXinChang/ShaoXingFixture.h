@@ -1,18 +1,6 @@
 #pragma once
 
-#include "Support/QtPrinters.h"
-#include "Support/RecordingHost.h"
-#include "Support/TestLogReader.h"
-
-#include "TaiZhouLinHai/TKVTaiZhouLinHaiImportData.h"
-
-#include "NUXModel.h"
-
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QVariant>
-
-#include <gtest/gtest.h>
+#include "TaiZhouLinHai/TaiZhouLinHaiFixture.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +25,12 @@ struct Region
     bool materialsTakeBudgetRate = false;
     // Whether a bill item's BidingBudget is its 综合单价 (and its 最高限价 is not read).
     bool billItemsTakeBudget = false;
+    // The MeasureItemTypeID of an organisational item whose 数据类型 is a code no type is named
+    // for (-1, 4, 12).
+    int typeOfOtherCodes = 9;
+    // Whether a bill or technical title that holds titles becomes a title row with title rows
+    // under it (its items are then not read); otherwise the titles inside are not read.
+    bool nestsTitles = false;
 };
 
 const std::vector<Region>& regions();
@@ -46,46 +40,21 @@ void PrintTo(const Region& region, std::ostream* out);
 std::string regionName(const ::testing::TestParamInfo<Region>& info);
 
 // The template id the recording host serves for the region's function id.
-inline const QString TemplateId = QStringLiteral("SX-TPL");
+inline const QString TemplateId = TaiZhouLinHaiTests::TemplateId;
 
 QString fixturePath(const QString& name);
 
-// A project model from the region's host template, the recording host, the run context set up
-// for the region's importer and the kind's fixture tender loaded into it.
-class ShaoXingImport : public ::testing::TestWithParam<Region>
+// The kind's import fixture over a region of regions(), with models from the host's templates (the
+// host's rules on them) and the kind's fixture tender.
+class ShaoXingImport : public TaiZhouLinHaiTests::ImportFixture,
+                       public ::testing::WithParamInterface<Region>
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // The tender the test starts with: the kind's fixture unless a region's suite has its own.
-    virtual QString initialTender() const;
-    // Loads another tender (a fixture name or an absolute path) into a fresh importer.
-    void loadTender(const QString& path);
-    // Writes the XML text into a file of the test's own folder and loads it.
-    void loadTenderText(const QString& xml);
-    NUXTable bidNodes() const;
-    NUXTable hostTable(const QString& name) const;
-    QList<NUXRecord> bidRows() const;
+    TaiZhouLinHaiTests::KindRegion region() const override;
+    NUXModel createProjectModel() const override;
+    NUXModel newJobModel() const override;
     // The last row of that NodeType and NodeCode (any code when empty): the latest structure's.
     NUXRecord bidRow(int nodeType, const QString& nodeCode = QString()) const;
-    // A fresh job model from the region's host template, with the host's rules on it.
-    NUXModel newJobModel() const;
-    // The ProjectInfo row's Content for a key.
-    QString projectInfo(const QString& keyField, const QString& key, int titleId) const;
-    // The rows of a table of database 0 of the model, in table order, whose field holds the value
-    // (all rows when the field is empty).
-    static QList<NUXRecord> rowsOf(const NUXModel& model, const QString& table,
-        const QString& field = QString(), const QVariant& value = QVariant());
-    // The log file name the region's node classes log under.
-    QString nodeLogFile() const;
-    QString importerLogFile() const;
-
-    RecordingHost host;
-    NUXModel project;
-    std::unique_ptr<TaiZhouLinHai::TKVImportData> importer;
-    QTemporaryDir folder;
-    int m_tenderFiles = 0;
 };
 
 // ShaoXingImport with the bid structure and the project information read, a fresh job model and
@@ -102,8 +71,6 @@ protected:
         const QVariant& value = QVariant()) const;
     NUXRecord row(const QString& name, const QString& field, const QVariant& value) const;
     NUXRecord formulaOf(const NUXRecord& item) const;
-    // The names of the host's calls about the unit (jobReady, dealProvisionalBQ) in order.
-    QStringList unitCalls() const;
 
     NUXModel job;
 };

@@ -34,17 +34,28 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
     ASSERT_FALSE(importUnit(QStringLiteral("ZY-01")));
     EXPECT_FALSE(root.asBoolean(F::BQRateLocked));
 
-    // Two titles under the root; the title inside a title is not read, nor are its items.
+    // Three titles under the root. The title inside the third, and its item, are read only by
+    // a region whose titles nest.
     const QList<NUXRecord> titles = rows(T::FBFXBQItemTitle, F::PID, root.id());
-    ASSERT_EQ(titles.size(), 2);
+    ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles[0].asString(F::Description), QStringLiteral("土石方工程"));
     EXPECT_EQ(titles[0].asString(F::Remark), QStringLiteral("标题备注"));
-    for (const NUXRecord& title : titles) {
+    const QList<NUXRecord> inner = rows(T::FBFXBQItemTitle, F::PID, titles[2].id());
+    const NUXRecord innerItem = row(T::FBFXBQItem, F::Code, QStringLiteral("019999999999"));
+    if (GetParam().nestsTitles) {
+        ASSERT_EQ(inner.size(), 1);
+        EXPECT_EQ(inner[0].asString(F::Description), QStringLiteral("嵌套标题"));
+        ASSERT_FALSE(innerItem.isNull());
+        EXPECT_EQ(innerItem.asInteger(F::BQItemTitleID), inner[0].id());
+    } else {
+        EXPECT_TRUE(inner.isEmpty());
+        EXPECT_TRUE(innerItem.isNull());
+    }
+    for (const NUXRecord& title : titles + inner) {
         EXPECT_FALSE(title.asBoolean(F::BQRateLocked));
         EXPECT_FALSE(title.isNull(F::IsOwnerNode));
         EXPECT_FALSE(title.asBoolean(F::IsOwnerNode));
     }
-    EXPECT_TRUE(row(T::FBFXBQItem, F::Code, QStringLiteral("019999999999")).isNull());
 
     // A region whose items take their 综合单价 as their budget reads no ceiling price.
     const bool budgets = GetParam().billItemsTakeBudget;
@@ -70,7 +81,8 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
         {QStringLiteral("010401001001"), false, true, QVariant(), QVariant(), QStringLiteral("0"),
             0},
     };
-    const QList<NUXRecord> items = rows(T::FBFXBQItem);
+    QList<NUXRecord> items = rows(T::FBFXBQItem);
+    items.removeOne(innerItem);
     ASSERT_EQ(items.size(), expected.size());
     for (int i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(qPrintable(expected[i].code));
@@ -106,7 +118,7 @@ TEST_P(Bills, TitlesAndItemsOfBothSections)
 
     // Every item went through the bill library under the unit's id.
     const QList<RecordingHost::Call> syncs = host.callsNamed(QStringLiteral("syncBQDBInfo"));
-    ASSERT_EQ(syncs.size(), 5);
+    ASSERT_EQ(syncs.size(), GetParam().nestsTitles ? 6 : 5);
     for (const RecordingHost::Call& call : syncs)
         EXPECT_EQ(call.bidNodeId, unit.id());
     // The provisional pass takes the two provisional items, with their locked rates.

@@ -67,9 +67,10 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
             QStringLiteral("1000")},
         {QStringLiteral("3"), 7, QStringLiteral("参考费率：0.5"), QString(), 1, 0.5,
             QStringLiteral("1000")},
-        // Types the template has no values of take the first formula row's base amount.
-        {QStringLiteral("4"), 9, QStringLiteral("参考费率：1"), QString(), 1, 1.0,
-            QStringLiteral("1500")},
+        // Types the template has no values of take the first formula row's base amount (in
+        // LiShui its code makes it a type-1 item, which takes the remembered one, the same).
+        {QStringLiteral("4"), GetParam().typeOfOtherCodes, QStringLiteral("参考费率：1"), QString(),
+            1, 1.0, QStringLiteral("1500")},
         {QStringLiteral("5"), QVariant(), QStringLiteral("参考费率：0"), QString(), 1, QVariant(),
             QStringLiteral("1500")},
     };
@@ -110,10 +111,12 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
     for (int id = 1; id <= 6; ++id)
         EXPECT_TRUE(table(T::CSXMMeasureItem).findByID(id).isNull()) << id;
 
-    // Each item pushed its rate into the cost ratios as it came: a type-1 item as cost id 5.
-    const QList<QPair<QString, double>> ratios
-        = {{QStringLiteral("5"), 1.8}, {QStringLiteral("6"), 2.5}, {QStringLiteral("7"), 0.5},
-            {QStringLiteral("8"), 0.3}, {QStringLiteral("9"), 1}};
+    // Each item pushed its rate into the cost ratios as it came: a type-1 item as cost id 5
+    // (item 4 of type 1 after item 1.1).
+    const bool fourIsTypeOne = GetParam().typeOfOtherCodes == 1;
+    const QList<QPair<QString, double>> ratios = {{QStringLiteral("5"), fourIsTypeOne ? 1.0 : 1.8},
+        {QStringLiteral("6"), 2.5}, {QStringLiteral("7"), 0.5}, {QStringLiteral("8"), 0.3},
+        {QStringLiteral("9"), fourIsTypeOne ? 0.0 : 1.0}};
     for (const auto& ratio : ratios)
         EXPECT_DOUBLE_EQ(costRatio(ratio.first).asFloat(F::Value), ratio.second)
             << qPrintable(ratio.first);

@@ -2,6 +2,9 @@
 
 #include "TKVHostServices.h"
 
+#include "HangZhouYuanLin/TKVHangZhouYuanLinImportData.h"
+#include "JinHuaHengDian/TKVJinHuaHengDianImportData.h"
+#include "QuZhouXE/TKVQuZhouXEImportData.h"
 #include "Source/TKVRunContext.h"
 #include "TaiZhou/TKVTaiZhouImportData.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -12,16 +15,81 @@
 #include <QJsonObject>
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace TaiZhouKind {
 
 namespace F = TKVFieldNames;
 
 std::vector<KindRegion> kindRegions()
 {
+    RegionTraits quZhouXE;
+    quZhouXE.unitRowLog = QStringLiteral("创建完成单位节点 ： ");
+    quZhouXE.readsProjectCode = false;
+    quZhouXE.readsPreface = false;
+    quZhouXE.editorsTakeTemplateOptions = false;
+    quZhouXE.readsAllMaterialFields = false;
+    quZhouXE.nestsOrganisationalItems = true;
+
+    RegionTraits jinHuaHengDian;
+    jinHuaHengDian.agentCode = QStringLiteral("TenderCostConsultant");
+    jinHuaHengDian.agentLegalCode = QStringLiteral("TenderCostfictitiousPerson");
+    jinHuaHengDian.readsPreface = false;
+    jinHuaHengDian.tellsHostOfProjectInfo = false;
+    jinHuaHengDian.editorsTakeTemplateOptions = false;
+    jinHuaHengDian.readsAllMaterialFields = false;
+    jinHuaHengDian.nestsOrganisationalItems = true;
+
+    // HangZhouYuanLin's bid structure, organisational items, fee items and other items are
+    // HangZhou's: the suites of TaiZhou's reading of those leave it out and its folder tests them.
+    RegionTraits hangZhouYuanLin;
+    hangZhouYuanLin.unitRowLog.clear();
+    hangZhouYuanLin.editorsTakeTemplateOptions = false;
+    hangZhouYuanLin.readsAllMaterialFields = false;
+    hangZhouYuanLin.nestsOrganisationalItems = true;
+    hangZhouYuanLin.readsOrganisationalQuantity = true;
+    hangZhouYuanLin.ownsOrganisationalItems = false;
+
     return {
         {"TaiZhou", TaiZhou::TKVImportData::FunctionId,
             [] { return std::make_unique<TaiZhou::TKVImportData>(); }},
+        {"QuZhouXE", QuZhouXE::TKVImportData::FunctionId,
+            [] { return std::make_unique<QuZhouXE::TKVImportData>(); }, quZhouXE},
+        {"JinHuaHengDian", JinHuaHengDian::TKVImportData::FunctionId,
+            [] { return std::make_unique<JinHuaHengDian::TKVImportData>(); }, jinHuaHengDian},
+        {"HangZhouYuanLin", HangZhouYuanLin::TKVImportData::FunctionId,
+            [] { return std::make_unique<HangZhouYuanLin::TKVImportData>(); }, hangZhouYuanLin},
     };
+}
+
+std::vector<KindRegion> kindRegionsExcept(const std::vector<std::string>& names)
+{
+    std::vector<KindRegion> regions;
+    for (const KindRegion& region : kindRegions()) {
+        if (std::find(names.begin(), names.end(), region.name) == names.end())
+            regions.push_back(region);
+    }
+    return regions;
+}
+
+std::vector<KindRegion> kindRegionsWhere(const std::function<bool(const RegionTraits&)>& trait)
+{
+    std::vector<KindRegion> regions;
+    for (const KindRegion& region : kindRegions()) {
+        if (trait(region.traits))
+            regions.push_back(region);
+    }
+    return regions;
+}
+
+std::vector<KindRegion> kindRegionNamed(const std::string& name)
+{
+    std::vector<KindRegion> regions;
+    for (const KindRegion& region : kindRegions()) {
+        if (region.name == name)
+            regions.push_back(region);
+    }
+    return regions;
 }
 
 std::string regionName(const ::testing::TestParamInfo<KindRegion>& info) { return info.param.name; }
@@ -75,6 +143,8 @@ void KindTest::TearDown()
 }
 
 QString KindTest::region() const { return QString::fromStdString(GetParam().name); }
+
+const RegionTraits& KindTest::traits() const { return GetParam().traits; }
 
 QString KindTest::fixture(const QString& name)
 {

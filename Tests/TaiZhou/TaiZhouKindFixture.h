@@ -25,17 +25,46 @@
 // shares (kindRegions), and tests what it does otherwise in its own folder.
 namespace TaiZhouKind {
 
+// How a region reads where the regions of the kind read otherwise, as far as the shared suites
+// meet it; TaiZhou's reading is the default. A suite about one of these differences runs over
+// the regions that have it (kindRegionsWhere); the region's own folder tests the rest.
+struct RegionTraits
+{
+    // The line that tells of a unit row ("创建单位节点 ： " before the append in TaiZhou); empty
+    // where none does.
+    QString unitRowLog = QStringLiteral("创建单位节点 ： ");
+    bool readsProjectCode = true; // BidCode takes 项目编号
+    // The ProjectInfo rows of 招标代理人 and 招标代理人法人.
+    QString agentCode = QStringLiteral("TenderAgent");
+    QString agentLegalCode = QStringLiteral("TenderAgentLegal");
+    bool readsPreface = true; // 编制说明 into the Preface row
+    bool tellsHostOfProjectInfo = true; // projectInfoReady
+    bool editorsTakeTemplateOptions = true; // an editor import copies JobTplName, BQLocked, IsOwner
+    // The materials' bid quantity limits, and the price of those whose price the bidders quote.
+    bool readsAllMaterialFields = true;
+    bool nestsOrganisationalItems = false; // 组措记录 children are items of their own
+    bool readsOrganisationalQuantity = false; // an organisational item's 数量 into QuantityExpr
+    bool ownsOrganisationalItems = true; // IsOwnerNode on each organisational item
+};
+
 struct KindRegion
 {
     std::string name; // the region's namespace, as its log places and templates name it
     int functionId;
     std::function<std::unique_ptr<HangZhou::TKVImportData>()> create;
+    RegionTraits traits = {};
 };
 
 inline void PrintTo(const KindRegion& region, std::ostream* out) { *out << region.name; }
 
-// The regions of the kind; every suite runs over them.
+// The regions of the kind; every suite of what they share runs over them.
 std::vector<KindRegion> kindRegions();
+// The regions of the kind but those named: a suite of what the named regions do otherwise.
+std::vector<KindRegion> kindRegionsExcept(const std::vector<std::string>& names);
+// The regions of the kind that have the trait: a suite of what only they share.
+std::vector<KindRegion> kindRegionsWhere(const std::function<bool(const RegionTraits&)>& trait);
+// The region of the kind of that name alone, for the tests of its own folder.
+std::vector<KindRegion> kindRegionNamed(const std::string& name);
 std::string regionName(const ::testing::TestParamInfo<KindRegion>& info);
 
 // A host that can look at the job model when the plug-in reports it ready.
@@ -57,6 +86,7 @@ protected:
     void TearDown() override;
 
     QString region() const;
+    const RegionTraits& traits() const;
     // A tender of the kind in Tests/fixtures/TaiZhou.
     static QString fixture(const QString& name = QStringLiteral("tender.xml"));
     // A tender of the test's own (the XML after its declaration), written into the work folder.

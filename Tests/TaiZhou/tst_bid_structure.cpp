@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 using namespace TaiZhouKind;
 namespace F = TKVFieldNames;
 namespace T = TKVTableNames;
@@ -16,6 +18,11 @@ namespace T = TKVTableNames;
 namespace {
 
 class BidStructure : public KindTest
+{ };
+
+// What the regions whose bid rows are HangZhou's (HangZhouYuanLin) share with TaiZhou's: the
+// importer's lookups over the tree and the tree's log places.
+class BidTree : public KindTest
 { };
 
 bool isGuidText(const QString& text)
@@ -146,7 +153,7 @@ TEST_P(BidStructure, WithoutTheHostsProjectRowTheTreeIsNotBuilt)
         << logged.first().toStdString();
 }
 
-TEST_P(BidStructure, AUnitIsImportedOncePerTree)
+TEST_P(BidTree, AUnitIsImportedOncePerTree)
 {
     initProject(fixture());
     const NUXRecord unit = bidRowNamed(QStringLiteral("门卫室建筑工程"), 2);
@@ -162,23 +169,29 @@ TEST_P(BidStructure, AUnitIsImportedOncePerTree)
         newJobModel(), bidRowNamed(QStringLiteral("综合楼安装工程"), 2)));
 }
 
-TEST_P(BidStructure, LogsUnderTheRegionsOwnPlaces)
+TEST_P(BidTree, LogsUnderTheRegionsOwnPlaces)
 {
     initTree(fixture());
     // A place names the running region's file (with a line only where the call stands in it).
-    const struct
+    struct Line
     {
-        const char* message;
+        QString message;
         QString file;
         const char* operation;
-    } lines[] = {
-        {"导入招标文件路径：", importerFile(), "TKVImportData::loadXMLStandardDocument"},
-        {"创建单项节点 ： 综合楼", nodeFile(), "TKVBuildingNode::read"},
-        {"创建单位节点 ： 综合楼安装工程", nodeFile(), "TKVBidNodeJobNode::read"},
     };
-    for (const auto& line : lines) {
-        const QStringList logged = logLinesWith(QString::fromUtf8(line.message));
-        ASSERT_EQ(logged.count(), 1) << line.message;
+    std::vector<Line> lines = {
+        {QStringLiteral("导入招标文件路径："), importerFile(),
+            "TKVImportData::loadXMLStandardDocument"},
+        {QStringLiteral("创建单项节点 ： 综合楼"), nodeFile(), "TKVBuildingNode::read"},
+    };
+    if (traits().unitRowLog.isEmpty())
+        EXPECT_TRUE(logLinesWith(QStringLiteral("单位节点 ： ")).isEmpty());
+    else
+        lines.push_back({traits().unitRowLog + QStringLiteral("综合楼安装工程"), nodeFile(),
+            "TKVBidNodeJobNode::read"});
+    for (const Line& line : lines) {
+        const QStringList logged = logLinesWith(line.message);
+        ASSERT_EQ(logged.count(), 1) << line.message.toStdString();
         const QString place = logged.first().section(QLatin1String("] [ "), 1, 1);
         EXPECT_TRUE(logged.first().startsWith(QLatin1String("info - ")));
         EXPECT_TRUE(place.startsWith(line.file)) << place.toStdString();
@@ -187,4 +200,7 @@ TEST_P(BidStructure, LogsUnderTheRegionsOwnPlaces)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kind, BidStructure, testing::ValuesIn(kindRegions()), regionName);
+// HangZhouYuanLin's bid rows are HangZhou's; its folder tests them.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, BidStructure, testing::ValuesIn(kindRegionsExcept({"HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(Kind, BidTree, testing::ValuesIn(kindRegions()), regionName);

@@ -109,13 +109,25 @@ TEST_P(TenderMaterials, ReadEveryFieldIntoEachKind)
         EXPECT_EQ(row.asString(F::Unit), QStringLiteral("t"));
         EXPECT_EQ(row.asString(F::Remark), QStringLiteral("甲定乙供"));
         EXPECT_DOUBLE_EQ(row.asFloat(F::LimitingRate), 4150);
-        // 单价 is the price whatever the tax method.
-        for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
-            EXPECT_DOUBLE_EQ(row.asFloat(price), 4080.5) << price.toStdString();
+        // 单价 is the price whatever the tax method. Where the materials read only the price
+        // limits, a material whose price the bidders quote keeps the new row's prices, and no
+        // material takes the quantity limits.
+        const bool priced = traits().readsAllMaterialFields || QByteArray(status) != "3";
+        for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate}) {
+            if (priced)
+                EXPECT_DOUBLE_EQ(row.asFloat(price), 4080.5) << price.toStdString();
+            else
+                EXPECT_TRUE(row.isNull(price)) << price.toStdString();
+        }
         EXPECT_DOUBLE_EQ(row.asFloat(F::RateHyder), 4300);
         EXPECT_DOUBLE_EQ(row.asFloat(F::RateUnder), 3900);
-        EXPECT_DOUBLE_EQ(row.asFloat(F::QuantityHyder), 120);
-        EXPECT_DOUBLE_EQ(row.asFloat(F::QuantityUnder), 100);
+        if (traits().readsAllMaterialFields) {
+            EXPECT_DOUBLE_EQ(row.asFloat(F::QuantityHyder), 120);
+            EXPECT_DOUBLE_EQ(row.asFloat(F::QuantityUnder), 100);
+        } else {
+            EXPECT_TRUE(row.isNull(F::QuantityHyder));
+            EXPECT_TRUE(row.isNull(F::QuantityUnder));
+        }
         EXPECT_EQ(row.asInteger(F::CostTypeID), 2);
         EXPECT_TRUE(row.asBoolean(F::IsPrimary));
         EXPECT_TRUE(row.isNull(F::PID));
@@ -165,7 +177,8 @@ TEST_P(TenderMaterials, APriceThatIsNoNumberLeavesItsFieldEmptyAndTheImportGoesO
     EXPECT_DOUBLE_EQ(
         rowWith(hostTable(T::AssignMaterial), F::GUID, QStringLiteral("M2")).asFloat(F::MarketRate),
         12);
-    EXPECT_EQ(host.callNames().count(QStringLiteral("projectInfoReady")), 1);
+    EXPECT_EQ(host.callNames().count(QStringLiteral("projectInfoReady")),
+        traits().tellsHostOfProjectInfo ? 1 : 0);
 }
 
 TEST_P(TenderMaterials, WithoutTheListNothingIsImported)
@@ -238,7 +251,9 @@ TEST_P(MaterialLinks, AGuidInTwoTablesLinksAsTheLastAndAnEmptyGuidFindsOnlyAMate
     // Tentative first, rate to quote last: the link shows the latter; each table has its copy.
     EXPECT_EQ(windowLinks.first().asInteger(F::ZBMaterialType), 3);
     EXPECT_EQ(windowLinks.first().asString(F::ResDescription), QStringLiteral("玻璃（报价）"));
-    EXPECT_DOUBLE_EQ(windowLinks.first().asFloat(F::MarketRate), 320);
+    // The rate-to-quote material's price, where the list gives one.
+    EXPECT_DOUBLE_EQ(
+        windowLinks.first().asFloat(F::MarketRate), traits().readsAllMaterialFields ? 320 : 0);
     EXPECT_EQ(windowLinks.first().asInteger(F::ResCostTypeID), 4);
     for (const QString& table : {T::TentativeMaterial, T::ProvideRateMaterial})
         EXPECT_EQ(rowsOf(jobTable(job, table), F::GUID, QStringLiteral("TZ-M-DUP")).count(), 1)

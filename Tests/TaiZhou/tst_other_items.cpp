@@ -300,4 +300,7 @@ TEST_P(OtherItems, AUnitWithoutThemTouchesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kind, OtherItems, testing::ValuesIn(kindRegions()), regionName);
+// JinHuaHengDian writes the kinds as dotted numbers; HangZhouYuanLin's other items are
+// HangZhou's, made node by node. Their folders test them.
+INSTANTIATE_TEST_SUITE_P(Kind, OtherItems,
+    testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian", "HangZhouYuanLin"})), regionName);

@@ -26,14 +26,23 @@ protected:
     }
 };
 
+// What the editor imports of every region of the kind share, whatever their editors read.
+class EditorRows : public EditorUnits
+{ };
+
 } // namespace
 
 TEST_P(ProjectInfo, WritesTheOptionsTheRowsAndThePrefaceThenTellsTheHost)
 {
+    const NUXRecord prefaceRow = hostTable(T::Preface).record(0);
+    for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
+        prefaceRow.setAsString(field, QStringLiteral("原有说明"));
     initTree(fixture());
     host.clearCalls();
     importer->importProjectInfo(NUXModel());
-    EXPECT_EQ(host.callNames(), QStringList {QStringLiteral("projectInfoReady")});
+    EXPECT_EQ(host.callNames(),
+        traits().tellsHostOfProjectInfo ? QStringList {QStringLiteral("projectInfoReady")}
+                                        : QStringList());
 
     EXPECT_TRUE(NUXPropTable(hostTable(T::Option)).asBoolean(O::IsOwner));
     const NUXPropTable bidOptions(hostTable(T::BidOption));
@@ -44,22 +53,29 @@ TEST_P(ProjectInfo, WritesTheOptionsTheRowsAndThePrefaceThenTellsTheHost)
 
     const struct
     {
-        const char* code;
-        const char* content;
-    } rows[] = {{"BidCode", "TZ-ZB-2026-008"}, {"BidName", "台州市测试中学综合楼工程"},
-        {"TenderPerson", "台州市测试教育局"}, {"TenderLegal", "王强"},
-        {"TenderAgent", "台州测试工程咨询有限公司"}, {"TenderAgentLegal", "陈丽"},
-        {"DurationRequirement", "300日历天"}, {"QualityGradeStandard", "合格"}};
+        QString code;
+        QString content;
+    } rows[] = {{QStringLiteral("BidCode"),
+                    traits().readsProjectCode ? QStringLiteral("TZ-ZB-2026-008") : QString()},
+        {QStringLiteral("BidName"), QStringLiteral("台州市测试中学综合楼工程")},
+        {QStringLiteral("TenderPerson"), QStringLiteral("台州市测试教育局")},
+        {QStringLiteral("TenderLegal"), QStringLiteral("王强")},
+        {traits().agentCode, QStringLiteral("台州测试工程咨询有限公司")},
+        {traits().agentLegalCode, QStringLiteral("陈丽")},
+        {QStringLiteral("DurationRequirement"), QStringLiteral("300日历天")},
+        {QStringLiteral("QualityGradeStandard"), QStringLiteral("合格")}};
     const NUXTable projectInfo = hostTable(T::ProjectInfo);
-    for (const auto& row : rows)
-        EXPECT_EQ(rowWith(projectInfo, F::Code, QLatin1String(row.code)).asString(F::Content),
-            QString::fromUtf8(row.content))
-            << row.code;
+    for (const auto& row : rows) {
+        const NUXRecord found = rowWith(projectInfo, F::Code, row.code);
+        ASSERT_FALSE(found.isNull()) << row.code.toStdString();
+        EXPECT_EQ(found.asString(F::Content), row.content) << row.code.toStdString();
+    }
 
     // 编制说明 is Base64 over GB18030 text.
-    const QString preface = QStringLiteral(
-        "一、工程概况：台州市某中学综合楼工程。\n二、编制依据：招标文件及施工图纸。");
-    const NUXRecord prefaceRow = hostTable(T::Preface).record(0);
+    const QString preface = traits().readsPreface
+        ? QStringLiteral(
+            "一、工程概况：台州市某中学综合楼工程。\n二、编制依据：招标文件及施工图纸。")
+        : QStringLiteral("原有说明");
     for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
         EXPECT_EQ(prefaceRow.asString(field), preface) << field.toStdString();
 }
@@ -71,14 +87,15 @@ TEST_P(ProjectInfo, MissingAttributesEmptyWhatTheyFill)
     initTree(writeTender("<招标文件 项目名称=\"只有名称\"><项目管理 名称=\"P\"/></招标文件>"));
     importer->importProjectInfo(hostModel);
     EXPECT_EQ(NUXPropTable(hostTable(T::BidOption)).asString(O::Version), QString());
-    EXPECT_EQ(hostTable(T::Preface).record(0).asString(F::Content), QString());
+    EXPECT_EQ(hostTable(T::Preface).record(0).asString(F::Content),
+        traits().readsPreface ? QString() : QStringLiteral("old"));
     EXPECT_EQ(
         rowWith(hostTable(T::ProjectInfo), F::Code, QStringLiteral("BidName")).asString(F::Content),
         QStringLiteral("只有名称"));
 }
 
-// An editor unit takes the trade and the template options; it reads no section and the host
-// hears nothing of it.
+// An editor unit takes the trade and, where the region's editors take them, the template
+// options; it reads no section and the host hears nothing of it.
 TEST_P(EditorUnits, TakeTheTradeAndTheTemplateOptionsOnly)
 {
     const struct
@@ -101,10 +118,12 @@ TEST_P(EditorUnits, TakeTheTradeAndTheTemplateOptionsOnly)
         }
 
         const NUXModel expected = newJobModel();
-        const NUXPropTable options(jobTable(expected, T::Option));
-        options.setAsString(O::JobTplName, QStringLiteral("台州市建设工程计价模板"));
-        options.setAsBoolean(O::BQLocked, true);
-        options.setAsBoolean(O::IsOwner, true);
+        if (traits().editorsTakeTemplateOptions) {
+            const NUXPropTable options(jobTable(expected, T::Option));
+            options.setAsString(O::JobTplName, QStringLiteral("台州市建设工程计价模板"));
+            options.setAsBoolean(O::BQLocked, true);
+            options.setAsBoolean(O::IsOwner, true);
+        }
         QString difference;
         EXPECT_TRUE(nuxModelsEqual(job, expected, &difference))
             << editor.name << ": " << difference.toStdString();
@@ -113,7 +132,7 @@ TEST_P(EditorUnits, TakeTheTradeAndTheTemplateOptionsOnly)
         << host.callNames().join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_P(EditorUnits, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
+TEST_P(EditorRows, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
 {
     const NUXRecord row = bidRowNamed(QStringLiteral("台州市测试中学综合楼工程"), 3);
     // Without 项目管理 the tree has no node for the editor's project row.
@@ -130,4 +149,7 @@ TEST_P(EditorUnits, ABidEditorRowWithoutItsNodeStillCountsAsTheFirstTrade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, ProjectInfo, testing::ValuesIn(kindRegions()), regionName);
-INSTANTIATE_TEST_SUITE_P(Kind, EditorUnits, testing::ValuesIn(kindRegions()), regionName);
+// HangZhouYuanLin's editor units run the unit's after-import steps; its folder tests them.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, EditorUnits, testing::ValuesIn(kindRegionsExcept({"HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(Kind, EditorRows, testing::ValuesIn(kindRegions()), regionName);

@@ -170,9 +170,11 @@ TEST_P(Units, ReplacesTheOrganisationalItemsAndRestoresTheTemplatesFormulaValues
 
     const NUXTable items = jobTable(job, T::CSXMMeasureItem);
     const QList<NUXRecord> organisational = rowsOf(items, F::MeasureItemTitleID, title.id());
-    // The template's three items gave way to the tender's five; the child of 组措标题 is not read.
-    ASSERT_EQ(organisational.count(), 5);
-    EXPECT_TRUE(rowWith(items, F::Code, QStringLiteral("2.1")).isNull());
+    // The template's three items gave way to the tender's five; the child of 组措标题 is read
+    // only where items nest.
+    const bool nests = traits().nestsOrganisationalItems;
+    ASSERT_EQ(organisational.count(), nests ? 6 : 5);
+    EXPECT_EQ(rowWith(items, F::Code, QStringLiteral("2.1")).isNull(), !nests);
     const struct
     {
         const char* code;
@@ -230,7 +232,20 @@ TEST_P(Units, WritesTheFeeRatesIntoTheSummaryAndTheRegionalRates)
     }
 }
 
-TEST_P(Units, ChoosesTheSummaryRowByTheWholeFeeTypeText)
+// What every region of the kind does alike in a unit, whatever its sections read: the steps
+// around them and the failures that cost the unit or a section.
+class UnitSteps : public Units
+{ };
+
+// The fee items of the regions in which any 费用类型 but "4" is the Summary row of type 900.
+class FeeItems : public Units
+{ };
+
+// The fee items of the regions in which a fee item whose row is missing still gets its node.
+class MissingSummaryRows : public Units
+{ };
+
+TEST_P(FeeItems, ChooseTheSummaryRowByTheWholeFeeTypeText)
 {
     const struct
     {
@@ -264,7 +279,7 @@ TEST_P(Units, ChoosesTheSummaryRowByTheWholeFeeTypeText)
     EXPECT_FALSE(rowWith(jobTable(job, T::Summary), F::GrossRateTypeID, 900).isNull(F::CostRatio));
 }
 
-TEST_P(Units, AFeeItemWithoutItsSummaryRowWritesNothing)
+TEST_P(MissingSummaryRows, WithoutTheirSummaryRowWriteNothing)
 {
     initUnit("U", "<其他费用><费用记录 费用类型=\"5\" 费率=\"9\" 费用ID=\"FY\"/></其他费用>");
     const NUXModel job = newJobModel();
@@ -327,7 +342,7 @@ TEST_P(Units, AUnitWithoutSectionsRemovesOnlyTheEarlierTechnicalTitles)
     EXPECT_EQ(host.callNames().count(QStringLiteral("jobReady")), 1);
 }
 
-TEST_P(Units, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
+TEST_P(UnitSteps, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
 {
     const NUXModel job = newJobModel();
     job.batchRemoveRecord(jobTable(job, T::CSXMMeasureItemTitle)
@@ -344,7 +359,7 @@ TEST_P(Units, WithoutTheTechnicalTitleRowTheTechnicalMeasuresAreSkipped)
     EXPECT_EQ(jobTable(job, T::FBFXBQItem).recordCount(), 4);
 }
 
-TEST_P(Units, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
+TEST_P(UnitSteps, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
 {
     struct AtReady
     {
@@ -381,7 +396,7 @@ TEST_P(Units, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalItems)
     EXPECT_TRUE(options.asBoolean(O::IsOwner));
 }
 
-TEST_P(Units, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
+TEST_P(UnitSteps, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
 {
     initUnit("坏单位",
         "<组织措施 组措ID=\"Z\"><组措记录 编号=\"1\" 名称=\"安全文明施工费\" "
@@ -412,4 +427,14 @@ TEST_P(Units, ABadQuantityFailsTheUnitAndLeavesItsModelAsItWas)
     EXPECT_NE(importer->findNodeByRecord(unit), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kind, Units, testing::ValuesIn(kindRegions()), regionName);
+// HangZhouYuanLin's units read their bills, organisational items and fee items otherwise; its
+// folder tests them.
+INSTANTIATE_TEST_SUITE_P(
+    Kind, Units, testing::ValuesIn(kindRegionsExcept({"HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(Kind, UnitSteps, testing::ValuesIn(kindRegions()), regionName);
+// JinHuaHengDian knows the fee types "4" and "5" alone and makes no node for any other;
+// HangZhouYuanLin reads the fee type as a number.
+INSTANTIATE_TEST_SUITE_P(Kind, FeeItems,
+    testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian", "HangZhouYuanLin"})), regionName);
+INSTANTIATE_TEST_SUITE_P(
+    Kind, MissingSummaryRows, testing::ValuesIn(kindRegionsExcept({"JinHuaHengDian"})), regionName);

@@ -1,5 +1,6 @@
 #include "TaiZhouLinHaiFixture.h"
 
+#include "NingBoXiangShan/TKVNingBoXiangShanImportData.h"
 #include "NingBoYinZhou/TKVNingBoYinZhouImportData.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -13,17 +14,22 @@
 
 namespace TaiZhouLinHaiTests {
 
-KindRegion taiZhouLinHaiRegion()
+KindRegion taiZhouLinHaiRegion(const QString& fixtures)
 {
     return {QStringLiteral("TaiZhouLinHai"), TaiZhouLinHai::TKVImportData::FunctionId,
-        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); },
-        QStringLiteral("TaiZhouLinHai")};
+        [] { return std::make_unique<TaiZhouLinHai::TKVImportData>(); }, fixtures};
 }
 
 KindRegion ningBoYinZhouRegion(const QString& fixtures)
 {
     return {QStringLiteral("NingBoYinZhou"), NingBoYinZhou::TKVImportData::FunctionId,
         [] { return std::make_unique<NingBoYinZhou::TKVImportData>(); }, fixtures};
+}
+
+KindRegion ningBoXiangShanRegion(const QString& fixtures)
+{
+    return {QStringLiteral("NingBoXiangShan"), NingBoXiangShan::TKVImportData::FunctionId,
+        [] { return std::make_unique<NingBoXiangShan::TKVImportData>(); }, fixtures};
 }
 
 ::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind()
@@ -57,9 +63,21 @@ QString jobTemplatePath(const QString& region)
 
 KindRegion ImportFixture::region() const { return taiZhouLinHaiRegion(); }
 
+QString ImportFixture::initialTender() const { return QStringLiteral("tender.xml"); }
+
+NUXModel ImportFixture::createProjectModel() const
+{
+    return NUXTemplate::createModel(projectTemplatePath(m_region.name));
+}
+
 QString ImportFixture::nodeLogFile() const
 {
     return QStringLiteral("TKV%1EbiddingDataNode.cpp").arg(m_region.name);
+}
+
+QString ImportFixture::importerLogFile() const
+{
+    return QStringLiteral("TKV%1ImportData.cpp").arg(m_region.name);
 }
 
 void ImportFixture::SetUp()
@@ -68,9 +86,9 @@ void ImportFixture::SetUp()
     m_region = region();
     host.templateIds.insert(m_region.functionId, TemplateId);
     TKVRunContext::instance().setCallback(&host);
-    project = NUXTemplate::createModel(projectTemplatePath(m_region.name));
+    project = createProjectModel();
     TKVRunContext::instance().setModel(project);
-    loadTender(QStringLiteral("tender.xml"));
+    loadTender(initialTender());
 }
 
 void ImportFixture::TearDown()
@@ -84,7 +102,7 @@ void ImportFixture::TearDown()
 void ImportFixture::loadTender(const QString& path)
 {
     const QString file = QDir::isAbsolutePath(path) ? path : fixturePath(path, m_region.fixtures);
-    QJsonObject request;
+    QJsonObject request = requestExtras;
     request.insert(TKVRequestKeys::JobTplTypeID, TemplateId);
     request.insert(TKVRequestKeys::FilePath, file);
     TKVRunContext::instance().setRequest(request);
@@ -144,6 +162,28 @@ QString ImportFixture::projectInfo(const QString& keyField, const QString& key, 
             return row.asString(TKVFieldNames::Content);
     }
     return QStringLiteral("<no row>");
+}
+
+QStringList ImportFixture::unitCalls() const
+{
+    QStringList names;
+    for (const QString& name : host.callNames()) {
+        if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
+            names.append(name);
+    }
+    return names;
+}
+
+QList<NUXRecord> ImportFixture::rowsOf(
+    const NUXModel& model, const QString& table, const QString& field, const QVariant& value)
+{
+    QList<NUXRecord> found;
+    const NUXTable t = model[0].findTable(table);
+    for (int i = 0; !t.isNull() && i < t.recordCount(); ++i) {
+        if (field.isEmpty() || t[i].asVariant(field) == value)
+            found.append(t[i]);
+    }
+    return found;
 }
 
 } // namespace TaiZhouLinHaiTests

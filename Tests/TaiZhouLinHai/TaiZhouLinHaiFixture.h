@@ -8,8 +8,10 @@
 
 #include "NUXModel.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +35,12 @@ struct KindRegion
     QString fixtures;
 };
 
-KindRegion taiZhouLinHaiRegion();
+// TaiZhouLinHai over the tenders of the folder.
+KindRegion taiZhouLinHaiRegion(const QString& fixtures = QStringLiteral("TaiZhouLinHai"));
 // NingBoYinZhou over the tenders of the folder (TaiZhouLinHai's for the behaviour they share).
 KindRegion ningBoYinZhouRegion(const QString& fixtures = QStringLiteral("TaiZhouLinHai"));
+// NingBoXiangShan over the tenders of the folder.
+KindRegion ningBoXiangShanRegion(const QString& fixtures = QStringLiteral("NingBoXiangShan"));
 // The regions that read a section as TaiZhouLinHai does, for the tests of that behaviour.
 ::testing::internal::ParamGenerator<KindRegion> regionsOfTheKind();
 std::string regionName(const ::testing::TestParamInfo<KindRegion>& info);
@@ -54,22 +59,37 @@ protected:
     void TearDown() override;
 
     virtual KindRegion region() const;
-    // "TKV<Region>EbiddingDataNode.cpp", the file the region's node log lines name.
+    // The tender the test starts with: the region's fixture tender.xml unless a suite has its own.
+    virtual QString initialTender() const;
+    // The project model the test starts with, and a fresh job model: from the region's host
+    // templates.
+    virtual NUXModel createProjectModel() const;
+    virtual NUXModel newJobModel() const;
+    // "TKV<Region>EbiddingDataNode.cpp" and "TKV<Region>ImportData.cpp", the files the region's
+    // node and importer log lines name.
     QString nodeLogFile() const;
+    QString importerLogFile() const;
 
     // Loads another tender (a fixture name or an absolute path) into a fresh importer.
     void loadTender(const QString& path);
     // Writes the XML text into a file of the test's own folder and loads it.
     void loadTenderText(const QString& xml);
+    // Keys the host's request holds besides the template id and the file (FileType and the like).
+    QJsonObject requestExtras;
     NUXTable bidNodes() const;
     NUXTable hostTable(const QString& name) const;
     // The BidNode rows in table order.
     QList<NUXRecord> bidRows() const;
     // The first (or last) row of that NodeType and OwnerGUID (any OwnerGUID when empty).
     NUXRecord bidRow(int nodeType, const QString& ownerGuid = QString(), bool last = false) const;
-    NUXModel newJobModel() const;
     // The ProjectInfo row's Content for a key.
     QString projectInfo(const QString& keyField, const QString& key, int titleId) const;
+    // The host calls of a unit's after-import steps (jobReady, dealProvisionalBQ), in order.
+    QStringList unitCalls() const;
+    // The rows of a table of database 0 of the model, in table order, whose field holds the value
+    // (all rows when the field is empty).
+    static QList<NUXRecord> rowsOf(const NUXModel& model, const QString& table,
+        const QString& field = QString(), const QVariant& value = QVariant());
 
     RecordingHost host;
     NUXModel project;

@@ -65,16 +65,6 @@ protected:
         }
         return fresh;
     }
-    // The host calls of the after-import steps, in order.
-    QStringList unitCalls() const
-    {
-        QStringList names;
-        for (const QString& name : this->host.callNames()) {
-            if (name == QLatin1String("jobReady") || name == QLatin1String("dealProvisionalBQ"))
-                names.append(name);
-        }
-        return names;
-    }
 
     NUXModel job;
 };

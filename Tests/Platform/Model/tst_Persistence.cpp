@@ -2,10 +2,15 @@
 
 #include "GIStream.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -298,6 +303,33 @@ TEST(Persistence, BadFilesThrowAndLeaveTheModelAsItWas)
     }).contains(QStringLiteral("the handle is null")));
 }
 
+// The file's bytes after the SQL ran on them.
+QByteArray altered(const QByteArray& bytes, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    sqlite3_deserialize(db, "main", buffer, bytes.size(), bytes.size(),
+        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        ADD_FAILURE() << error << " in " << sql.left(200).constData();
+    sqlite3_free(error);
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db, "main", &size, 0);
+    const QByteArray result(reinterpret_cast<const char*>(data), int(size));
+    sqlite3_free(data);
+    sqlite3_close(db);
+    return result;
+}
+
+// The SQL of the table as the model file holds it, under another name.
+QByteArray keptAs(const char* table, const char* name)
+{
+    return QByteArray("ALTER TABLE \"") + table + "\" RENAME TO \"" + name + "\";";
+}
+
 // What a file holds is told from its content, whatever its name.
 TEST(Persistence, FileKindIsToldByContent)
 {
@@ -327,6 +359,11 @@ TEST(Persistence, FileKindIsToldByContent)
     QString reason;
     nuxFileKind(dir.filePath(QStringLiteral("missing.NUX")), &reason);
     EXPECT_FALSE(reason.isEmpty());
+    // Metadata read through a view (one that recursed would never end).
+    const QString viewed = write(QStringLiteral("viewed.NUX"),
+        altered(good,
+            "ALTER TABLE __nux_meta RENAME TO meta; CREATE VIEW __nux_meta AS SELECT * FROM meta"));
+    EXPECT_EQ(int(nuxFileKind(viewed)), int(NUXFileKind::OtherSQLite));
 
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (tool.isEmpty())
@@ -341,6 +378,119 @@ TEST(Persistence, FileKindIsToldByContent)
             QStringLiteral("CREATE TABLE __nux_meta(key TEXT, value TEXT); "
                            "INSERT INTO __nux_meta VALUES('format', 'Someone else')")});
     EXPECT_EQ(int(nuxFileKind(other)), int(NUXFileKind::OtherSQLite));
+}
+
+// Model files made to hang, flood or fool the reader: each is refused at once, with its reason,
+// and the model stays as it was.
+TEST(Persistence, HostileFilesAreRefused)
+{
+    const QByteArray good = NUXModelPersistent(sampleModel()).saveToBytes();
+    // Rows of CSXM:NormItem stored before a thousand more text fields were added: a few bytes
+    // each in the file, over a thousand columns read.
+    QByteArray thousandFields = "BEGIN; WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 2100) INSERT INTO \"CSXM:NormItem\"(__seq, ID) "
+                                "SELECT i, i FROM n;";
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray name = "Extra" + QByteArray::number(i);
+        thousandFields += "ALTER TABLE \"CSXM:NormItem\" ADD COLUMN " + name + " TEXT;"
+            + "INSERT INTO __nux_fields(tbl, pos, name, kind, base_type, unicode, nullable, "
+              "indexed, cascade) SELECT tbl, (SELECT MAX(pos) + 1 FROM __nux_fields f WHERE "
+              "f.tbl = t.tbl), '"
+            + name + "', 2, 3, 1, 1, 0, 0 FROM __nux_tables t WHERE sql_table = 'CSXM:NormItem';";
+    }
+    thousandFields += "COMMIT;";
+    const struct
+    {
+        const char* label;
+        QByteArray sql;
+        const char* reason;
+    } cases[] = {
+        {"view",
+            keptAs("Option", "OptionRows") + "CREATE VIEW \"Option\" AS SELECT * FROM OptionRows",
+            "it holds a view [Option]; a model file holds tables only"},
+        {"view of the metadata",
+            keptAs("__nux_meta", "meta") + "CREATE VIEW __nux_meta AS SELECT * FROM meta",
+            "it holds a view [__nux_meta]"},
+        {"virtual table", "CREATE VIRTUAL TABLE notes USING fts5(text)",
+            "it holds a virtual table [notes]"},
+        {"trigger", "CREATE TRIGGER stamp AFTER INSERT ON \"Option\" BEGIN SELECT 1; END",
+            "it holds a trigger [stamp]"},
+        // Read by name, a missing column used to give its own name as its text.
+        {"missing column", "ALTER TABLE \"CSXM:MeasureItem\" DROP COLUMN Code",
+            "the table [CSXM:MeasureItem] has 14 columns, not the 15 of its layout"},
+        {"renamed column", "ALTER TABLE \"CSXM:MeasureItem\" RENAME COLUMN Code TO Kode",
+            "the table [CSXM:MeasureItem] has the column [Kode] where its layout has [Code]"},
+        {"computed column",
+            "ALTER TABLE \"CSXM:NormItem\" DROP COLUMN Code; ALTER TABLE \"CSXM:NormItem\" "
+            "ADD COLUMN Code TEXT GENERATED ALWAYS AS (printf('%.*c', 100000000, 'x'))",
+            "the table [CSXM:NormItem] computes its column [Code]"},
+        {"default",
+            "ALTER TABLE \"CSXM:NormItem\" DROP COLUMN Code; ALTER TABLE \"CSXM:NormItem\" "
+            "ADD COLUMN Code TEXT DEFAULT 'filled in'",
+            "the table [CSXM:NormItem] computes its column [Code]"},
+        // One stored table read over and over under many names.
+        {"table kept in another's",
+            "UPDATE __nux_tables SET sql_table = 'Option' WHERE name = 'AWHLDetail'",
+            "table [AWHLDetail] is kept in [Option], not in [AWHLDetail]"},
+        {"tables of one number",
+            "CREATE TABLE tables AS SELECT * FROM __nux_tables; DROP TABLE __nux_tables; ALTER "
+            "TABLE tables RENAME TO __nux_tables; UPDATE __nux_tables SET tbl = 0 WHERE name = "
+            "'AWHLDetail'",
+            "table [AWHLDetail] has the number of another"},
+        {"rows that leave their columns out", thousandFields,
+            "it reads as far more than the file holds"},
+    };
+    const NUXModel model = filledModel();
+    const NUXModel before = snapshot(model);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray bytes = altered(good, c.sql);
+        const QString message = mrwMessage(
+            [&] { NUXModelPersistent(model).loadFromBytes(bytes, QStringLiteral("x.NUX")); });
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("NUX file [x.NUX]: ") + QLatin1String(c.reason)))
+            << message.toStdString();
+        EXPECT_MODELS_EQUAL(model, before);
+    }
+}
+
+// A file of `count` tables of one field each, none with a row. Made by writing the schema
+// directly: SQLite itself takes time that grows with the square of the tables to create them one
+// by one. The tables share one empty root page.
+QByteArray manyTables(int count)
+{
+    const QByteArray columns = "(__seq INTEGER NOT NULL, __datanull TEXT, ID INTEGER)";
+    const QByteArray numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < "
+        + QByteArray::number(count - 1) + ") ";
+    return altered(NUXModelPersistent(sampleModel()).saveToBytes(),
+        "BEGIN; DELETE FROM __nux_fields; DELETE FROM __nux_tables; CREATE TABLE T0" + columns + ";"
+            + numbers
+            + "INSERT INTO __nux_tables SELECT i, 0, 'T' || i, '', 'T' || i, 'ID', 0, 0, 0, 1 FROM "
+              "n;"
+            + numbers
+            + "INSERT INTO __nux_fields(tbl, pos, name, kind, base_type, unicode, nullable, "
+              "indexed, cascade) SELECT i, 0, 'ID', 0, 1, 0, 0, 0, 0 FROM n; PRAGMA "
+              "writable_schema = ON;"
+            + numbers
+            + "INSERT INTO sqlite_master SELECT 'table', 'T' || i, 'T' || i, (SELECT rootpage FROM "
+              "sqlite_master WHERE name = 'T0'), 'CREATE TABLE T' || i || '"
+            + columns + "' FROM n WHERE i > 0; COMMIT;");
+}
+
+TEST(Persistence, ManyTablesLoadInTimeThatGrowsWithTheirNumber)
+{
+    const auto seconds = [](const QByteArray& bytes, int tables) {
+        const NUXModel model = emptyModel();
+        QElapsedTimer timer;
+        timer.start();
+        NUXModelPersistent(model).loadFromBytes(bytes);
+        EXPECT_EQ(model.database(0).tables().count(), tables);
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const double few = seconds(manyTables(2000), 2000);
+    // Ten times the tables: about ten times the time, not a hundred.
+    EXPECT_LT(seconds(manyTables(20000), 20000), 20 * few + 0.2);
 }
 
 TEST(Persistence, PathsMayUseBackslashes)

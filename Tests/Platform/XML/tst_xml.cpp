@@ -1,5 +1,6 @@
 #include "MRWXML.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -123,7 +124,7 @@ TEST(MRWXMLErrors, MalformedFilesThrowWithLineAndColumn)
             "line 1"},
         {"external entity", "<!DOCTYPE a [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
             "line 2"},
-        {"entity bomb", bomb, "line 2"},
+        {"entity bomb", bomb, "line 1"}, // refused at its first declaration
         {"two roots", "<a/>\n<b/>", "line 2"},
         {"duplicate attribute", "<a x=\"1\" x=\"2\"/>", "line 1"},
         {"empty", "", "line 1"},
@@ -272,13 +273,225 @@ TEST(MRWXMLTree, AttributesAreFoundWhateverTheirNameIsMadeOf)
     }
 }
 
-TEST(MRWXMLTree, InternalEntitiesExpand)
+TEST(MRWXMLHostile, DeclarationsThatExpandAreRefused)
 {
-    const MRWXMLNode root
-        = load("<!DOCTYPE a [<!ENTITY co \"某某公司\">]><a x=\"&co;&amp;\">&co;</a>")
-              .documentElement();
-    EXPECT_EQ(root.attribute(QStringLiteral("x")), QStringLiteral("某某公司&"));
-    EXPECT_EQ(root.text(), QStringLiteral("某某公司"));
+    const struct
+    {
+        const char* label;
+        QByteArray data;
+        const char* reason; // empty: loads
+    } cases[] = {
+        {"entity in a text", "<!DOCTYPE a [\n<!ENTITY co \"某某公司\">]><a>&co;</a>",
+            "line 2: The DTD declares an entity"},
+        {"entity in an attribute", "<!DOCTYPE a [<!ENTITY co \"x\">]><a x=\"&co;\"/>",
+            "declares an entity"},
+        {"parameter entity", "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY x 'y'>\"> %p;]><a/>",
+            "declares an entity"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
+            "declares an entity"},
+        {"attribute default", "<!DOCTYPE a [<!ATTLIST a x CDATA \"filled in\">]><a/>",
+            "declares an attribute list"},
+        {"no declarations", "<!DOCTYPE a>\n<a x=\"1\"/>", ""},
+        {"element declarations", "<!DOCTYPE a [<!ELEMENT a ANY>]><a/>", ""},
+        {"a declaration in a comment", "<!DOCTYPE a [<!-- it's not <!ENTITY x 'y'> -->]><a/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString message = loadError(c.data);
+        if (*c.reason == '\0')
+            EXPECT_EQ(message, QString());
+        else
+            EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << qPrintable(message);
+    }
+}
+
+qint64 statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Seconds the load takes, and the message it fails with (empty when it loads).
+std::pair<double, QString> timedLoad(const QByteArray& data)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString message = loadError(data);
+    return {double(timer.nsecsElapsed()) / 1e9, message};
+}
+
+TEST(MRWXMLHostile, EntityAmplificationFailsAtOnceInLittleMemory)
+{
+    // 300 KB that the reader alone would expand to 400 million characters.
+    const QByteArray data = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \""
+        + QByteArray(4000, 'x') + "\">]>\n<r>" + QByteArray("&e;").repeated(100000) + "</r>";
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // the peak starts again from here
+    clear.close();
+    const qint64 peakBefore = statusKb("VmHWM:");
+    const auto [seconds, message] = timedLoad(data);
+    EXPECT_TRUE(message.contains(QLatin1String("declares an entity"))) << qPrintable(message);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(statusKb("VmHWM:") - peakBefore, 100 * 1024);
+}
+
+// Names of one length whose plain polynomial hash (h = 31 h + c) is the same: the blocks "Aa"
+// and "BB" hash alike.
+QByteArray collidingNames(int count)
+{
+    QByteArray data = "<r>";
+    for (int i = 0; i < count; ++i) {
+        data += '<';
+        for (int bit = 0; bit < 16; ++bit)
+            data += (i >> bit) & 1 ? "Aa" : "BB";
+        data += "/>";
+    }
+    return data + "</r>";
+}
+
+QByteArray ordinaryNames(int count)
+{
+    QByteArray data = "<r>";
+    for (int i = 0; i < count; ++i)
+        data += "<n" + QByteArray::number(i).rightJustified(31, '0') + "/>";
+    return data + "</r>";
+}
+
+TEST(MRWXMLHostile, CollidingNamesCostWhatOrdinaryNamesCost)
+{
+    for (const int count : {MRWXMLMaxNames - 1, 65536}) {
+        SCOPED_TRACE(count);
+        const auto [collidingSeconds, collidingMessage] = timedLoad(collidingNames(count));
+        const auto [ordinarySeconds, ordinaryMessage] = timedLoad(ordinaryNames(count));
+        EXPECT_EQ(collidingMessage, ordinaryMessage);
+        EXPECT_LT(collidingSeconds, 4 * ordinarySeconds + 0.5);
+        const QString expected = count > MRWXMLMaxNames
+            ? QStringLiteral("more than %1 distinct tag and attribute names").arg(MRWXMLMaxNames)
+            : QString();
+        EXPECT_EQ(collidingMessage.isEmpty(), expected.isEmpty());
+        EXPECT_TRUE(collidingMessage.contains(expected)) << qPrintable(collidingMessage);
+    }
+}
+
+TEST(MRWXMLHostile, LongCommentsAndSectionsTakeWhatALongTextTakes)
+{
+    // Fed to the reader in pieces, each of these took time that grew with its square: 13 s for
+    // 80 MB against 0.4 s for a text of that size.
+    const QByteArray filler(40 << 20, 'x');
+    const double text = timedLoad("<r>" + filler + "</r>").first;
+    const struct
+    {
+        const char* label;
+        QByteArray data;
+    } cases[] = {
+        {"comment", "<r><!-- " + filler + " --></r>"},
+        {"CDATA section", "<r><![CDATA[" + filler + "]]></r>"},
+        {"instruction", "<r><?pi " + filler + "?></r>"},
+        {"comment in the DTD", "<!DOCTYPE r [<!-- " + filler + " -->]><r/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto [seconds, message] = timedLoad(c.data);
+        EXPECT_EQ(message, QString());
+        EXPECT_LT(seconds, 4 * text + 0.5);
+    }
+}
+
+QByteArray attributes(int count, const QByteArray& value = QByteArray())
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + value + '"';
+    return text;
+}
+
+TEST(MRWXMLHostile, ElementsWithTooManyAttributesAreRefusedBeforeTheReader)
+{
+    // The reader's own check takes about 20 s over these 870 KB.
+    const auto [seconds, message] = timedLoad("<r" + attributes(80000, "1") + "/>");
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("line 1: An element has more than %1 attributes").arg(MRWXMLMaxAttributes)))
+        << qPrintable(message);
+
+    // What reads like attributes but is not, before and around an element with one too many.
+    const QByteArray many = attributes(MRWXMLMaxAttributes + 1);
+    const QByteArray equals(4 * MRWXMLMaxAttributes, '=');
+    const QByteArray lookAlike = "<e" + many + ">";
+    const struct
+    {
+        const char* label;
+        QByteArray before; // loads, and still does with the element after it
+    } cases[] = {
+        {"text", "<t>" + equals + " a=\"b\" '" + equals + "</t>"},
+        {"values with quotes, brackets and equals",
+            "<t" + attributes(MRWXMLMaxAttributes, "'>" + equals + "'") + "/>"},
+        {"comment", "<!-- it's \"" + lookAlike + equals + " - ->-->"},
+        {"CDATA", "<t><![CDATA[ ]] ]> '\"" + lookAlike + equals + "]]></t>"},
+        {"instruction", "<?pi '\" ? >" + lookAlike + "?>"},
+        {"end tags", "<t></t  ><u/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray ordinary = "<r>\n" + c.before + "\n<e" + attributes(MRWXMLMaxAttributes);
+        EXPECT_EQ(loadError(ordinary + "/>\n</r>"), QString());
+        EXPECT_TRUE(
+            loadError(ordinary + " z=\"1\"/>\n</r>").contains(QLatin1String("line 3: An element")));
+    }
+    const QByteArray inDtd = "<!DOCTYPE r [<!ELEMENT r ANY><!-- ' --><?pi \"?>]>\n<r>";
+    EXPECT_EQ(loadError(inDtd + "<e" + attributes(MRWXMLMaxAttributes) + "/></r>"), QString());
+    EXPECT_TRUE(loadError(inDtd + lookAlike + "</e></r>").contains(QLatin1String("line 2")));
+}
+
+TEST(MRWXMLHostile, TheAttributeCountReadsTheFileInItsEncoding)
+{
+    // A GB18030 character whose second byte is "]": a CDATA section holding it before "]>" goes
+    // on, and the element in it is text. (EBCDIC has no such character: a "?" stands in.)
+    const QString inCData = QStringLiteral("<![CDATA[乚]><e%1>]]>")
+                                .arg(QString::fromLatin1(attributes(MRWXMLMaxAttributes + 1)));
+    const QString body = QStringLiteral("<r>%1<e%2/></r>");
+    const QString fits = body.arg(inCData, QString::fromLatin1(attributes(MRWXMLMaxAttributes)));
+    const QString tooMany
+        = body.arg(inCData, QString::fromLatin1(attributes(MRWXMLMaxAttributes + 1)));
+    const struct
+    {
+        const char* label;
+        const char* declared;
+        const char* codec;
+        QByteArray mark;
+    } cases[] = {
+        {"UTF-8", "UTF-8", "UTF-8", QByteArray()},
+        {"GB18030", "GB18030", "GB18030", QByteArray()},
+        {"GB2312 as GB18030", "GB2312", "GB18030", QByteArray()},
+        {"UTF-16LE", "UTF-16", "UTF-16LE", "\xFF\xFE"},
+        {"UTF-16BE", "UTF-16", "UTF-16BE", "\xFE\xFF"},
+        {"UTF-32 with a mark", "UTF-32", "UTF-32LE", QByteArray("\xFF\xFE\0\0", 4)},
+        // A byte-wise count would see no tag at all in these.
+        {"EBCDIC", "IBM037", "IBM037", QByteArray()},
+        {"UTF-7", "UTF-7", "UTF-7", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>")
+                                        .arg(QLatin1String(c.declared));
+        const bool asciiDeclaration = c.mark.isEmpty();
+        const auto file = [&](QString text) {
+            if (!QTextCodec::codecForName(c.codec)->canEncode(text))
+                text.replace(QStringLiteral("乚"), QStringLiteral("?"));
+            return asciiDeclaration ? declaration.toLatin1() + encoded(text, c.codec)
+                                    : encoded(declaration + text, c.codec, c.mark);
+        };
+        EXPECT_EQ(loadError(file(fits)), QString()) << qPrintable(loadError(file(fits)));
+        EXPECT_TRUE(loadError(file(tooMany)).contains(QLatin1String("An element has more than")))
+            << qPrintable(loadError(file(tooMany)));
+    }
 }
 
 TEST(MRWXMLTree, LargeValuesAndManyNodesSurvive)

@@ -1,0 +1,74 @@
+#include "TKVYiWuEbiddingDataNode.h"
+
+#include "ShaoXingShengZhou/TKVShaoXingShengZhouEbiddingDataNode.h"
+
+#include "Source/TKVRunContext.h"
+#include "Vocabulary/TKVVocabulary.h"
+
+#include "GCommon.h"
+
+namespace YiWu {
+
+namespace F = TKVFieldNames;
+namespace Tags = TaiZhouLinHai::Tags;
+
+namespace {
+// The file type whose items take their price as their limit price.
+constexpr int PricedFileType = 1;
+const QString Price = QStringLiteral("综合单价");
+} // namespace
+
+void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
+{
+    TKVRunContext::instance().setFileType(strToInt(attribute(QStringLiteral("文件类型"))));
+    ShaoXingXinChang::TKVProjectInfoNode::writeFileTypeRow(info);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVTitleNode* title)
+{
+    return new TKVBQNode(element, NUXRecord(), title);
+}
+
+TaiZhouLinHai::TKVTitleNode* TKVJobNode::createTitleNode(
+    const MRWXMLNode& element, TKVEbiddingDataNode* section)
+{
+    return new TKVTitleNode(element, NUXRecord(), section);
+}
+
+TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
+    const MRWXMLNode& element, TaiZhouLinHai::TKVZZCSNode* section)
+{
+    // The organisational item reads as ShaoXingShengZhou's does.
+    return new ShaoXingShengZhou::TKVZZCSItemNode(element, NUXRecord(), section);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TKVTitleNode::addChildNodes()
+{
+    const QList<MRWXMLNode> titles
+        = childElements(m_xmlNode, isUnderBillItems() ? Tags::BillTitle : Tags::TechTitle);
+    if (titles.isEmpty()) {
+        ShaoXingXinChang::TKVTitleNode::addChildNodes();
+        return;
+    }
+    for (const MRWXMLNode& title : titles)
+        new TKVTitleNode(title, NUXRecord(), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TKVBQNode::writeLimitPrice(const NUXRecord& row)
+{
+    ShaoXingXinChang::TKVBQNode::writeLimitPrice(row);
+    if (TKVRunContext::instance().fileType() != PricedFileType || !m_xmlNode.hasAttribute(Price))
+        return;
+    const QString price = attribute(Price);
+    if (isNumeric(price))
+        row.setAsFloat(F::LimitingRate, strToFloat(price));
+}
+
+} // namespace YiWu
