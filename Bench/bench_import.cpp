@@ -3,7 +3,8 @@
 // bare QXmlStreamReader scan of the same file.
 //
 //   bench_import [--sizes 1,10,50,100] [--formats HangZhou,TaiZhouLinHai]
-//                [--encodings UTF-8,GB18030] [--pairs 11] [--repetitions 3] [--files DIR]
+//                [--encodings UTF-8,GB18030] [--pairs 11] [--fresh 3] [--repetitions 3]
+//                [--files DIR]
 //                [--examples FILE:REGION,...]
 //   bench_import --measure FILE --format NAME [--repetitions N] [--phases scan,load,import,write]
 //
@@ -11,11 +12,12 @@
 // import, writing and syncing the .NUX files, putting the output folder in place) as a process,
 // timed beside a process that only scans the file (bench_scan), the two in alternation, the
 // median of each over the pairs. Its peak is the resident high-water mark of the command's
-// process. Beside it, each file's phases in a fresh process (--measure): the XML load, the
-// import and the writing of its first import, as a user runs it once; then the best of the
-// repetitions in that process. Targets: command / scan <= 3 and peak / file <= 4 on the 50 MB
-// files; import / scan <= 2 and write / import <= 0.5 in the first import; time(100 MB) /
-// time(50 MB) <= 2.1; a small example's command <= 4 x its scanning process.
+// process. Beside it, each file's phases in fresh processes (--measure): the XML load, the
+// import and the writing of their first import, as a user runs it once (medians over --fresh
+// processes); then the best of the repetitions in the first of them. Targets: command / scan <= 3
+// and peak / file <= 4 on the 50 MB files; import / scan <= 2 and write / import <= 0.5 in the
+// first import; time(100 MB) / time(50 MB) <= 2.1; a small example's command <= 4 x its scanning
+// process.
 
 #include "BenchProcess.h"
 #include "TenderGenerator.h"
@@ -359,13 +361,15 @@ struct Figures
     double fileMb() const { return static_cast<double>(bytes) / MB; }
 };
 
-void measureInChild(const QString& path, const QString& format, int repetitions, Figures& figures)
+QMap<QString, QString> runMeasureChild(
+    const QString& path, const QString& format, int repetitions, const QString& phases)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
         {QStringLiteral("--measure"), path, QStringLiteral("--format"), format,
-            QStringLiteral("--repetitions"), QString::number(repetitions)});
+            QStringLiteral("--repetitions"), QString::number(repetitions),
+            QStringLiteral("--phases"), phases});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
         || child.exitCode() != 0)
         fail(QStringLiteral("the measurement of %1 failed").arg(path));
@@ -376,11 +380,30 @@ void measureInChild(const QString& path, const QString& format, int repetitions,
         const int equals = pair.indexOf(QLatin1Char('='));
         values.insert(pair.left(equals), pair.mid(equals + 1));
     }
+    return values;
+}
+
+// The first import of `processes` fresh processes (medians: a single first import varies by a
+// fifth from process to process here), and the repetitions in the first of them.
+void measureInChildren(
+    const QString& path, const QString& format, int repetitions, int processes, Figures& figures)
+{
+    const QMap<QString, QString> values
+        = runMeasureChild(path, format, repetitions, QStringLiteral("scan,load,import,write"));
     const auto value
         = [&values](const char* key) { return values.value(QLatin1String(key)).toDouble(); };
-    figures.firstLoad = value("first_load");
-    figures.firstImport = value("first_import");
-    figures.firstWrite = value("first_write");
+    std::vector<double> loads {value("first_load")}, imports {value("first_import")},
+        writes {value("first_write")};
+    for (int process = 1; process < processes; ++process) {
+        const QMap<QString, QString> first
+            = runMeasureChild(path, format, 0, QStringLiteral("import,write"));
+        loads.push_back(first.value(QStringLiteral("first_load")).toDouble());
+        imports.push_back(first.value(QStringLiteral("first_import")).toDouble());
+        writes.push_back(first.value(QStringLiteral("first_write")).toDouble());
+    }
+    figures.firstLoad = median(loads);
+    figures.firstImport = median(imports);
+    figures.firstWrite = median(writes);
     figures.scan = value("scan");
     figures.scanMedian = value("scan_median");
     figures.load = value("load");
@@ -419,7 +442,8 @@ void printTables(const QList<Figures>& all)
     }
 
     std::printf(
-        "\nThe first import in a fresh process, against the median scan in that process:\n\n");
+        "\nThe first import in a fresh process (medians of the processes), against the median scan "
+        "in the first of them:\n\n");
     std::printf("| format | encoding | file MB | scan s | XML load s | import s | write s | "
                 "load / scan | import / scan | write / import |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
@@ -491,6 +515,9 @@ int main(int argc, char** argv)
     const QCommandLineOption pairs(QStringLiteral("pairs"),
         QStringLiteral("Runs of the command and of the scanning process per file."),
         QStringLiteral("n"), QStringLiteral("11"));
+    const QCommandLineOption fresh(QStringLiteral("fresh"),
+        QStringLiteral("Fresh processes per file for the figures of the first import (medians)."),
+        QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption files(QStringLiteral("files"),
         QStringLiteral(
             "Folder of the generated files, kept and reused (default: a temporary one)."),
@@ -511,19 +538,21 @@ int main(int argc, char** argv)
     const QCommandLineOption phases(QStringLiteral("phases"),
         QStringLiteral("What --measure runs: scan, load, import, write."), QStringLiteral("list"),
         QStringLiteral("scan,load,import,write"));
-    parser.addOptions({sizes, formats, encodings, repetitions, pairs, files, examples, generateOnly,
-        measureFile, format, phases});
+    parser.addOptions({sizes, formats, encodings, repetitions, pairs, fresh, files, examples,
+        generateOnly, measureFile, format, phases});
     parser.process(application);
     const int rounds = qMax(1, parser.value(repetitions).toInt());
     const int pairCount = qMax(1, parser.value(pairs).toInt());
+    const int freshCount = qMax(1, parser.value(fresh).toInt());
 
     if (parser.isSet(measureFile)) {
         TenderFormat tenderFormat;
         if (!TenderGenerator::formatFromName(parser.value(format), &tenderFormat))
             fail(QStringLiteral("unknown format \"%1\"").arg(parser.value(format)));
         try {
-            return measure(
-                parser.value(measureFile), tenderFormat, rounds, listOption(parser, phases));
+            // 0 repetitions: the first import alone.
+            return measure(parser.value(measureFile), tenderFormat,
+                qMax(0, parser.value(repetitions).toInt()), listOption(parser, phases));
         } catch (const MRWException& e) {
             fail(e.message());
         }
@@ -579,7 +608,7 @@ int main(int argc, char** argv)
                     continue;
                 std::fprintf(stderr, "measuring %s\n", qPrintable(path));
                 figures.command = runCommandPairs(path, figures.format, pairCount, scratch.path());
-                measureInChild(path, figures.format, rounds, figures);
+                measureInChildren(path, figures.format, rounds, freshCount, figures);
                 if (figures.billItems != figures.shape.billItems())
                     fail(QStringLiteral("%1: %2 bill items imported, %3 in the file")
                              .arg(path)
