@@ -177,9 +177,15 @@ void TKVDataNodeBase::setNullParentKey(bool nullParentKey) { m_nullParentKey = n
 
 static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
 {
-    if (!parent || parent->record().isNull())
+    if (!parent)
         return false;
-    return parent->record().table().nameSpace().compare(nameSpace, Qt::CaseInsensitive) == 0;
+    const NUXRecord row = parent->record();
+    if (row.isNull())
+        return false;
+    // Asked several times for every bill item; the templates spell the namespaces as the
+    // vocabulary does.
+    const QString own = row.table().nameSpace();
+    return own == nameSpace || own.compare(nameSpace, Qt::CaseInsensitive) == 0;
 }
 
 bool TKVDataNodeBase::isUnderBillItems() const

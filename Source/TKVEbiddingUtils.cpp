@@ -80,6 +80,9 @@ NormTable normTableOf(const NUXRecord& item)
 
 bool hasBlankNormRow(const NUXRecord& item, const NormTable& norms)
 {
+    // Most items have no norm row at all; finding none needs no list.
+    if (norms.table.locate(norms.parentField, item.id()).isNull())
+        return false;
     const NUXRecordList rows = rowsWhere(norms.table, norms.parentField, item.id());
     for (int i = 0; i < rows.count(); ++i) {
         if (rows.at(i).isNull(Fields::Code))
@@ -153,14 +156,14 @@ const TKVBQIndexCache* regionBQIndex()
 
 QString TKVEbiddingUtils::newGuidText()
 {
-    // Built afresh rather than cut down, so that the many blank norm rows keep no slack.
-    const QString braced = createGuidString();
-    QString text(32, Qt::Uninitialized);
+    // Cut down in place: the data model keeps a GUID in a block of its own, without the slack.
+    QString text = createGuidString();
     QChar* out = text.data();
-    for (const QChar c : braced) {
+    for (const QChar c : qAsConst(text)) {
         if (c != QLatin1Char('{') && c != QLatin1Char('}') && c != QLatin1Char('-'))
             *out++ = c;
     }
+    text.truncate(int(out - text.constData()));
     return text;
 }
 

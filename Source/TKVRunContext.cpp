@@ -22,7 +22,11 @@ TKVRunContext& TKVRunContext::instance()
     return context;
 }
 
-void TKVRunContext::setRequest(const QJsonObject& request) { m_request = request; }
+void TKVRunContext::setRequest(const QJsonObject& request)
+{
+    m_request = request;
+    m_ebiddingType = integer(TKVRequestKeys::EBiddingType);
+}
 
 void TKVRunContext::setModel(const NUXModel& model) { m_model = model; }
 
@@ -58,7 +62,7 @@ QString TKVRunContext::regionPath() const { return text(TKVRequestKeys::RegionPa
 
 QString TKVRunContext::workPath() const { return text(TKVRequestKeys::WorkPath); }
 
-int TKVRunContext::ebiddingType() const { return integer(TKVRequestKeys::EBiddingType); }
+int TKVRunContext::ebiddingType() const { return m_ebiddingType; }
 
 int TKVRunContext::fileType() const { return integer(TKVRequestKeys::FileType); }
 

@@ -39,6 +39,7 @@ private:
     int integer(const QString& key) const;
 
     QJsonObject m_request;
+    int m_ebiddingType = 0; // read once: every data node asks for it
     NUXModel m_model;
     ITKVImportHost* m_callback = nullptr;
 };

@@ -419,12 +419,42 @@ QString formatFloat(const QString& format, double value)
     return prefix + QString::fromLatin1(text.data(), static_cast<int>(text.size())) + suffix;
 }
 
+namespace {
+
+// Rounding by scaling, where it gives what rounding the shortest decimal gives: the scaled value
+// is below 2^52 and further from a half than its error (the scaling's and the shortest decimal's,
+// together at most a unit and a half in its last place) could carry it. The whole number it
+// rounds to, divided by the exact power of ten, is then the double nearest to the rounded
+// decimal, as reading that decimal back gives. False where it cannot tell.
+bool roundByScaling(double magnitude, int digits, double* rounded)
+{
+    static constexpr double powers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits < 0 || digits >= int(sizeof powers / sizeof *powers))
+        return false;
+    const double scale = powers[digits];
+    const double scaled = magnitude * scale;
+    if (!(scaled < 4503599627370496.0)) // 2^52
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    const double margin = 4 * std::numeric_limits<double>::epsilon() * std::max(scaled, 1.0);
+    if (std::fabs(fraction - 0.5) <= margin)
+        return false;
+    *rounded = (fraction > 0.5 ? whole + 1 : whole) / scale;
+    return true;
+}
+
+} // namespace
+
 double fRound(double value, int digits, double epsilon)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
     const double magnitude = std::fabs(value) + std::fabs(epsilon);
-    const double rounded = decimalToDouble(roundDecimal(shortestDecimal(magnitude), digits));
+    double rounded = 0.0;
+    if (!roundByScaling(magnitude, digits, &rounded))
+        rounded = decimalToDouble(roundDecimal(shortestDecimal(magnitude), digits));
     return value < 0 && rounded != 0.0 ? -rounded : rounded;
 }
 

@@ -102,7 +102,7 @@ bool TKVFolderHandle::makeFolder(const QByteArray& name) const
     return isOpen() && ::mkdirat(m_fd, name.constData(), 0777) == 0;
 }
 
-bool TKVFolderHandle::writeNewFile(const QByteArray& name, const QByteArray& bytes) const
+bool TKVFolderHandle::writeNewFile(const QByteArray& name, const QByteArray& bytes, bool wait) const
 {
     const int file = ::openat(
         m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -122,13 +122,35 @@ bool TKVFolderHandle::writeNewFile(const QByteArray& name, const QByteArray& byt
         data += done;
         left -= done;
     }
-    written = written && ::fsync(file) == 0;
+    if (wait) {
+        written = written && ::fsync(file) == 0;
+    } else if (written) {
+#ifdef Q_OS_LINUX
+        // The disk takes the file while the next one is made; its sync then hardly waits.
+        ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    }
     const int error = errno;
     written = ::close(file) == 0 && written;
     if (!written)
         errno = error;
     return written;
 }
+
+bool TKVFolderHandle::syncFile(const QByteArray& name) const
+{
+    const int file = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = ::fdatasync(file) == 0;
+    const int error = errno;
+    ::close(file);
+    if (!synced)
+        errno = error;
+    return synced;
+}
+
+bool TKVFolderHandle::sync() const { return ::fsync(m_fd) == 0; }
 
 QByteArray TKVFolderHandle::readFile(const QByteArray& name, qint64 limit) const
 {

@@ -36,8 +36,14 @@ public:
     QList<QByteArray> entryNames() const;
     // Makes a new folder in this one (the permissions every folder of the user gets).
     bool makeFolder(const QByteArray& name) const;
-    // Writes a new file (never one that is there); false, with errno set, when it cannot.
-    bool writeNewFile(const QByteArray& name, const QByteArray& bytes) const;
+    // Writes a new file (never one that is there) and waits until it is on the disk; false, with
+    // errno set, when it cannot. Without `wait`, the system is only asked to start writing it
+    // out, and syncFile waits for it later.
+    bool writeNewFile(const QByteArray& name, const QByteArray& bytes, bool wait = true) const;
+    // Waits until the file's content is on the disk.
+    bool syncFile(const QByteArray& name) const;
+    // Waits until this folder's entries are on the disk.
+    bool sync() const;
     // The content of a plain file, at most `limit` bytes; empty when it cannot be read.
     QByteArray readFile(const QByteArray& name, qint64 limit) const;
     bool removeFile(const QByteArray& name) const;

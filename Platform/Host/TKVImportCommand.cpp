@@ -80,6 +80,8 @@ TKVImportCommand::TKVImportCommand(
     , m_settings(settings)
 { }
 
+TKVImportCommand::~TKVImportCommand() = default;
+
 void TKVImportCommand::run(TKVImportReport& report)
 {
     report.tender = m_settings.tender;
@@ -101,8 +103,8 @@ void TKVImportCommand::run(TKVImportReport& report)
     checkRegionData(report);
 
     NUXModel project;
-    QList<NUXModel> unitModels;
-    const bool imported = importAll(report, unitModels, project);
+    std::unique_ptr<TKVOutputFolder> output; // removed unless it is put in place
+    const bool imported = importAll(report, project, output);
     try {
         log.read(report.warnings, report.errors);
     } catch (const MRWException& e) {
@@ -125,7 +127,7 @@ void TKVImportCommand::run(TKVImportReport& report)
                 .arg(m_settings.region.name));
         return;
     }
-    writeOutput(report, project, unitModels);
+    writeOutput(report, project, *output);
 }
 
 void TKVImportCommand::checkRegionData(TKVImportReport& report) const
@@ -150,7 +152,7 @@ QString TKVImportCommand::failureOfTender(const QString& cause) const
 }
 
 bool TKVImportCommand::importAll(
-    TKVImportReport& report, QList<NUXModel>& unitModels, NUXModel& project)
+    TKVImportReport& report, NUXModel& project, std::unique_ptr<TKVOutputFolder>& output)
 {
     const QString failurePrefix
         = QStringLiteral("cannot import %1: ").arg(quotedPath(m_settings.tender));
@@ -246,6 +248,12 @@ bool TKVImportCommand::importAll(
         facade->importProjectInfo(project);
 
         const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+        try {
+            output = std::make_unique<TKVOutputFolder>(m_settings.output);
+        } catch (const MRWException& e) {
+            failOutput(report, e);
+            return false;
+        }
         for (int i = 0; i < rows.size(); ++i) {
             const NUXRecord& row = rows.at(i);
             TKVUnitReport unit;
@@ -264,10 +272,11 @@ bool TKVImportCommand::importAll(
             const NUXModel job = jobTemplate.createModel();
             addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
-            unitModels.append(job);
             report.units.last().tables = countRows(job);
+            report.failedUnit = -1;
+            if (!writeModel(report, *output, job, TKVOutputFolder::unitFileName(unit.bidNodeId)))
+                return false;
         }
-        report.failedUnit = -1;
     } catch (const MRWException& e) {
         report.fail(
             stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
@@ -290,37 +299,46 @@ bool TKVImportCommand::importAll(
     return true;
 }
 
-bool TKVImportCommand::writeOutput(
-    TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels)
+void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e) const
 {
-    reportProgress(QStringLiteral("writing %1 model files into %2")
-                       .arg(unitModels.size() + 1)
-                       .arg(QDir::toNativeSeparators(m_settings.output)));
+    report.fail(QStringLiteral("output"),
+        QStringLiteral("cannot write the output folder %1: %2")
+            .arg(quotedPath(m_settings.output), e.message()),
+        e.message());
+}
+
+bool TKVImportCommand::writeModel(
+    TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
+{
     try {
-        TKVOutputFolder output(m_settings.output);
-        const auto save = [&output](const NUXModel& model, const QString& file) {
-            // A signal waits for the file: the staging folder it removes then holds no half.
-            const TKVInterruption::Step step;
-            output.writeFile(file, NUXModelPersistent(model).saveToBytes());
-        };
-        save(project, TKVOutputFolder::projectFileName());
-        QStringList unitFiles;
-        for (int i = 0; i < unitModels.size(); ++i) {
-            const QString file = TKVOutputFolder::unitFileName(report.units.at(i).bidNodeId);
-            save(unitModels.at(i), file);
-            unitFiles.append(file);
-        }
-        output.commit();
-        report.output = output.path();
-        report.projectFile = TKVOutputFolder::projectFileName();
-        for (int i = 0; i < unitFiles.size(); ++i)
-            report.units[i].file = unitFiles.at(i);
+        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
+        // A signal waits for the file: the staging folder it removes then holds no half.
+        const TKVInterruption::Step step;
+        output.writeFile(file, bytes);
         return true;
     } catch (const MRWException& e) {
-        report.fail(QStringLiteral("output"),
-            QStringLiteral("cannot write the output folder %1: %2")
-                .arg(quotedPath(m_settings.output), e.message()),
-            e.message());
+        failOutput(report, e);
         return false;
     }
+}
+
+bool TKVImportCommand::writeOutput(
+    TKVImportReport& report, const NUXModel& project, TKVOutputFolder& output)
+{
+    reportProgress(QStringLiteral("writing %1 model files into %2")
+                       .arg(report.units.size() + 1)
+                       .arg(QDir::toNativeSeparators(m_settings.output)));
+    if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
+        return false;
+    try {
+        output.commit();
+    } catch (const MRWException& e) {
+        failOutput(report, e);
+        return false;
+    }
+    report.output = output.path();
+    report.projectFile = TKVOutputFolder::projectFileName();
+    for (TKVUnitReport& unit : report.units)
+        unit.file = TKVOutputFolder::unitFileName(unit.bidNodeId);
+    return true;
 }

@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
+class TKVOutputFolder;
+
 // What `tender-intake import` was asked to do, checked and resolved.
 struct TKVImportSettings
 {
@@ -23,20 +27,30 @@ struct TKVImportSettings
 // Drives the plug-in through one import in the host's order and writes the models into the
 // output folder, all of them or none. An import that found no unit project writes nothing: its
 // models would replace an earlier output with empty ones.
+//
+// Each unit's file goes into the output's staging folder as soon as the unit is imported, and its
+// model is let go: the import holds one unit's model at a time beside the project's. The project's
+// file comes last, and the staging folder takes the output's place only then.
 class TKVImportCommand
 {
 public:
     TKVImportCommand(const TKVHostTemplates& templates, const TKVImportSettings& settings);
+    ~TKVImportCommand();
 
     // Fills the report; its outcome says how the import ended.
     void run(TKVImportReport& report);
 
 private:
     void checkRegionData(TKVImportReport& report) const;
-    bool importAll(TKVImportReport& report, QList<NUXModel>& unitModels, NUXModel& project);
-    bool writeOutput(
-        TKVImportReport& report, const NUXModel& project, const QList<NUXModel>& unitModels);
+    // Imports everything, writing each unit's file into `output`, which it makes.
+    bool importAll(
+        TKVImportReport& report, NUXModel& project, std::unique_ptr<TKVOutputFolder>& output);
+    bool writeModel(TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model,
+        const QString& file);
+    // The project's file, then the folder in place.
+    bool writeOutput(TKVImportReport& report, const NUXModel& project, TKVOutputFolder& output);
     QString failureOfTender(const QString& cause) const;
+    void failOutput(TKVImportReport& report, const MRWException& e) const;
 
     const TKVHostTemplates& m_templates;
     TKVImportSettings m_settings;

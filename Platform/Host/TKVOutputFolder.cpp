@@ -241,11 +241,13 @@ TKVOutputFolder::~TKVOutputFolder()
 
 QString TKVOutputFolder::path() const { return m_path; }
 
-void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes) const
+void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 {
-    if (!m_staging.writeNewFile(QFile::encodeName(name), bytes))
+    const QByteArray entry = QFile::encodeName(name);
+    if (!m_staging.writeNewFile(entry, bytes, false))
         throw MRWException(QStringLiteral("cannot write the model file %1: %2")
                                .arg(native(m_path + QLatin1Char('/') + name), systemReason()));
+    m_files.append(entry);
 }
 
 // An import killed while it wrote leaves its staging folder beside the output, and one killed
@@ -289,6 +291,18 @@ void TKVOutputFolder::commit()
 {
     const TKVInterruption::Step step;
     const QString shown = native(m_path);
+    // Every file and the staging folder's entries on the disk before the folder takes its place,
+    // so that a crash after the rename finds them whole. The files were all written before the
+    // first of them is waited for: the system commits them together.
+    for (const QByteArray& file : qAsConst(m_files)) {
+        if (!m_staging.syncFile(file))
+            throw MRWException(QStringLiteral("cannot put the model file %1 on the disk: %2")
+                                   .arg(native(m_path + QLatin1Char('/') + QFile::decodeName(file)),
+                                       systemReason()));
+    }
+    if (!m_staging.sync())
+        throw MRWException(
+            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
     // Looked at again, not following a link: the folder may have changed during the import.
     QByteArray earlier;
     TKVFolderHandle moved;
@@ -339,6 +353,10 @@ void TKVOutputFolder::commit()
     m_committed = true;
     if (moved.isOpen())
         removeOwnFolder(m_parent, earlier, moved);
+    // The rename on the disk: the output survives a crash once the import says it is done.
+    if (!m_parent.sync())
+        throw MRWException(
+            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
 }
 
 void TKVOutputFolder::removeStaging()

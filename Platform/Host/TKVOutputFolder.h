@@ -3,7 +3,9 @@
 #include "TKVFolderHandle.h"
 #include "TKVInterruption.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -44,10 +46,13 @@ public:
 
     QString path() const;
     // Writes a file of the output into the staging folder; throws `MRWException` when it cannot.
-    void writeFile(const QString& name, const QByteArray& bytes) const;
-    // Puts the staged files in place of the folder; throws `MRWException` when it cannot, and
-    // leaves an earlier output as it was. What stands at the output path then must be the earlier
-    // output: a link, or a folder that now holds anything but model files, is refused.
+    // The system starts to put it on the disk at once, and the commit waits for it.
+    void writeFile(const QString& name, const QByteArray& bytes);
+    // Puts the staged files in place of the folder, once they and the staging folder's entries
+    // are on the disk, and waits for the folder's new place to be on the disk too; throws
+    // `MRWException` when it cannot, and leaves an earlier output as it was. What stands at the
+    // output path then must be the earlier output: a link, or a folder that now holds anything
+    // but model files, is refused.
     void commit();
 
 private:
@@ -60,6 +65,7 @@ private:
     QByteArray m_name; // of the output folder in its parent
     QByteArray m_stagingName;
     TKVFolderHandle m_staging;
+    QList<QByteArray> m_files; // written into the staging folder
     bool m_committed = false;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };

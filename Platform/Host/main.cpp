@@ -5,6 +5,10 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The plug-in and the libraries write debug notes (settings and log paths); a command-line user
@@ -20,6 +24,14 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // An import makes and frees blocks of a unit's size for every unit (its model file, a copy of
+    // it): kept in the heap, and the heap kept from shrinking in between, their pages are not
+    // handed back to the system and faulted in again for every file, a third of the run's page
+    // faults each.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     QCoreApplication application(argc, argv);
     qInstallMessageHandler(messageHandler);
     // A closed pipe is a write error with its reason, not a silent end.

@@ -327,7 +327,9 @@ public:
         case HNode::Field: {
             if (!m_row)
                 throw Failure();
-            const int field = m_row->schema->findField(node.name);
+            // The program's names keep their text, so the table's name cache finds them.
+            const int field = m_row->anchor ? m_row->anchor->findField(node.name)
+                                            : m_row->schema->findField(node.name);
             if (field < 0)
                 throw Failure();
             return fieldValue(*m_row, field, m_depth);
@@ -381,7 +383,7 @@ private:
         if (!table || table->rows.empty())
             throw Failure();
         const RowData& row = *table->rows.front();
-        const int field = row.schema->findField(node.member);
+        const int field = table->anchor->findField(node.member);
         if (field < 0)
             throw Failure();
         return fieldValue(row, field, m_depth);

@@ -201,12 +201,12 @@ void TableSchemaData::layOut()
 
 int TableAnchor::findField(const QString& name) const
 {
-    if (!StaticNames<int>::isStatic(name))
+    if (!NameCache<int>::isCacheable(name))
         return schema->findField(name);
-    if (const int* known = staticNames.find(name))
+    if (const int* known = knownNames.find(name))
         return *known;
     const int field = schema->findField(name);
-    staticNames.insert(name, field);
+    knownNames.insert(name, field);
     return field;
 }
 
@@ -259,6 +259,15 @@ QString RowData::text(int field) const
         return QString::fromLatin1(block + sizeof size, size);
     }
     return *cell<QString>(field);
+}
+
+const char* RowData::latin1Text(int field, int* size) const
+{
+    if (!(typeByte(field) & latin1Bit))
+        return nullptr;
+    const char* block = *cell<char*>(field);
+    std::memcpy(size, block, sizeof *size);
+    return block + sizeof *size;
 }
 
 qint64 RowData::integer(int field) const
@@ -680,9 +689,9 @@ TableData* DatabaseData::findByFullName(const QString& name) const
 
 TableData* DatabaseData::findTable(const QString& name) const
 {
-    const bool isStatic = StaticNames<TableData*>::isStatic(name);
-    if (isStatic) {
-        if (TableData* const* known = staticNames.find(name))
+    const bool cacheable = NameCache<TableData*>::isCacheable(name);
+    if (cacheable) {
+        if (TableData* const* known = knownNames.find(name))
             return *known;
     }
     TableData* found = findByFullName(name);
@@ -702,8 +711,8 @@ TableData* DatabaseData::findTable(const QString& name) const
         if (matches != 1)
             found = nullptr;
     }
-    if (isStatic)
-        staticNames.insert(name, found);
+    if (cacheable)
+        knownNames.insert(name, found);
     return found;
 }
 

@@ -820,8 +820,12 @@ QString NUXTable::fullName() const { return need(d, "NUXTable::fullName").schema
 bool NUXTable::isSelfName(const QString& name) const
 {
     const TableSchemaData& schema = *need(d, "NUXTable::isSelfName").schema;
-    return name.compare(schema.name, Qt::CaseInsensitive) == 0
-        || name.compare(schema.fullName, Qt::CaseInsensitive) == 0;
+    // Names compared without case have the same length: the hosts' hooks ask this of every row
+    // appended, mostly of other tables.
+    return (name.size() == schema.name.size()
+               && name.compare(schema.name, Qt::CaseInsensitive) == 0)
+        || (name.size() == schema.fullName.size()
+            && name.compare(schema.fullName, Qt::CaseInsensitive) == 0);
 }
 
 NUXModel NUXTable::model() const

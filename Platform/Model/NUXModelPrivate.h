@@ -138,24 +138,31 @@ struct TableSchemaData
 };
 
 QString folded(const QString& name);
+// folded(a) == folded(b), without the copies for ASCII names.
+bool sameFolded(const QString& a, const QString& b);
 QString makeFullName(const QString& nameSpace, const QString& name);
 
 // The hash of a name as compared without case: each code point simply case-folded, as
 // QString::compare(..., Qt::CaseInsensitive) compares them.
 uint foldedHash(const QString& name);
 
-// What names were found to be, for names that are static texts. Callers pass the vocabulary's
-// constants again and again; their data never moves nor changes, so its address stands for the
-// name. Kept as they come, a name that finds nothing too. Belongs to one model, as its caches.
+// What names were found to be, by the address of their text. Callers pass the vocabulary's
+// constants again and again. A static text's data never moves nor changes, so its address stands
+// for the name; any other text is kept, so that its data lives, and changes nowhere (a write to a
+// shared text copies it), as long as the cache does. Kept as they come, a name that finds nothing
+// too. Belongs to one model, as its caches.
 template<class T>
-class StaticNames
+class NameCache
 {
 public:
-    static bool isStatic(const QString& name)
+    // Whether the name's address can stand for it: not a text over data of someone else's
+    // (QString::fromRawData), nor one that cannot be shared.
+    static bool isCacheable(const QString& name)
     {
-        return const_cast<QString&>(name).data_ptr()->ref.isStatic();
+        const QStringData* data = const_cast<QString&>(name).data_ptr();
+        return data->ref.isStatic() || (data->ref.isSharable() && data->alloc != 0);
     }
-    // Null for a name not seen yet; the name must be static.
+    // Null for a name not seen yet; the name must be cacheable.
     const T* find(const QString& name) const
     {
         if (m_slots.empty())
@@ -171,17 +178,17 @@ public:
     }
     void insert(const QString& name, T value) const
     {
-        if (m_count >= maxCount) // static texts are finite; this only bounds a misuse
+        if (m_count >= maxCount) // names are few; this only bounds texts made afresh each time
             return;
         if (size_t(m_count + 1) * 2 > m_slots.size()) {
             std::vector<Slot> grown(std::max<size_t>(16, m_slots.size() * 2));
-            for (const Slot& slot : m_slots) {
+            for (Slot& slot : m_slots) {
                 if (!slot.key)
                     continue;
                 size_t i = slotOf(slot.key, grown.size() - 1);
                 while (grown[i].key)
                     i = (i + 1) & (grown.size() - 1);
-                grown[i] = slot;
+                grown[i] = std::move(slot);
             }
             m_slots.swap(grown);
         }
@@ -189,7 +196,7 @@ public:
         size_t i = slotOf(key, m_slots.size() - 1);
         while (m_slots[i].key)
             i = (i + 1) & (m_slots.size() - 1);
-        m_slots[i] = Slot {key, value};
+        m_slots[i] = Slot {key, value, name};
         ++m_count;
     }
 
@@ -198,6 +205,7 @@ private:
     {
         const void* key = nullptr;
         T value {};
+        QString name; // holds the text whose address is the key
     };
     static constexpr int maxCount = 512;
     static size_t slotOf(const void* key, size_t mask) { return (quintptr(key) >> 4) & mask; }
@@ -211,7 +219,7 @@ struct TableAnchor
 {
     TableData* table = nullptr;
     std::shared_ptr<const TableSchemaData> schema;
-    StaticNames<int> staticNames;
+    NameCache<int> knownNames;
 
     // The field of a name, as TableSchemaData::findField finds it.
     int findField(const QString& name) const;
@@ -248,6 +256,11 @@ struct RowData : std::enable_shared_from_this<RowData>
     bool boolean(int field) const { return *cell<bool>(field); }
     void set(int field, FieldValue value);
     ModelData* model() const;
+    // Where a text field keeps its text, for reading it without a copy: the characters of a text
+    // kept as Latin-1, one byte each (with their number), or null and the QString.
+    const char* latin1Text(int field, int* size) const;
+    const QString& textCell(int field) const { return *cell<QString>(field); }
+    const QByteArray& bytesCell(int field) const { return *cell<QByteArray>(field); }
 
     // The empty block of a schema's layout (every field NULL).
     void allocate(const TableSchemaData& layout);
@@ -408,7 +421,7 @@ struct DatabaseData : std::enable_shared_from_this<DatabaseData>
     };
     std::vector<NameSlot> fullNames;
     std::vector<NameSlot> plainNames;
-    StaticNames<TableData*> staticNames;
+    NameCache<TableData*> knownNames;
 
     ~DatabaseData();
     TableData* findTable(const QString& name) const;

@@ -1,5 +1,7 @@
 #include "GIStream.h"
 #include "GKeyedHash.h"
+#include "NUXFileFormat.h"
+#include "NUXFileWriter.h"
 #include "NUXModelPrivate.h"
 
 #include <QFile>
@@ -12,24 +14,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// The ".NUX" file: a SQLite 3 database with one SQL table per host table, named by its full name,
-// and the schema in the tables "__nux_meta", "__nux_databases", "__nux_tables" and
-// "__nux_fields". Each host table's SQL table has the columns "__seq" (row order) and
-// "__datanull" (positions of the fields whose data-null state is set), then one per field.
+// The reading of ".NUX" files (NUXFileFormat.h describes them; NUXFileWriter.cpp writes them).
 
 using namespace NUXPrivate;
 
 namespace {
-
-const char* const formatName = "TenderIntake NUX";
-const char* const formatVersion = "1";
-
-QString quoted(const QString& identifier)
-{
-    QString text = identifier;
-    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QString localPath(const QString& path)
 {
@@ -101,17 +90,6 @@ public:
             fail(QStringLiteral("not a SQLite 3 database"));
     }
 
-    QByteArray serialize() const
-    {
-        sqlite3_int64 size = 0;
-        unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
-        if (!data)
-            fail(QStringLiteral("cannot serialize the database"));
-        QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-        sqlite3_free(data);
-        return bytes;
-    }
-
     const QString& source() const { return m_source; }
 
 private:
@@ -134,40 +112,6 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int index, const QVariant& value)
-    {
-        int rc = SQLITE_OK;
-        switch (value.userType()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_stmt, index);
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(
-                m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            m_db.fail(QStringLiteral("cannot bind a value"));
-    }
-
     // True while there is a row.
     bool step()
     {
@@ -179,13 +123,6 @@ public:
         if (rc == SQLITE_DONE)
             return false;
         m_db.fail(QStringLiteral("cannot read or write a row"));
-    }
-
-    void run()
-    {
-        step();
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
     }
 
     QVariant column(int index) const
@@ -216,139 +153,12 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-QString sqlTableName(size_t database, const DatabaseData& data, const TableSchemaData& schema)
-{
-    return database == 0 ? schema.fullName : data.name + QLatin1Char('/') + schema.fullName;
-}
-
-QString columnType(const FieldSchemaData& field)
-{
-    if (field.kind == nfkExpression)
-        return QStringLiteral("TEXT");
-    switch (field.type) {
-    case nbtInteger:
-    case nbtBoolean:
-        return QStringLiteral("INTEGER");
-    case nbtFloat:
-    case nbtCurrency:
-        return QStringLiteral("REAL");
-    case nbtText:
-        return QStringLiteral("TEXT");
-    case nbtVariant:
-        break;
-    }
-    return QString();
-}
-
-QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
-QByteArray serializeModel(const ModelData& model)
-{
-    Database db(QStringLiteral("(memory)"));
-    db.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
-    db.exec(QStringLiteral("BEGIN"));
-    db.exec(QStringLiteral("CREATE TABLE __nux_meta(key TEXT PRIMARY KEY, value TEXT)"));
-    db.exec(QStringLiteral("CREATE TABLE __nux_databases(db INTEGER PRIMARY KEY, name TEXT NOT "
-                           "NULL)"));
-    db.exec(QStringLiteral("CREATE TABLE __nux_tables(tbl INTEGER PRIMARY KEY, db INTEGER NOT "
-                           "NULL, name TEXT NOT NULL, namespace TEXT NOT NULL, sql_table TEXT NOT "
-                           "NULL, primary_key TEXT NOT NULL, table_kind INTEGER NOT NULL, mode "
-                           "INTEGER NOT NULL, alone INTEGER NOT NULL, next_id INTEGER NOT NULL)"));
-    db.exec(QStringLiteral("CREATE TABLE __nux_fields(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, "
-                           "name TEXT NOT NULL, kind INTEGER NOT NULL, base_type INTEGER NOT NULL, "
-                           "unicode INTEGER NOT NULL, nullable INTEGER NOT NULL, default_value, "
-                           "indexed INTEGER NOT NULL, master_table TEXT, cascade INTEGER NOT NULL, "
-                           "derived_rule TEXT, derived_expression TEXT, derived_unit TEXT, "
-                           "derived_precision TEXT, PRIMARY KEY(tbl, pos))"));
-    {
-        Statement meta(db, QStringLiteral("INSERT INTO __nux_meta VALUES(?, ?)"));
-        meta.bind(1, QStringLiteral("format"));
-        meta.bind(2, QLatin1String(formatName));
-        meta.run();
-        meta.bind(1, QStringLiteral("version"));
-        meta.bind(2, QLatin1String(formatVersion));
-        meta.run();
-    }
-    Statement databases(db, QStringLiteral("INSERT INTO __nux_databases VALUES(?, ?)"));
-    Statement tables(
-        db, QStringLiteral("INSERT INTO __nux_tables VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Statement fields(db,
-        QStringLiteral(
-            "INSERT INTO __nux_fields VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    int tableNumber = 0;
-    for (size_t d = 0; d < model.databases.size(); ++d) {
-        const DatabaseData& database = *model.databases[d];
-        databases.bind(1, qlonglong(d));
-        databases.bind(2, database.name);
-        databases.run();
-        for (const auto& table : database.tables) {
-            const TableSchemaData& schema = *table->schema;
-            const QString sqlName = sqlTableName(d, database, schema);
-            tables.bind(1, qlonglong(tableNumber));
-            tables.bind(2, qlonglong(d));
-            tables.bind(3, schema.name);
-            tables.bind(4, schema.nameSpace);
-            tables.bind(5, sqlName);
-            tables.bind(6, schema.primaryKey);
-            tables.bind(7, qlonglong(schema.tableKind));
-            tables.bind(8, qlonglong(schema.mode));
-            tables.bind(9, schema.alone);
-            tables.bind(10, qlonglong(table->nextId));
-            tables.run();
-            QStringList columns {QStringLiteral("\"__seq\" INTEGER NOT NULL"),
-                QStringLiteral("\"__datanull\" TEXT")};
-            for (size_t f = 0; f < schema.fields.size(); ++f) {
-                const FieldSchemaData& field = schema.fields[f];
-                fields.bind(1, qlonglong(tableNumber));
-                fields.bind(2, qlonglong(f));
-                fields.bind(3, field.name);
-                fields.bind(4, qlonglong(field.kind));
-                fields.bind(5, qlonglong(field.type));
-                fields.bind(6, field.unicode);
-                fields.bind(7, field.nullable);
-                fields.bind(8, field.defaultValue);
-                fields.bind(9, field.indexed);
-                fields.bind(10, textOrNull(field.masterTable));
-                fields.bind(11, field.cascade);
-                fields.bind(12, textOrNull(field.derived.rule));
-                fields.bind(13, textOrNull(field.derived.expression));
-                fields.bind(14, textOrNull(field.derived.unit));
-                fields.bind(15, textOrNull(field.derived.precision));
-                fields.run();
-                columns << (quoted(field.name) + QLatin1Char(' ') + columnType(field)).trimmed();
-            }
-            db.exec(QStringLiteral("CREATE TABLE %1(%2)")
-                        .arg(quoted(sqlName), columns.join(QStringLiteral(", "))));
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            Statement insert(db,
-                QStringLiteral("INSERT INTO %1 VALUES(%2)")
-                    .arg(quoted(sqlName), marks.join(QLatin1Char(','))));
-            for (const RowPtr& row : table->rows) {
-                insert.bind(1, qlonglong(row->seq));
-                QStringList dataNull;
-                for (int f = 0; f < row->fieldCount(); ++f) {
-                    if (row->dataNull(f))
-                        dataNull << QString::number(f);
-                    insert.bind(f + 3, row->value(f));
-                }
-                insert.bind(2, textOrNull(dataNull.join(QLatin1Char(','))));
-                insert.run();
-            }
-            ++tableNumber;
-        }
-    }
-    db.exec(QStringLiteral("COMMIT"));
-    return db.serialize();
-}
-
 [[noreturn]] void badFile(const QString& source, const QString& what)
 {
     throw MRWException(QStringLiteral("NUX file [%1]: %2").arg(source, what));
 }
 
-// The columns of the metadata tables, as serializeModel makes them.
+// The columns of the metadata tables, as the writer makes them.
 const QStringList metaColumns = {QStringLiteral("key"), QStringLiteral("value")};
 const QStringList databasesColumns = {QStringLiteral("db"), QStringLiteral("name")};
 const QStringList tablesColumns = {QStringLiteral("tbl"), QStringLiteral("db"),
@@ -721,16 +531,20 @@ void NUXModelPersistent::loadFromBytes(const QByteArray& bytes, const QString& s
 
 void NUXModelPersistent::saveToFile(const QString& path) const
 {
-    const QByteArray bytes = saveToBytes();
+    const SerializedModel bytes
+        = serializeModel(modelOf(m_model, "NUXModelPersistent::saveToFile"));
     QSaveFile file(localPath(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
+        || !file.commit())
         throw MRWException(
             QStringLiteral("Cannot write the NUX file [%1]: %2").arg(path, file.errorString()));
 }
 
 QByteArray NUXModelPersistent::saveToBytes() const
 {
-    return serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
+    const SerializedModel bytes
+        = serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
+    return QByteArray(bytes.data(), int(bytes.size()));
 }
 
 NUXFileKind nuxFileKind(const QString& path, QString* reason)

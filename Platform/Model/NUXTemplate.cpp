@@ -279,7 +279,7 @@ private:
                 "comment", "title"});
         TemplateTable* table = nullptr;
         for (TemplateTable& t : m_data.tables)
-            if (folded(t.fullName) == folded(fullName))
+            if (sameFolded(t.fullName, fullName))
                 table = &t;
         if (!table) {
             m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}});
@@ -322,7 +322,7 @@ private:
     static void addField(const QString& file, TemplateTable& table, const FieldSchemaData& field)
     {
         for (const TemplateField& existing : table.fields) {
-            if (folded(existing.field.name) != folded(field.name))
+            if (!sameFolded(existing.field.name, field.name))
                 continue;
             if (!(existing.field == field))
                 fail(file,
@@ -369,7 +369,7 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
     bool hasKey = false;
     for (const TemplateField& f : table.fields) {
         schema->fields.push_back(f.field);
-        hasKey = hasKey || folded(f.field.name) == folded(schema->primaryKey);
+        hasKey = hasKey || sameFolded(f.field.name, schema->primaryKey);
     }
     if (!hasKey) {
         FieldSchemaData key;

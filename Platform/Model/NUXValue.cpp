@@ -7,7 +7,48 @@
 
 namespace NUXPrivate {
 
-QString folded(const QString& name) { return name.toCaseFolded(); }
+namespace {
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiFolded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+} // namespace
+
+// Names are ASCII nearly always, and ASCII folds to lower case: no table lookups, and no copy
+// for a name without capitals.
+QString folded(const QString& name)
+{
+    if (!isAscii(name))
+        return name.toCaseFolded();
+    QString result = name;
+    for (int i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (asciiFolded(c) != c)
+            result[i] = QChar(asciiFolded(c));
+    }
+    return result;
+}
+
+bool sameFolded(const QString& a, const QString& b)
+{
+    if (!isAscii(a) || !isAscii(b))
+        return folded(a) == folded(b);
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (asciiFolded(a.at(i).unicode()) != asciiFolded(b.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
 
 QString makeFullName(const QString& nameSpace, const QString& name)
 {
@@ -435,14 +476,14 @@ size_t IndexKeyHash::operator()(const IndexKey& key) const
 
 bool FieldSchemaData::operator==(const FieldSchemaData& other) const
 {
-    return folded(name) == folded(other.name) && kind == other.kind && type == other.type
+    return sameFolded(name, other.name) && kind == other.kind && type == other.type
         && unicode == other.unicode && nullable == other.nullable
         && defaultValue == other.defaultValue && indexed == other.indexed
-        && folded(masterTable) == folded(other.masterTable) && cascade == other.cascade
+        && sameFolded(masterTable, other.masterTable) && cascade == other.cascade
         && derived.rule == other.derived.rule
-        && folded(derived.expression) == folded(other.derived.expression)
-        && folded(derived.unit) == folded(other.derived.unit)
-        && folded(derived.precision) == folded(other.derived.precision);
+        && sameFolded(derived.expression, other.derived.expression)
+        && sameFolded(derived.unit, other.derived.unit)
+        && sameFolded(derived.precision, other.derived.precision);
 }
 
 } // namespace NUXPrivate

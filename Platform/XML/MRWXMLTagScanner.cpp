@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,20 @@ const char16_t* findUnit(const char16_t* from, const char16_t* end, char16_t uni
 {
     const char16_t* found = std::char_traits<char16_t>::find(from, std::size_t(end - from), unit);
     return found ? found : end;
+}
+
+// The characters that count in a start tag: '=', the quotes and '>'. Looked up rather than
+// compared four times, for the names and spaces between attributes.
+constexpr std::array<bool, 128> tagStops = [] {
+    std::array<bool, 128> stops {};
+    stops['='] = stops['"'] = stops['\''] = stops['>'] = true;
+    return stops;
+}();
+
+template<typename Unit>
+bool isTagStop(Unit unit)
+{
+    return unit < 128 && tagStops[unit];
 }
 
 } // namespace
@@ -94,7 +109,7 @@ qint64 TagScanner::scanUnits(const Unit* data, qint64 size)
             continue;
         }
         if (m_state == StartTag) {
-            while (p < end && *p != u'=' && *p != u'"' && *p != u'\'' && *p != u'>')
+            while (p < end && !isTagStop(*p))
                 ++p;
             if (p == end)
                 return -1;

@@ -58,6 +58,23 @@ quint32 NameTable::lookup(const Name& name, uint hash) const
 
 quint32 NameTable::intern(const QStringRef& name)
 {
+    const int size = name.size();
+    const QChar* chars = name.unicode();
+    const std::size_t recentSlot = size == 0
+        ? 0
+        : (std::size_t(size) * 31 + chars[0].unicode() * 7u + chars[size - 1].unicode())
+            % m_recent.size();
+    const quint32 recent = m_recent[recentSlot];
+    if (recent != noIndex && m_names[recent].size() == size
+        && std::memcmp(m_names[recent].constData(), chars, std::size_t(size) * sizeof(QChar)) == 0)
+        return recent;
+    const quint32 id = internNew(name);
+    m_recent[recentSlot] = id;
+    return id;
+}
+
+quint32 NameTable::internNew(const QStringRef& name)
+{
     const uint hash = GKeyedHash::of(name.unicode(), name.size());
     const quint32 found = lookup(name, hash);
     if (found != noIndex)
@@ -77,9 +94,36 @@ quint32 NameTable::intern(const QStringRef& name)
     return id;
 }
 
+namespace {
+
+// A slot of NameTable::m_known: the address shifted by three (user-space addresses take 47 bits
+// and static texts are aligned to 8), then the number plus one (0: an empty slot; all ones: no
+// element or attribute has the name).
+constexpr int numberBits = 20;
+constexpr quint64 numberMask = (quint64(1) << numberBits) - 1;
+constexpr quint64 absentNumber = numberMask;
+
+} // namespace
+
 quint32 NameTable::find(const QString& name) const
 {
-    return lookup(name, GKeyedHash::of(name.unicode(), name.size()));
+    const QStringData* data = const_cast<QString&>(name).data_ptr();
+    if (!data->ref.isStatic())
+        return lookup(name, GKeyedHash::of(name));
+    const quint64 address = quint64(quintptr(data)) >> 3;
+    if (address >> (64 - numberBits))
+        return lookup(name, GKeyedHash::of(name));
+    std::atomic<quint64>& slot = m_known[(address * Q_UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+    const quint64 entry = slot.load(std::memory_order_relaxed);
+    if (entry && (entry >> numberBits) == address) {
+        const quint64 number = entry & numberMask;
+        return number == absentNumber ? noIndex : quint32(number - 1);
+    }
+    const quint32 id = lookup(name, GKeyedHash::of(name));
+    if (id == noIndex || id + 1 < absentNumber)
+        slot.store((address << numberBits) | (id == noIndex ? absentNumber : id + 1),
+            std::memory_order_relaxed);
+    return id;
 }
 
 void NameTable::grow()

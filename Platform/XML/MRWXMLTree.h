@@ -12,6 +12,8 @@
 
 class QIODevice;
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -89,11 +91,26 @@ public:
 private:
     template<typename Name>
     quint32 lookup(const Name& name, uint hash) const;
+    quint32 internNew(const QStringRef& name);
     void grow();
 
     std::vector<QString> m_names;
     std::vector<uint> m_hashes;
     std::vector<quint32> m_slots; // open addressing, a power of two in size; noIndex is free
+    // The name last interned in each slot, picked by the length and two characters: sibling
+    // elements bring the same names again, and comparing one costs less than hashing it.
+    std::array<quint32, 128> m_recent = filledWithNoIndex();
+    static std::array<quint32, 128> filledWithNoIndex()
+    {
+        std::array<quint32, 128> slots;
+        slots.fill(noIndex);
+        return slots;
+    }
+    // Names passed as static texts, by the address of their data, which never moves nor changes:
+    // the readers ask for the same few attribute names again and again. Each slot packs the
+    // address and the number into one word, so that readers on several threads see a whole entry
+    // or none.
+    mutable std::array<std::atomic<quint64>, 256> m_known {};
 };
 
 struct Element

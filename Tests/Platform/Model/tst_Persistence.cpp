@@ -124,6 +124,86 @@ TEST(Persistence, FileRoundTripKeepsSchemaAndRows)
         << difference.toStdString();
 }
 
+// The models of one template are written one after the other into the same empty file: each
+// file must hold its own rows and next ids, none of the file before.
+TEST(Persistence, ModelsOfOneTemplateEachWriteTheirOwnFile)
+{
+    const auto withItems = [](int count, int spent) {
+        const NUXModel model = sampleModel();
+        const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+        for (int i = 0; i < count; ++i) {
+            const NUXRecord row = items.newRecord();
+            row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 1 + i % 2);
+            row.setAsString(QStringLiteral("Code"), QStringLiteral("清单项目 %1").arg(i));
+            row.setExpression(QStringLiteral("QuantityExpr"), QString::number(i));
+            items.append(row);
+        }
+        for (int i = 0; i < spent; ++i) {
+            const NUXRecord row = items.newRecord();
+            items.append(row);
+            row.Delete();
+        }
+        return model;
+    };
+    // Larger files before smaller ones, and a model that has only its template rows.
+    const QList<NUXModel> models
+        = {withItems(3000, 0), withItems(10, 7), sampleModel(), withItems(3000, 2), filledModel()};
+    QList<QByteArray> files;
+    for (const NUXModel& model : models)
+        files.append(NUXModelPersistent(model).saveToBytes());
+    for (int i = 0; i < models.size(); ++i) {
+        const NUXModel loaded = emptyModel();
+        NUXModelPersistent(loaded).loadFromBytes(files.at(i));
+        EXPECT_MODELS_EQUAL(loaded, models.at(i));
+    }
+    // The same model gives the same file again.
+    EXPECT_EQ(NUXModelPersistent(models.at(1)).saveToBytes(), files.at(1));
+    // Ids go on where each model's own went on.
+    for (int i = 0; i < models.size(); ++i) {
+        const NUXModel loaded = emptyModel();
+        NUXModelPersistent(loaded).loadFromBytes(files.at(i));
+        const auto nextId = [](const NUXModel& model) {
+            const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+            const NUXRecord next = items.newRecord();
+            items.append(next);
+            return next.id();
+        };
+        EXPECT_EQ(nextId(loaded), nextId(models.at(i))) << "model " << i;
+    }
+}
+
+// Texts are kept as UTF-8, as QString::toUtf8 writes them, whatever the model keeps them as
+// (long Latin-1 texts are kept one byte a character).
+TEST(Persistence, TextsComeBackAsTheirUtf8)
+{
+    const QString texts[] = {QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"),
+        QStringLiteral("Préfabriqué béton armé façade"), QStringLiteral("é"),
+        QStringLiteral("1.土壤类别:三类土\n2.弃土运距:投标人自行考虑"),
+        QStringLiteral("𠀀 and 😀 beyond the first plane"),
+        QString::fromUtf16(u"lone \xD800 high, lone \xDC00 low, at the end \xDBFF"),
+        QStringLiteral("ascii but long enough to be kept as Latin-1"), QString(QChar(0xFF)),
+        QString(40, QChar(0xFF)), QStringLiteral("")};
+    const NUXModel model = sampleModel();
+    const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    QList<int> ids;
+    for (const QString& text : texts) {
+        const NUXRecord row = items.newRecord();
+        row.setAsString(QStringLiteral("Code"), text);
+        row.setAsVariant(QStringLiteral("Note"), text);
+        items.append(row);
+        ids.append(row.id());
+    }
+    const NUXModel loaded = snapshot(model);
+    const NUXTable loadedItems = table(loaded, QStringLiteral("CSXM:MeasureItem"));
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString expected = QString::fromUtf8(texts[i].toUtf8());
+        const NUXRecord row = loadedItems.findByID(ids.at(i));
+        EXPECT_EQ(row.asString(QStringLiteral("Code")), expected) << i;
+        EXPECT_EQ(row.asVariant(QStringLiteral("Note")).toString(), expected) << i;
+        EXPECT_FALSE(row.isNull(QStringLiteral("Code"))) << i;
+    }
+}
+
 TEST(Persistence, StreamAndBytesLoadTheSameModel)
 {
     const NUXModel model = filledModel();

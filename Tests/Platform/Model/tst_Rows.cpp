@@ -36,9 +36,9 @@ TEST_F(Rows, TablesAreFoundByPlainOrFullNameWithoutCase)
         QStringLiteral("BidNodeID"));
 }
 
-// Names come as static constants (found by their address), as texts made at run time (found by
-// their content) and in any case; a run-time text freed and made again at the same address must
-// not be taken for the name that address held before.
+// Names come as static constants, as texts made at run time and in any case; a run-time text
+// freed and made again at the same address must not be taken for the name that address held
+// before.
 TEST_F(Rows, FieldNamesAreFoundWhateverTheirTextIsMadeOf)
 {
     const NUXRecord row = items.newRecord();
@@ -66,6 +66,18 @@ TEST_F(Rows, FieldNamesAreFoundWhateverTheirTextIsMadeOf)
     }
     EXPECT_EQ(row.findField(QString::fromUtf8("QUANTITYexpr")).fieldName(),
         QStringLiteral("QuantityExpr"));
+    // A text written to after it was looked up names something else; so may a text over data of
+    // its owner's, at the same address.
+    QString made = QString::fromLatin1("Code");
+    EXPECT_EQ(row.asString(made), QStringLiteral("1.1"));
+    made.replace(0, 4, QStringLiteral("Unit"));
+    EXPECT_EQ(row.asString(made), QStringLiteral("m3"));
+    QChar buffer[] = {QLatin1Char('C'), QLatin1Char('o'), QLatin1Char('d'), QLatin1Char('e')};
+    const QString raw = QString::fromRawData(buffer, 4);
+    EXPECT_EQ(row.asString(raw), QStringLiteral("1.1"));
+    for (int i = 0; i < 4; ++i)
+        buffer[i] = QLatin1Char("Unit"[i]);
+    EXPECT_EQ(row.asString(raw), QStringLiteral("m3"));
     EXPECT_FALSE(row.findField(QString()).isValid());
     EXPECT_FALSE(row.findField(QStringLiteral("")).isValid());
     EXPECT_EQ(mrwMessage([&] { row.asString(QString::fromLatin1("Codes")); }),

@@ -231,6 +231,48 @@ TEST(MRWXMLTree, WalksElementsOnly)
     EXPECT_TRUE(root.parentNode().isNull());
 }
 
+// Names come as static constants (the readers' own, asked for again and again), as texts made at
+// run time and as names no element has; each document answers for itself, and names that look
+// alike stay apart.
+TEST(MRWXMLTree, AttributesAreFoundWhateverTheirNameIsMadeOf)
+{
+    const MRWXMLDocument first = load("<root 编码=\"A1\" 名称=\"土方\"/>");
+    const MRWXMLDocument second = load("<root 单位=\"m3\" 编码=\"B2\"/>");
+    const MRWXMLNode a = first.documentElement();
+    const MRWXMLNode b = second.documentElement();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a.attribute(QStringLiteral("编码")), QStringLiteral("A1"));
+        EXPECT_EQ(b.attribute(QStringLiteral("编码")), QStringLiteral("B2"));
+        EXPECT_EQ(
+            a.attribute(QStringLiteral("单位"), QStringLiteral("none")), QStringLiteral("none"));
+        EXPECT_EQ(b.attribute(QStringLiteral("单位")), QStringLiteral("m3"));
+        EXPECT_FALSE(b.hasAttribute(QStringLiteral("名称")));
+        EXPECT_EQ(a.attribute(QString::fromUtf8("名称")), QStringLiteral("土方"));
+    }
+    // Names alike in length and ends, in turn.
+    const MRWXMLNode alike
+        = load("<r><e a1b=\"x\" a2b=\"y\"/><e a2b=\"z\" a1b=\"w\"/><a3b/></r>").documentElement();
+    const MRWXMLNode e1 = alike.firstChildElement();
+    const MRWXMLNode e2 = e1.nextSiblingElement();
+    EXPECT_EQ(e1.attribute(QStringLiteral("a1b")) + e1.attribute(QStringLiteral("a2b")),
+        QStringLiteral("xy"));
+    EXPECT_EQ(e2.attribute(QStringLiteral("a1b")) + e2.attribute(QStringLiteral("a2b")),
+        QStringLiteral("wz"));
+    EXPECT_EQ(e2.nextSiblingElement().tagName(), QStringLiteral("a3b"));
+    // More constants than the lookups keep: each still finds its attribute or none.
+    const QString names[] = {QStringLiteral("n0"), QStringLiteral("n1"), QStringLiteral("n2"),
+        QStringLiteral("n3"), QStringLiteral("n4"), QStringLiteral("n5"), QStringLiteral("n6"),
+        QStringLiteral("n7"), QStringLiteral("n8"), QStringLiteral("n9")};
+    QByteArray xml = "<root";
+    for (int i = 0; i < 10; i += 2)
+        xml += " n" + QByteArray::number(i) + "=\"v" + QByteArray::number(i) + "\"";
+    const MRWXMLNode many = load(xml + "/>").documentElement();
+    for (int round = 0; round < 300; ++round) {
+        const int i = (round * 7) % 10;
+        EXPECT_EQ(many.attribute(names[i]), i % 2 ? QString() : QStringLiteral("v%1").arg(i)) << i;
+    }
+}
+
 TEST(MRWXMLHostile, DeclarationsThatExpandAreRefused)
 {
     const struct
