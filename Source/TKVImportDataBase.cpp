@@ -141,6 +141,12 @@ ITKVEbiddingDataNode* TKVImportDataBase::findNodeByRecord(const NUXRecord&) cons
 
 bool TKVImportDataBase::isNodeOfType(ITKVEbiddingDataNode*, int) const { return false; }
 
+void TKVImportDataBase::requireProjectRow(const NUXRecord& projectRow)
+{
+    if (projectRow.isNull())
+        throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
+}
+
 void TKVImportDataBase::releaseTreeNode(ITKVEbiddingDataNode* node)
 {
     if (!node)

@@ -76,6 +76,9 @@ protected:
             return false;
         }
     }
+    // The tree fills the host's project row in place: without one it cannot be built, and this
+    // throws.
+    static void requireProjectRow(const NUXRecord& projectRow);
     // Takes the node out of its parent's children and deletes it; a null node does nothing.
     static void releaseTreeNode(ITKVEbiddingDataNode* node);
     // Reads a unit node over the tree node of its row into the job model. The unit node points to

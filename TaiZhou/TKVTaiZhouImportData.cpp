@@ -4,8 +4,6 @@
 #include "TKVTaiZhouEbiddingDataNodeJob.h"
 #include "TKVTaiZhouEbiddingDataNodeMaterials.h"
 
-#include "MRWException.h"
-
 namespace TaiZhou {
 
 TKVImportData::TKVImportData()
@@ -20,12 +18,6 @@ std::unique_ptr<HangZhou::TKVBidNode> TKVImportData::createBidNode(
     const MRWXMLNode& element, const NUXRecord& projectRow) const
 {
     return makeBidNode<TKVBidNode>(element, projectRow);
-}
-
-void TKVImportData::requireProjectRow(const NUXRecord& projectRow)
-{
-    if (projectRow.isNull())
-        throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
 }
 
 std::unique_ptr<ITKVEbiddingDataNode> TKVImportData::createMaterialNode(

@@ -37,11 +37,6 @@ protected:
     // TaiZhou's editors take the template options; the later formats of the kind (QuZhouXE,
     // JinHuaHengDian, HangZhouYuanLin) leave the editor's options as they are.
     bool editorsTakeTemplateOptions() const override;
-
-private:
-    // The tree fills the host's project row in place: without one it cannot be built, and this
-    // throws.
-    static void requireProjectRow(const NUXRecord& projectRow);
 };
 
 } // namespace TaiZhou

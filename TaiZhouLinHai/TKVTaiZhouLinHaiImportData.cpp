@@ -114,8 +114,7 @@ bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
         if (bidNodeTable.isNull())
             throw MRWException(QStringLiteral("标段表为空"), -1);
         const NUXRecord project = bidNodeTable.locate(F::NodeType, 0);
-        if (project.isNull())
-            throw MRWException(QStringLiteral("标段表中没有建设项目节点（NodeType 为 0）"), -1);
+        requireProjectRow(project);
         m_bidRootNode.reset();
         m_bidRootNode = createBidNode(
             TKVDataNodeBase::firstChildElement(m_documentElement, Tags::Project), project);
