@@ -5,6 +5,7 @@
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
 #include "TKVInterruption.h"
+#include "TKVModelFileWriter.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -254,6 +256,8 @@ bool TKVImportCommand::importAll(
             failOutput(report, e);
             return false;
         }
+        // Each unit's file is written while the next unit is imported.
+        TKVModelFileWriter writer(*output);
         for (int i = 0; i < rows.size(); ++i) {
             const NUXRecord& row = rows.at(i);
             TKVUnitReport unit;
@@ -274,9 +278,12 @@ bool TKVImportCommand::importAll(
             (facade.get()->*import.operation)(job, row);
             report.units.last().tables = countRows(job);
             report.failedUnit = -1;
-            if (!writeModel(report, *output, job, TKVOutputFolder::unitFileName(unit.bidNodeId)))
+            if (!outputStep(report,
+                    [&] { writer.write(TKVOutputFolder::unitFileName(unit.bidNodeId), job); }))
                 return false;
         }
+        if (!outputStep(report, [&] { writer.finish(); }))
+            return false;
     } catch (const MRWException& e) {
         report.fail(
             stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
@@ -307,19 +314,26 @@ void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e
         e.message());
 }
 
-bool TKVImportCommand::writeModel(
-    TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
+bool TKVImportCommand::outputStep(TKVImportReport& report, const std::function<void()>& step)
 {
     try {
-        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
-        // A signal waits for the file: the staging folder it removes then holds no half.
-        const TKVInterruption::Step step;
-        output.writeFile(file, bytes);
+        step();
         return true;
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
     }
+}
+
+bool TKVImportCommand::writeModel(
+    TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
+{
+    return outputStep(report, [&] {
+        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
+        // A signal waits for the file: the staging folder it removes then holds no half.
+        const TKVInterruption::Step step;
+        output.writeFile(file, bytes);
+    });
 }
 
 bool TKVImportCommand::writeOutput(
