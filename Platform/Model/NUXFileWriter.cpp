@@ -385,7 +385,14 @@ public:
         }
         return first;
     }
-    QByteArray take() { return std::move(m_bytes); }
+    // The file, its page count in its header.
+    QByteArray take()
+    {
+        char count[4];
+        put32(count, pageCount());
+        m_bytes.replace(28, 4, count, 4);
+        return std::move(m_bytes);
+    }
 
 private:
     QByteArray m_bytes;
@@ -972,8 +979,7 @@ FileLayout::FileLayout(const ModelData& model)
         IndexTree(file, fieldsIndexRoot, keys).write();
     }
 
-    m_image = file.take();
-    char* header = m_image.data();
+    char header[fileHeaderSize] = {};
     std::memcpy(header, "SQLite format 3", 16);
     put16(header + 16, pageSize);
     header[18] = 1; // file format write version: rollback journal
@@ -987,6 +993,8 @@ FileLayout::FileLayout(const ModelData& model)
     put32(header + 56, 1); // text encoding: UTF-8
     // Change counter, version-valid-for and SQLite version stay 0, as in a database SQLite
     // serializes from memory; the page count is written with each file.
+    m_image = file.take();
+    m_image.replace(0, fileHeaderSize, header, fileHeaderSize);
 }
 
 bool FileLayout::fits(const ModelData& model) const
@@ -1040,9 +1048,7 @@ QByteArray FileLayout::write(const ModelData& model) const
         for (const auto& table : database->tables)
             writeRows(file, record, m_tables[t++], *table);
     }
-    QByteArray bytes = file.take();
-    put32(bytes.data() + 28, quint32(bytes.size() / pageSize));
-    return bytes;
+    return file.take();
 }
 
 // Each row as its insert would have stored it: "__seq", "__datanull" (the positions of the
