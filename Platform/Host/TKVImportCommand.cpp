@@ -172,7 +172,7 @@ bool TKVImportCommand::importAll(
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
         const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
         project = projectTemplate.createModel();
-        report.tableTitles = TKVTableTitles::read(projectTemplate.files() + jobTemplate.files());
+        report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),

@@ -2,6 +2,8 @@
 
 #include "NUXModel.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -24,6 +26,10 @@ public:
     NUXModel createModel() const;
     // The files that made the template, the given one first, each once.
     QStringList files() const;
+    // The common names the files give their tables (a table's "title", which models ignore):
+    // each table's full name with its title, file by file in the order of `files()`, each file's
+    // tables in its order.
+    QList<QPair<QString, QString>> tableTitles() const;
 
     // Shorthand for `load(path).createModel()`.
     static NUXModel createModel(const QString& path);
