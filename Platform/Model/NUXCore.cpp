@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_set>
 
 #include <QSet>
@@ -236,10 +235,7 @@ void RowData::clearCell(int field)
 {
     switch (type(field)) {
     case FieldValue::Text:
-        if (typeByte(field) & latin1Bit)
-            ::operator delete(*cell<char*>(field));
-        else
-            cell<QString>(field)->~QString();
+        cell<QString>(field)->~QString();
         break;
     case FieldValue::Bytes:
         cell<QByteArray>(field)->~QByteArray();
@@ -250,25 +246,7 @@ void RowData::clearCell(int field)
     bytes()[schema->typeOffset + quint32(field)] = 0;
 }
 
-QString RowData::text(int field) const
-{
-    if (typeByte(field) & latin1Bit) {
-        const char* block = *cell<char*>(field);
-        int size = 0;
-        std::memcpy(&size, block, sizeof size);
-        return QString::fromLatin1(block + sizeof size, size);
-    }
-    return *cell<QString>(field);
-}
-
-const char* RowData::latin1Text(int field, int* size) const
-{
-    if (!(typeByte(field) & latin1Bit))
-        return nullptr;
-    const char* block = *cell<char*>(field);
-    std::memcpy(size, block, sizeof *size);
-    return block + sizeof *size;
-}
+QString RowData::text(int field) const { return *cell<QString>(field); }
 
 qint64 RowData::integer(int field) const
 {
@@ -332,25 +310,9 @@ void RowData::set(int field, FieldValue value)
     case FieldValue::Boolean:
         *cell<bool>(field) = value.boolean;
         break;
-    case FieldValue::Text: {
-        const int size = value.text.size();
-        const QChar* chars = value.text.constData();
-        bool latin1 = size >= latin1MinLength;
-        for (int i = 0; latin1 && i < size; ++i)
-            latin1 = chars[i].unicode() < 0x100;
-        if (!latin1) {
-            new (bytes() + f.offset) QString(std::move(value.text));
-            break;
-        }
-        char* block = static_cast<char*>(::operator new(sizeof size + size_t(size)));
-        std::memcpy(block, &size, sizeof size);
-        for (int i = 0; i < size; ++i)
-            block[sizeof size + size_t(i)] = char(chars[i].unicode());
-        new (bytes() + f.offset) char*(block);
-        bytes()[schema->typeOffset + quint32(field)]
-            = char(value.type | latin1Bit | (value.dataNull ? dataNullBit : 0));
-        return;
-    }
+    case FieldValue::Text:
+        new (bytes() + f.offset) QString(std::move(value.text));
+        break;
     case FieldValue::Bytes:
         new (bytes() + f.offset) QByteArray(std::move(value.bytes));
         break;

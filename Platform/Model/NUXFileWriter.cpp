@@ -194,22 +194,6 @@ size_t toUtf8(const char16_t* in, size_t size, char* out)
     return size_t(o - out);
 }
 
-// Latin-1 to UTF-8; `out` has room for two bytes a character.
-size_t latin1ToUtf8(const char* in, size_t size, char* out)
-{
-    char* o = out;
-    for (size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(in[i]);
-        if (c < 0x80) {
-            *o++ = char(c);
-        } else {
-            *o++ = char(0xC0 | (c >> 6));
-            *o++ = char(0x80 | (c & 0x3F));
-        }
-    }
-    return size_t(o - out);
-}
-
 // ---- Records
 
 // One row as SQLite's record format has it: a header of serial types, then the values.
@@ -1097,15 +1081,11 @@ void FileLayout::writeRows(
                 record.integer(row.boolean(f) ? 1 : 0);
                 break;
             case FieldValue::Text: {
-                int latin1Size = 0;
-                if (const char* latin1 = row.latin1Text(f, &latin1Size)) {
-                    const size_t size = size_t(latin1Size);
-                    record.endText(latin1ToUtf8(latin1, size, record.beginText(2 * size)));
-                    break;
-                }
+                // constData, not utf16: that would end a text over someone else's characters
+                // with a copy, a write to the model from the writing thread.
                 const QString& text = row.textCell(f);
                 const size_t size = size_t(text.size());
-                record.endText(toUtf8(reinterpret_cast<const char16_t*>(text.utf16()), size,
+                record.endText(toUtf8(reinterpret_cast<const char16_t*>(text.constData()), size,
                     record.beginText(3 * size)));
                 break;
             }
