@@ -23,8 +23,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -41,6 +43,29 @@ QString quotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
 }
+
+// The job template of a region, read on a thread of its own; read here when no thread can be
+// started.
+class JobTemplateLoad
+{
+public:
+    JobTemplateLoad(const TKVHostTemplates& templates, const QString& region)
+        : m_templates(templates)
+        , m_region(region)
+    {
+        try {
+            m_load = std::async(
+                std::launch::async, [this] { return m_templates.jobTemplate(m_region); });
+        } catch (const std::system_error&) { }
+    }
+    // The template; throws what reading it threw.
+    NUXTemplate get() { return m_load.valid() ? m_load.get() : m_templates.jobTemplate(m_region); }
+
+private:
+    const TKVHostTemplates& m_templates;
+    const QString m_region;
+    std::future<NUXTemplate> m_load; // waits for the thread when it goes
+};
 
 // A working folder of the run's own. It is made and removed as one step with its cleanup, so
 // that a signal finds it either registered for removal or not there at all.
@@ -167,16 +192,21 @@ bool TKVImportCommand::importAll(
                       .arg(m_settings.templateId));
         return false;
     }
-    NUXTemplate jobTemplate;
-    try {
-        jobTemplate = m_templates.jobTemplate(m_settings.region.name);
-        const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
-        project = projectTemplate.createModel();
-        report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
-    } catch (const MRWException& e) {
+    const auto failTemplates = [&](const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
             e.message());
+    };
+    // The job template is read on a thread of its own while the project's template, the plug-in
+    // and the tender are read: the units need it only after them. It reads its files and makes
+    // models of its own, and touches nothing the importing thread does.
+    JobTemplateLoad jobTemplateLoad(m_templates, m_settings.region.name);
+    NUXTemplate projectTemplate;
+    try {
+        projectTemplate = m_templates.projectTemplate(m_settings.region.name);
+        project = projectTemplate.createModel();
+    } catch (const MRWException& e) {
+        failTemplates(e);
         return false;
     }
     const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
@@ -231,6 +261,14 @@ bool TKVImportCommand::importAll(
             const QString message = failureOfTender(e.message());
             report.fail(
                 stage, failurePrefix + part + QStringLiteral(" failed: ") + message, e.message());
+            return false;
+        }
+        NUXTemplate jobTemplate;
+        try {
+            jobTemplate = jobTemplateLoad.get();
+            report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
+        } catch (const MRWException& e) {
+            failTemplates(e);
             return false;
         }
 
