@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -44,28 +45,17 @@ QString quotedPath(const QString& path)
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
 }
 
-// The job template of a region, read on a thread of its own; read here when no thread can be
-// started.
-class JobTemplateLoad
+// Runs the work on a thread of its own; when no thread can be started, the work is done when its
+// result is asked for.
+template<class Work>
+std::future<std::invoke_result_t<Work>> beside(Work work)
 {
-public:
-    JobTemplateLoad(const TKVHostTemplates& templates, const QString& region)
-        : m_templates(templates)
-        , m_region(region)
-    {
-        try {
-            m_load = std::async(
-                std::launch::async, [this] { return m_templates.jobTemplate(m_region); });
-        } catch (const std::system_error&) { }
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
     }
-    // The template; throws what reading it threw.
-    NUXTemplate get() { return m_load.valid() ? m_load.get() : m_templates.jobTemplate(m_region); }
-
-private:
-    const TKVHostTemplates& m_templates;
-    const QString m_region;
-    std::future<NUXTemplate> m_load; // waits for the thread when it goes
-};
+}
 
 // A working folder of the run's own. It is made and removed as one step with its cleanup, so
 // that a signal finds it either registered for removal or not there at all.
@@ -199,8 +189,11 @@ bool TKVImportCommand::importAll(
     };
     // The job template is read on a thread of its own while the project's template, the plug-in
     // and the tender are read: the units need it only after them. It reads its files and makes
-    // models of its own, and touches nothing the importing thread does.
-    JobTemplateLoad jobTemplateLoad(m_templates, m_settings.region.name);
+    // models of its own, and touches nothing the importing thread does. (What the units' files
+    // share is made with the first of them, on the writing thread.)
+    const QString region = m_settings.region.name;
+    std::future<NUXTemplate> jobTemplateLoad
+        = beside([this, region] { return m_templates.jobTemplate(region); });
     NUXTemplate projectTemplate;
     try {
         projectTemplate = m_templates.projectTemplate(m_settings.region.name);
@@ -209,6 +202,9 @@ bool TKVImportCommand::importAll(
         failTemplates(e);
         return false;
     }
+    // What the project's file needs at the end is made ready meanwhile, beside the import.
+    const std::future<void> projectFiles
+        = beside([projectTemplate] { projectTemplate.prepareModelFiles(); });
     const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
     if (bidNodes.isNull()) {
         report.fail(QStringLiteral("templates"),

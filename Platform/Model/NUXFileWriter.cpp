@@ -3,8 +3,6 @@
 #include "NUXFileFormat.h"
 #include "NUXModelPrivate.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
 #include <QStringList>
 
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A model file is a SQLite 3 database, and it is written here page by page in SQLite's file
@@ -1109,7 +1108,7 @@ public:
     std::shared_ptr<const FileLayout> find(const ModelData& model)
     {
         {
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard<std::mutex> lock(m_mutex);
             for (auto it = m_layouts.rbegin(); it != m_layouts.rend(); ++it) {
                 if ((*it)->fits(model)) {
                     std::shared_ptr<const FileLayout> layout = *it;
@@ -1120,7 +1119,7 @@ public:
             }
         }
         auto layout = std::make_shared<const FileLayout>(model);
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_layouts.push_back(layout);
         if (m_layouts.size() > maxLayouts)
             m_layouts.erase(m_layouts.begin());
@@ -1130,7 +1129,7 @@ public:
 private:
     // A process writes the models of a few templates: its project and job templates.
     static constexpr size_t maxLayouts = 8;
-    QMutex m_mutex;
+    std::mutex m_mutex; // the standard one, which thread checkers see
     std::vector<std::shared_ptr<const FileLayout>> m_layouts;
 };
 
@@ -1146,5 +1145,7 @@ QByteArray serializeModel(const ModelData& model)
 {
     return layoutCache().find(model)->write(model);
 }
+
+void prepareModelFiles(const ModelData& model) { layoutCache().find(model); }
 
 } // namespace NUXPrivate

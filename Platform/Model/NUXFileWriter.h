@@ -12,5 +12,8 @@ struct ModelData;
 // would refuse, too many columns). Models may be written from several threads at once, each
 // model by one thread.
 QByteArray serializeModel(const ModelData& model);
+// Makes ready what the files of models with the model's tables share, so that the first of them
+// costs no more than the others. Safe beside any other thread's work on other models.
+void prepareModelFiles(const ModelData& model);
 
 } // namespace NUXPrivate

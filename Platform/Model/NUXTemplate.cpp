@@ -1,4 +1,5 @@
 #include "NUXTemplate.h"
+#include "NUXFileWriter.h"
 #include "NUXModelPrivate.h"
 
 #include <QDir>
@@ -504,6 +505,13 @@ NUXModel NUXTemplate::createModel() const
     if (!d)
         throw MRWException(QStringLiteral("NUXTemplate::createModel: the handle is null"));
     return copyOf(*d);
+}
+
+void NUXTemplate::prepareModelFiles() const
+{
+    if (!d)
+        throw MRWException(QStringLiteral("NUXTemplate::prepareModelFiles: the handle is null"));
+    NUXPrivate::prepareModelFiles(*d->model);
 }
 
 QList<QPair<QString, QString>> NUXTemplate::tableTitles() const

@@ -24,6 +24,10 @@ public:
     static NUXTemplate load(const QString& path);
     // A fresh model: the declared tables with their template rows.
     NUXModel createModel() const;
+    // Makes ready what writing the files of the template's models shares (the layout of their
+    // tables), so that the first file costs no more than the others; a thread may do it while
+    // another makes and fills the template's models.
+    void prepareModelFiles() const;
     // The files that made the template, the given one first, each once.
     QStringList files() const;
     // The common names the files give their tables (a table's "title", which models ignore):
