@@ -65,6 +65,8 @@ int TableSchemaData::findField(const QString& name) const
 void TableSchemaData::finish()
 {
     fullName = makeFullName(nameSpace, name);
+    fullNameHash = foldedHash(fullName);
+    nameHash = foldedHash(name);
     if (name.isEmpty())
         fail(QStringLiteral("A table has no name"));
     if (name.startsWith(QLatin1String("__"))
@@ -630,15 +632,19 @@ void DatabaseData::addName(TableData* table)
 {
     // Called once per table, before the table joins `tables`.
     const size_t used = tables.size() + 1;
-    addSlot(fullNames, used, foldedHash(table->schema->fullName), table);
-    addSlot(plainNames, used, foldedHash(table->schema->name), table);
+    addSlot(fullNames, used, table->schema->fullNameHash, table);
+    addSlot(plainNames, used, table->schema->nameHash, table);
 }
 
 TableData* DatabaseData::findByFullName(const QString& name) const
 {
+    return fullNames.empty() ? nullptr : findByFullName(name, foldedHash(name));
+}
+
+TableData* DatabaseData::findByFullName(const QString& name, uint hash) const
+{
     if (fullNames.empty())
         return nullptr;
-    const uint hash = foldedHash(name);
     const size_t mask = fullNames.size() - 1;
     for (size_t i = hash & mask; fullNames[i].table; i = (i + 1) & mask) {
         const NameSlot& slot = fullNames[i];
@@ -1111,7 +1117,7 @@ std::shared_ptr<DatabaseData> buildDatabase(
     for (const auto& schema : schemas) {
         if (!schema->finished)
             schema->finish();
-        if (database->findByFullName(schema->fullName))
+        if (database->findByFullName(schema->fullName, schema->fullNameHash))
             fail(QStringLiteral("Database [%1]: table [%2] is declared twice")
                      .arg(name, schema->fullName));
         auto table = std::make_shared<TableData>(schema);
@@ -1125,7 +1131,16 @@ std::shared_ptr<DatabaseData> buildDatabase(
             FieldSchemaData& f = schema.fields[i];
             if (!f.isForeignKey())
                 continue;
-            TableData* master = database->findByFullName(f.masterTable);
+            // The master found by its schema once linked, by its name the first time.
+            TableData* master = nullptr;
+            if (const auto linked = f.master.lock()) {
+                for (const auto& table : database->tables) {
+                    if (table->schema == linked)
+                        master = table.get();
+                }
+            }
+            if (!master)
+                master = database->findByFullName(f.masterTable);
             if (!master)
                 fail(QStringLiteral("%1: the master table [%2] does not exist")
                          .arg(fieldPlace(schema, i), f.masterTable));

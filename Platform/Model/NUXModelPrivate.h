@@ -127,6 +127,10 @@ struct TableSchemaData
     quint32 typeOffset = 0;
     std::vector<int> ownedFields;
     std::vector<std::pair<int, FieldValue>> defaults;
+    // The folded hashes of the full and the plain name, made by finish: every database the schema
+    // is part of files the table under them.
+    uint fullNameHash = 0;
+    uint nameHash = 0;
 
     int findField(const QString& name) const; // -1 when there is no such field
     bool finished = false; // finish ran; a schema shared by the models of a template is not
@@ -418,6 +422,8 @@ struct DatabaseData : std::enable_shared_from_this<DatabaseData>
     ~DatabaseData();
     TableData* findTable(const QString& name) const;
     TableData* findByFullName(const QString& name) const;
+    // With the name's folded hash already known.
+    TableData* findByFullName(const QString& name, uint hash) const;
     void addName(TableData* table); // before any lookup, and before the table joins `tables`
 };
 
