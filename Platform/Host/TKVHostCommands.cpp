@@ -1,6 +1,7 @@
 #include "TKVHostCommands.h"
 
 #include "TKVConsole.h"
+#include "TKVEarlierOutput.h"
 #include "TKVImportCommand.h"
 #include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
@@ -48,6 +49,10 @@ no unit project.
   --template ID         a host template id; the region that serves it imports
   --out DIR             the output folder (default: TENDER.import beside the tender); an
                         earlier import's output there is replaced once the new one is complete
+  --into DIR            import into the models of an earlier output of the same region (an
+                        amended tender): each unit into the model of the earlier unit it
+                        matches, a new one into a fresh model; the result is a new output,
+                        which replaces DIR unless --out names another folder
   --json                print a machine-readable report instead of the summary
   --quiet               print only the outcome line and the errors; no progress
   --plugin PATH         the plug-in (default: libTenderIntake.so beside tender-intake)
@@ -158,6 +163,7 @@ int runImport(const QStringList& arguments)
     const QCommandLineOption templateId(
         QStringLiteral("template"), QString(), QStringLiteral("ID"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption plugin(QStringLiteral("plugin"), QString(), QStringLiteral("PATH"));
@@ -166,7 +172,8 @@ int runImport(const QStringList& arguments)
         QStringLiteral("region-data"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption enable(
         QStringLiteral("enable"), QString(), QStringLiteral("FUNCTION_ID"));
-    parser.addOptions({region, templateId, out, json, quiet, plugin, work, regionData, enable});
+    parser.addOptions(
+        {region, templateId, out, into, json, quiet, plugin, work, regionData, enable});
     const QStringList positional = parseCommand(parser, command, arguments);
     if (parser.isSet(QStringLiteral("help"))) {
         consoleOut() << helpText(command);
@@ -178,7 +185,8 @@ int runImport(const QStringList& arguments)
                                  : QStringLiteral("one tender file at a time"));
     if (parser.isSet(region) == parser.isSet(templateId))
         throw TKVUsageError(command, QStringLiteral("give either --region or --template"));
-    for (const QCommandLineOption& single : {region, templateId, out, plugin, work, regionData}) {
+    for (const QCommandLineOption& single :
+        {region, templateId, out, into, plugin, work, regionData}) {
         if (parser.values(single).size() > 1)
             throw TKVUsageError(command,
                 QStringLiteral("--%1 is given more than once").arg(single.names().constFirst()));
@@ -209,12 +217,30 @@ int runImport(const QStringList& arguments)
         throw TKVUsageError(command,
             QStringLiteral("the tender %1 is a folder; give the tender's XML file")
                 .arg(QDir::toNativeSeparators(settings.tender)));
-    settings.output = parser.isSet(out) ? absoluteClean(parser.value(out))
-                                        : tender.absolutePath() + QLatin1Char('/')
-            + tender.completeBaseName() + QStringLiteral(".import");
+    if (parser.isSet(into)) {
+        const auto earlier = std::make_shared<const TKVEarlierOutput>(
+            existingFolder(command, QStringLiteral("--into"), parser.value(into)));
+        const QString problem = earlier->unusableReason(settings.region.name);
+        if (!problem.isEmpty())
+            throw TKVUsageError(command, QStringLiteral("--into: ") + problem);
+        settings.into = earlier;
+    }
+    if (parser.isSet(out))
+        settings.output = absoluteClean(parser.value(out));
+    else if (settings.into)
+        settings.output = settings.into->path();
+    else
+        settings.output = tender.absolutePath() + QLatin1Char('/') + tender.completeBaseName()
+            + QStringLiteral(".import");
     const QString unusable = TKVOutputFolder::unusableReason(settings.output);
     if (!unusable.isEmpty())
-        throw TKVUsageError(command, QStringLiteral("--out: ") + unusable);
+        throw TKVUsageError(command,
+            (settings.into && !parser.isSet(out)
+                    ? QStringLiteral("--into: the new output takes the place of %1 (--out names "
+                                     "another folder): ")
+                          .arg(QDir::toNativeSeparators(settings.output))
+                    : QStringLiteral("--out: "))
+                + unusable);
 
     settings.plugin
         = parser.isSet(plugin) ? absoluteClean(parser.value(plugin)) : TKVPlugin::defaultPath();

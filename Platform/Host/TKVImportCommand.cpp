@@ -4,12 +4,14 @@
 
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
+#include "TKVEarlierOutput.h"
 #include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
 #include "TKVTenderEncoding.h"
 #include "TKVUnitOrder.h"
+#include "TKVUnitPairing.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -88,6 +90,8 @@ void TKVImportCommand::run(TKVImportReport& report)
     report.region = m_settings.region;
     report.templateId = m_settings.templateId;
     report.outputFolder = m_settings.output;
+    if (m_settings.into)
+        report.into = m_settings.into->path();
     report.outputExisted = QFileInfo::exists(m_settings.output);
 
     TKVPluginLog log(exePath() + TKVFileNames::DataFolder);
@@ -169,13 +173,22 @@ bool TKVImportCommand::importAll(
     try {
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
         const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
-        project = projectTemplate.createModel();
+        if (!m_settings.into)
+            project = projectTemplate.createModel();
         report.tableTitles = TKVTableTitles::read(projectTemplate.files() + jobTemplate.files());
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
             e.message());
         return false;
+    }
+    if (m_settings.into) {
+        try {
+            project = m_settings.into->loadProject();
+        } catch (const MRWException& e) {
+            report.fail(QStringLiteral("into"), failurePrefix + e.message(), e.message());
+            return false;
+        }
     }
     const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
     if (bidNodes.isNull()) {
@@ -234,6 +247,8 @@ bool TKVImportCommand::importAll(
 
         stage = QStringLiteral("initBidNodeTbl");
         part = QStringLiteral("reading the bid structure");
+        const TKVEarlierBidTree earlierTree
+            = m_settings.into ? TKVEarlierBidTree::takeFrom(project) : TKVEarlierBidTree();
         if (facade->initBidNodeTbl(bidNodes)) {
             report.fail(stage,
                 failurePrefix
@@ -248,6 +263,9 @@ bool TKVImportCommand::importAll(
         facade->importProjectInfo(project);
 
         const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+        const TKVUnitPairing pairing
+            = m_settings.into ? earlierTree.pair(bidNodes) : TKVUnitPairing();
+        reportDroppedUnits(report, pairing);
         try {
             output = std::make_unique<TKVOutputFolder>(m_settings.output);
         } catch (const MRWException& e) {
@@ -269,7 +287,15 @@ bool TKVImportCommand::importAll(
                        .arg(unitKindName(unit.nodeType), unit.name)
                        .arg(unit.bidNodeId);
             reportProgress(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
-            const NUXModel job = jobTemplate.createModel();
+            NUXModel job;
+            if (const int earlier = pairing.earlierUnitOf(unit.bidNodeId)) {
+                stage = QStringLiteral("into");
+                job = m_settings.into->loadUnit(earlier);
+                stage = QLatin1String(import.name);
+                report.units.last().earlierBidNodeId = job.isNull() ? 0 : earlier;
+            }
+            if (job.isNull())
+                job = jobTemplate.createModel();
             addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
             report.units.last().tables = countRows(job);
@@ -311,14 +337,24 @@ bool TKVImportCommand::writeModel(
     TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
 {
     try {
-        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
-        // A signal waits for the file: the staging folder it removes then holds no half.
-        const TKVInterruption::Step step;
-        output.writeFile(file, bytes);
+        output.writeFile(file, NUXModelPersistent(model).saveToBytes());
         return true;
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
+    }
+}
+
+void TKVImportCommand::reportDroppedUnits(
+    TKVImportReport& report, const TKVUnitPairing& pairing) const
+{
+    for (const TKVBidNodeKey& unit : pairing.dropped) {
+        report.addProblem(TKVProblem::Warning, QStringLiteral("earlierUnitDropped"),
+            QStringLiteral("the earlier output's %1 \"%2\" (BidNodeID %3, %4) has no counterpart "
+                           "in this tender: it is not carried over")
+                .arg(unitKindName(unit.nodeType), unit.name)
+                .arg(unit.bidNodeId)
+                .arg(TKVOutputFolder::unitFileName(unit.bidNodeId)));
     }
 }
 
@@ -328,6 +364,13 @@ bool TKVImportCommand::writeOutput(
     reportProgress(QStringLiteral("writing %1 model files into %2")
                        .arg(report.units.size() + 1)
                        .arg(QDir::toNativeSeparators(m_settings.output)));
+    try {
+        output.writeFile(TKVOutputFolder::noteFileName(),
+            TKVOutputFolder::noteBytes({m_settings.region.name, m_settings.templateId}));
+    } catch (const MRWException& e) {
+        failOutput(report, e);
+        return false;
+    }
     if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
         return false;
     try {

@@ -8,7 +8,9 @@
 
 #include <memory>
 
+class TKVEarlierOutput;
 class TKVOutputFolder;
+struct TKVUnitPairing;
 
 // What `tender-intake import` was asked to do, checked and resolved.
 struct TKVImportSettings
@@ -17,6 +19,8 @@ struct TKVImportSettings
     TKVHostRegion region; // null when no region serves the template id
     QString templateId;
     QString output; // absolute path
+    // The earlier output the import goes into; null for an import into fresh models.
+    std::shared_ptr<const TKVEarlierOutput> into;
     QString plugin;
     QString workFolder; // empty: a fresh temporary folder
     QString regionData; // ends with a separator
@@ -25,12 +29,17 @@ struct TKVImportSettings
 };
 
 // Drives the plug-in through one import in the host's order and writes the models into the
-// output folder, all of them or none. An import that found no unit project writes nothing: its
-// models would replace an earlier output with empty ones.
+// output folder, all of them or none, with the note of the region they were imported for. An import
+// that found no unit project writes nothing: its models would replace an earlier output with empty
+// ones.
 //
 // Each unit's file goes into the output's staging folder as soon as the unit is imported, and its
 // model is let go: the import holds one unit's model at a time beside the project's. The project's
 // file comes last, and the staging folder takes the output's place only then.
+//
+// An import into an earlier output starts from its models: the project model without the bid
+// structure the earlier import appended, which the plug-in builds anew, and for each new unit
+// the model of the earlier unit it pairs with (or a fresh one when there is none).
 class TKVImportCommand
 {
 public:
@@ -49,6 +58,8 @@ private:
         const QString& file);
     // The project's file, then the folder in place.
     bool writeOutput(TKVImportReport& report, const NUXModel& project, TKVOutputFolder& output);
+    // A warning for each earlier unit that the new tender has no counterpart of.
+    void reportDroppedUnits(TKVImportReport& report, const TKVUnitPairing& pairing) const;
     QString failureOfTender(const QString& cause) const;
     void failOutput(TKVImportReport& report, const MRWException& e) const;
 

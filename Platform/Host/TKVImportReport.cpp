@@ -167,6 +167,7 @@ QJsonObject TKVImportReport::toJson() const
     }
     report.insert(QStringLiteral("templateId"), templateId);
     report.insert(QStringLiteral("output"), textOrNull(output));
+    report.insert(QStringLiteral("into"), textOrNull(into));
 
     QJsonObject project;
     project.insert(QStringLiteral("name"), textOrNull(projectName));
@@ -183,6 +184,9 @@ QJsonObject TKVImportReport::toJson() const
         unitJson.insert(QStringLiteral("kind"), unitKindName(unit.nodeType));
         unitJson.insert(QStringLiteral("name"), unit.name);
         unitJson.insert(QStringLiteral("file"), textOrNull(unit.file));
+        if (!into.isEmpty())
+            unitJson.insert(QStringLiteral("earlierBidNodeId"),
+                unit.earlierBidNodeId == 0 ? QJsonValue() : QJsonValue(unit.earlierBidNodeId));
         unitJson.insert(QStringLiteral("tables"), tablesJson(unit.tables));
         unitList.append(unitJson);
     }

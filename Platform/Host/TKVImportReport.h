@@ -28,6 +28,7 @@ struct TKVUnitReport
     QString name;
     QString file; // empty until written
     TKVTableCounts tables;
+    int earlierBidNodeId = 0; // the earlier output's unit it was imported into; 0: a fresh model
 };
 
 // One row of the project's bid structure (its BidNode table).
@@ -49,7 +50,8 @@ struct TKVProblem
         Error
     };
     Level level = Warning;
-    QString code; // "noUnitProject", "logUnreadable", "indexDictionaryMissing"
+    // "noUnitProject", "logUnreadable", "indexDictionaryMissing", "earlierUnitDropped"
+    QString code;
     QString message;
 };
 
@@ -70,6 +72,7 @@ struct TKVImportReport
     QString outputFolder; // the folder asked for
     bool outputExisted = false; // an earlier output was there when the import began
     QString output; // empty unless the output folder was written
+    QString into; // the earlier output the import went into; empty: none
 
     QString projectName;
     QString projectCode;

@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,35 +33,59 @@ QString writeDenial(const QString& folder)
     return systemReason();
 }
 
-QFileInfoList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 bool isModelFileName(const QString& name)
 {
     static const QRegularExpression names(QStringLiteral("^(project|unit-[1-9][0-9]*)\\.NUX$"));
     return names.match(name).hasMatch();
 }
 
-// What the entry is, for a message that says why it is not the import's.
-QString entryKind(const QFileInfo& entry)
+const QByteArray outputNote = ".tender-intake-output";
+const char outputNoteFormat[] = "tender-intake output";
+// A note is a line of JSON; anything larger is no note of an import.
+constexpr qint64 outputNoteLimit = 4096;
+
+bool parseOutputNote(const QByteArray& bytes, TKVOutputNote& note)
 {
-    if (entry.isSymLink())
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError
+        || object.value(QStringLiteral("format")).toString() != QLatin1String(outputNoteFormat)
+        || object.value(QStringLiteral("region")).toString().isEmpty())
+        return false;
+    note.region = object.value(QStringLiteral("region")).toString();
+    note.templateId = object.value(QStringLiteral("templateId")).toString();
+    return true;
+}
+
+// The content of a model file named so, read without blocking.
+bool isModelFile(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    QByteArray bytes;
+    return folder.readFile(name, std::numeric_limits<qint64>::max(), bytes)
+        && nuxBytesKind(bytes) == NUXFileKind::Model;
+}
+
+// What the entry is, for a message that says why it is not the import's.
+QString entryKind(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    struct stat status;
+    if (!folder.entryStatus(name, status))
+        return QStringLiteral("gone");
+    if (S_ISLNK(status.st_mode))
         return QStringLiteral("a link");
-    if (entry.isDir())
+    if (S_ISDIR(status.st_mode))
         return QStringLiteral("a folder");
-    if (!entry.isFile())
+    if (!S_ISREG(status.st_mode))
         return QStringLiteral("not a plain file");
-    switch (nuxFileKind(entry.filePath())) {
-    case NUXFileKind::OtherSQLite:
-        return QStringLiteral("a SQLite database that is no model file");
-    case NUXFileKind::Unreadable:
+    if (name == outputNote)
+        return QStringLiteral("not the note an import writes");
+    QByteArray bytes;
+    if (!folder.readFile(name, std::numeric_limits<qint64>::max(), bytes))
         return QStringLiteral("a file that cannot be read");
-    default:
-        return QStringLiteral("not a model file");
-    }
+    return nuxBytesKind(bytes) == NUXFileKind::OtherSQLite
+        ? QStringLiteral("a SQLite database that is no model file")
+        : QStringLiteral("not a model file");
 }
 
 // --- The note of the process that made a folder beside the output.
@@ -102,7 +131,9 @@ enum class Owner
 
 Owner ownerOf(const TKVFolderHandle& folder)
 {
-    const QByteArray note = folder.readFile(ownerNote, 256).trimmed();
+    QByteArray note;
+    folder.readFile(ownerNote, 256, note);
+    note = note.trimmed();
     const QList<QByteArray> parts = note.split(' ');
     if (parts.size() != 4 || parts.at(0) != "tender-intake")
         return Owner::Unknown;
@@ -113,32 +144,38 @@ Owner ownerOf(const TKVFolderHandle& folder)
     return processStamp(pid) == note ? Owner::Running : Owner::Ended;
 }
 
-// The first entry of an import's own folder that is neither its note nor a plain file named as a
-// model file, or an empty text when there is none. A killed write leaves model files cut short,
-// so their content is not asked for.
+// Whether the entry is a plain file named as an import names its own files: its notes and its
+// model files.
+bool isOwnFile(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    struct stat status;
+    return (name == ownerNote || name == outputNote || isModelFileName(QFile::decodeName(name)))
+        && folder.entryStatus(name, status) && S_ISREG(status.st_mode);
+}
+
+// The first entry of an import's own folder that is not one of its own files by name, or an empty
+// text when there is none. A killed write leaves model files cut short, so their content is not
+// asked for.
 QString firstForeignEntry(const TKVFolderHandle& folder)
 {
     for (const QByteArray& name : folder.entryNames()) {
-        struct stat status;
-        if (name == ownerNote && folder.entryStatus(name, status) && S_ISREG(status.st_mode))
-            continue;
-        if (!isModelFileName(QFile::decodeName(name)) || !folder.entryStatus(name, status)
-            || !S_ISREG(status.st_mode))
+        if (!isOwnFile(folder, name))
             return QFile::decodeName(name);
     }
     return QString();
 }
 
-// The first entry besides the note that is not an import's model file by its content, or an empty
-// text.
-QString firstNonModelFile(const TKVFolderHandle& folder)
+// The first entry besides the owner note that is not an earlier import's by its content, or an
+// empty text.
+QByteArray firstNonModelFile(const TKVFolderHandle& folder)
 {
-    for (const QByteArray& name : folder.entryNames()) {
-        if (name != ownerNote
-            && !TKVOutputFolder::isImportModelFile(QFileInfo(folder.entryPath(name))))
-            return QFile::decodeName(name);
+    QList<QByteArray> names = folder.entryNames();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : qAsConst(names)) {
+        if (name != ownerNote && !TKVOutputFolder::isImportEntry(folder, name))
+            return name;
     }
-    return QString();
+    return QByteArray();
 }
 
 bool holdsOnlyModelFiles(const TKVFolderHandle& folder)
@@ -152,9 +189,7 @@ void removeOwnFolder(
     const TKVFolderHandle& parent, const QByteArray& name, const TKVFolderHandle& folder)
 {
     for (const QByteArray& entry : folder.entryNames()) {
-        struct stat status;
-        if ((entry == ownerNote || isModelFileName(QFile::decodeName(entry)))
-            && folder.entryStatus(entry, status) && S_ISREG(status.st_mode))
+        if (isOwnFile(folder, entry))
             folder.removeFile(entry);
     }
     if (parent.isEntry(name, folder))
@@ -170,10 +205,39 @@ QString TKVOutputFolder::unitFileName(int bidNodeId)
     return QStringLiteral("unit-%1.NUX").arg(bidNodeId);
 }
 
-bool TKVOutputFolder::isImportModelFile(const QFileInfo& entry)
+QString TKVOutputFolder::noteFileName() { return QFile::decodeName(outputNote); }
+
+QByteArray TKVOutputFolder::noteBytes(const TKVOutputNote& note)
 {
-    return entry.isFile() && !entry.isSymLink() && isModelFileName(entry.fileName())
-        && nuxFileKind(entry.filePath()) == NUXFileKind::Model;
+    QJsonObject object;
+    object.insert(QStringLiteral("format"), QLatin1String(outputNoteFormat));
+    object.insert(QStringLiteral("region"), note.region);
+    object.insert(QStringLiteral("templateId"), note.templateId);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool TKVOutputFolder::readNote(const TKVFolderHandle& folder, TKVOutputNote& note)
+{
+    QByteArray bytes;
+    return folder.readFile(outputNote, outputNoteLimit, bytes) && parseOutputNote(bytes, note);
+}
+
+bool TKVOutputFolder::isImportEntry(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    if (name == outputNote) {
+        TKVOutputNote note;
+        return readNote(folder, note);
+    }
+    return isModelFileName(QFile::decodeName(name)) && isModelFile(folder, name);
+}
+
+QString TKVOutputFolder::foreignEntry(const TKVFolderHandle& folder)
+{
+    const QByteArray name = firstNonModelFile(folder);
+    if (name.isEmpty())
+        return QString();
+    return QStringLiteral("%1, which is not an earlier import's model file (%2)")
+        .arg(QFile::decodeName(name), entryKind(folder, name));
 }
 
 QString TKVOutputFolder::unusableReason(const QString& path)
@@ -196,11 +260,14 @@ QString TKVOutputFolder::unusableReason(const QString& path)
     if (!denial.isEmpty())
         return QStringLiteral("cannot write into the output folder %1: %2")
             .arg(native(info.filePath()), denial);
-    for (const QFileInfo& entry : entriesOf(info.filePath())) {
-        if (!isImportModelFile(entry))
-            return QStringLiteral("%1 holds %2, which is not an earlier import's model file (%3)")
-                .arg(native(info.filePath()), entry.fileName(), entryKind(entry));
-    }
+    const TKVFolderHandle parentFolder(parent);
+    const TKVFolderHandle folder(parentFolder, QFile::encodeName(info.fileName()));
+    if (!folder.isOpen())
+        return QStringLiteral("cannot open the output folder %1: %2")
+            .arg(native(info.filePath()), folder.error());
+    const QString foreign = foreignEntry(folder);
+    if (!foreign.isEmpty())
+        return QStringLiteral("%1 holds %2").arg(native(info.filePath()), foreign);
     return QString();
 }
 
@@ -243,6 +310,9 @@ QString TKVOutputFolder::path() const { return m_path; }
 
 void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 {
+    // A signal waits for the file: the staging folder it removes then holds no half, and no file
+    // is made in it after its entries were listed for removal.
+    const TKVInterruption::Step step;
     const QByteArray entry = QFile::encodeName(name);
     if (!m_staging.writeNewFile(entry, bytes, false))
         throw MRWException(QStringLiteral("cannot write the model file %1: %2")
@@ -332,14 +402,13 @@ void TKVOutputFolder::commit()
                 QStringLiteral("%1 became a link during the import; it is left as it is")
                     .arg(shown));
         moved.writeNewFile(ownerNote, ownStamp());
-        const QString foreign = firstNonModelFile(moved);
+        const QString foreign = foreignEntry(moved);
         if (!foreign.isEmpty()) {
             moved.removeFile(ownerNote);
             putBackAndFail(earlier,
-                QStringLiteral("%1 changed during the import: it now holds %2, which is not an "
-                               "earlier import's model file (%3); it is left as it is")
-                    .arg(shown, foreign,
-                        entryKind(QFileInfo(moved.entryPath(QFile::encodeName(foreign))))));
+                QStringLiteral("%1 changed during the import: it now holds %2; it is left as it "
+                               "is")
+                    .arg(shown, foreign));
         }
     }
     if (!m_parent.isEntry(m_stagingName, m_staging) || !m_staging.removeFile(ownerNote)

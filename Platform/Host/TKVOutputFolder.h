@@ -10,6 +10,13 @@
 
 #include <memory>
 
+// What an import's output says of itself.
+struct TKVOutputNote
+{
+    QString region;
+    QString templateId;
+};
+
 // The output folder of an import, written all at once: the files go into a staging folder beside
 // it, which takes the folder's place only when every file is written. Until then an earlier
 // output stays as it was; a staging folder that is not committed is removed, also when a signal
@@ -27,10 +34,20 @@ public:
     static QString projectFileName();
     static QString unitFileName(int bidNodeId);
 
-    // Whether the entry is a model file an earlier import wrote: a plain file named as the import
-    // names its files that holds a model. Told by content: a user's own "unit-99.NUX" that holds
-    // anything else is not one.
-    static bool isImportModelFile(const QFileInfo& entry);
+    // The note an import leaves in its output (a line of JSON): the region and template it
+    // imported for, so that an import into the output (`--into`) can tell whose it is.
+    static QString noteFileName();
+    static QByteArray noteBytes(const TKVOutputNote& note);
+    // The folder's note; false when it has none that an import wrote.
+    static bool readNote(const TKVFolderHandle& folder, TKVOutputNote& note);
+
+    // Whether the entry of the folder is a file an earlier import wrote: a plain file named as
+    // the import names its files that holds a model, or its note. Told by content: a user's own
+    // "unit-99.NUX" that holds anything else is not one. Read without blocking.
+    static bool isImportEntry(const TKVFolderHandle& folder, const QByteArray& name);
+    // The first entry of the folder that is not an earlier import's, with what it is, as a
+    // message says it ("notes.txt, which is not ..."); empty when there is none.
+    static QString foreignEntry(const TKVFolderHandle& folder);
 
     // Why the folder cannot take an import's output, or an empty text when it can: its parent
     // must exist and take new entries, and the folder must be absent, or a folder the user may

@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -202,4 +205,50 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    for (const QString& name : folderEntries(folder))
+        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
+    return entries;
+}
+
+QStringList siblings(const QString& output, const QString& kind)
+{
+    const QFileInfo info(output);
+    return QDir(info.absolutePath())
+        .entryList({QLatin1Char('.') + info.fileName() + QLatin1Char('.') + kind},
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void signalProcess(QProcess& process, int number)
+{
+    if (process.processId() > 0)
+        ::kill(pid_t(process.processId()), number);
+}
+
+std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
+    const QStringList& arguments, const QString& out,
+    const std::function<bool(const QStringList&)>& fits)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::unique_ptr<QProcess> process = sandbox.start(arguments);
+        QElapsedTimer clock;
+        clock.start();
+        while (process->state() == QProcess::Running && clock.elapsed() < 60000) {
+            if (!siblings(out, QStringLiteral("partial-*")).isEmpty()) {
+                signalProcess(*process, SIGSTOP);
+                const QStringList staging = siblings(out, QStringLiteral("partial-*"));
+                const QString folder = QFileInfo(out).absolutePath() + QLatin1Char('/');
+                if (!staging.isEmpty() && fits(folderEntries(folder + staging.first())))
+                    return process;
+                signalProcess(*process, SIGCONT);
+            }
+            QThread::usleep(20);
+        }
+        HostSandbox::finish(*process);
+    }
+    return nullptr;
 }

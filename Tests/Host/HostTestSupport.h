@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,3 +73,14 @@ QStringList folderEntries(const QString& folder);
 // Writes the bytes into the file; false when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray fileBytes(const QString& path);
+// The entries of the folder with their bytes (a folder's bytes are empty).
+QMap<QString, QByteArray> entriesWithBytes(const QString& folder);
+// The hidden folders an import makes beside its output (".out.partial-*", ".out.old-*").
+QStringList siblings(const QString& output, const QString& kind = QStringLiteral("*"));
+// Never pid 0: that would signal the test's own process group.
+void signalProcess(QProcess& process, int number);
+// The import, started and stopped (SIGSTOP) while it writes into `out`: its staging folder is
+// there and holds what `fits` accepts. Null when every try finished first.
+std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
+    const QStringList& arguments, const QString& out,
+    const std::function<bool(const QStringList&)>& fits);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1001,9 +1002,14 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
         files.append(unit.toObject().value("file").toString());
         parts.append(unit.toObject());
     }
-    QStringList sorted = files;
+    // With the note of the region, which an import into the output checks.
+    QStringList sorted = files + QStringList {".tender-intake-output"};
     sorted.sort();
     EXPECT_EQ(folderEntries(out), sorted);
+    const QJsonObject note
+        = QJsonDocument::fromJson(fileBytes(out + "/.tender-intake-output")).object();
+    EXPECT_EQ(note.value("region"), report.value("region").toObject().value("name"));
+    EXPECT_EQ(note.value("templateId"), report.value("templateId"));
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"}) << "no staging folder is left";
     for (int i = 0; i < files.size(); ++i) {
         const NUXModel model = loadModelFile(out + QLatin1Char('/') + files.at(i));
@@ -1221,7 +1227,11 @@ TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
 // The small HangZhou tender the command tests import: one building with one unit, and the
 // files its import writes.
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
-QStringList smallTenderFiles() { return {"project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"}; }
+// The output of the small tender: its model files and the note of its region.
+QStringList smallTenderFiles()
+{
+    return {".tender-intake-output", "project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"};
+}
 
 class HostCommands : public testing::Test
 {

@@ -7,17 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <sqlite3.h>
 
 #include <csignal>
-#include <functional>
 
 namespace {
 
@@ -26,55 +22,6 @@ QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml"))
 QStringList importInto(const QString& out)
 {
     return {"import", smallTender(), "--region", "HangZhou", "--out", out};
-}
-
-// The hidden folders an import makes beside its output.
-QStringList siblings(const QString& output, const QString& kind = QStringLiteral("*"))
-{
-    const QFileInfo info(output);
-    return QDir(info.absolutePath())
-        .entryList({QLatin1Char('.') + info.fileName() + QLatin1Char('.') + kind},
-            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QString& name : folderEntries(folder))
-        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return entries;
-}
-
-void signal(QProcess& process, int number)
-{
-    // Never pid 0: that would signal the test's own process group.
-    if (process.processId() > 0)
-        ::kill(pid_t(process.processId()), number);
-}
-
-// The import, started and stopped while it writes: its staging folder is there and holds what
-// `fits` accepts. Null when every try finished first.
-std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox, const QString& out,
-    const std::function<bool(const QStringList&)>& fits)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::unique_ptr<QProcess> process = sandbox.start(importInto(out));
-        QElapsedTimer clock;
-        clock.start();
-        while (process->state() == QProcess::Running && clock.elapsed() < 60000) {
-            if (!siblings(out, QStringLiteral("partial-*")).isEmpty()) {
-                signal(*process, SIGSTOP);
-                const QStringList staging = siblings(out, QStringLiteral("partial-*"));
-                const QString folder = QFileInfo(out).absolutePath() + QLatin1Char('/');
-                if (!staging.isEmpty() && fits(folderEntries(folder + staging.first())))
-                    return process;
-                signal(*process, SIGCONT);
-            }
-            QThread::usleep(20);
-        }
-        HostSandbox::finish(*process);
-    }
-    return nullptr;
 }
 
 bool anything(const QStringList&) { return true; }
@@ -106,11 +53,12 @@ TEST_P(OutputChangedDuringTheImport, isRefusedAndWhatStandsThereIsKept)
     ASSERT_TRUE(writeBytes(elsewhere + "/notes.txt", "the quantities I checked by hand"));
     const QMap<QString, QByteArray> elsewhereBefore = entriesWithBytes(elsewhere);
 
-    const std::unique_ptr<QProcess> writing = stoppedWhileWriting(sandbox, out, anything);
+    const std::unique_ptr<QProcess> writing
+        = stoppedWhileWriting(sandbox, importInto(out), out, anything);
     ASSERT_TRUE(writing) << "every import finished before it could be stopped";
     ASSERT_TRUE(GetParam().change(out, elsewhere));
     const QMap<QString, QByteArray> before = entriesWithBytes(out);
-    signal(*writing, SIGCONT);
+    signalProcess(*writing, SIGCONT);
     const HostSandbox::Run run = HostSandbox::finish(*writing);
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
@@ -146,7 +94,7 @@ TEST(Output, anotherImportsFoldersSurviveTheClearingOfLeftovers)
     ASSERT_EQ(first.run(importInto(out)).exitCode, 0);
     // Stopped where a staging folder holds whole model files only, as a killed import's does.
     const std::unique_ptr<QProcess> writing
-        = stoppedWhileWriting(first, out, [](const QStringList& entries) {
+        = stoppedWhileWriting(first, importInto(out), out, [](const QStringList& entries) {
               for (const QString& entry : entries) {
                   if (!entry.endsWith(QLatin1String(".NUX")) && !entry.startsWith(QLatin1Char('.')))
                       return false;
@@ -160,7 +108,7 @@ TEST(Output, anotherImportsFoldersSurviveTheClearingOfLeftovers)
     EXPECT_EQ(meanwhile.exitCode, 0) << meanwhile.err.toStdString();
     EXPECT_EQ(siblings(out), staging);
 
-    signal(*writing, SIGCONT);
+    signalProcess(*writing, SIGCONT);
     const HostSandbox::Run run = HostSandbox::finish(*writing);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(siblings(out), QStringList());

@@ -14,15 +14,6 @@ namespace {
 
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
 
-// The entries of the folder with their bytes (a folder's bytes are empty).
-QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QString& name : folderEntries(folder))
-        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return entries;
-}
-
 // Something of the user's in an earlier output folder.
 struct ForeignEntry
 {
