@@ -31,7 +31,8 @@ Commands:
   regions             list the regions with their function and template ids
   show FILE.NUX       print a model file's tables, or one table's rows
 
-  -h, --help          show this help ("tender-intake COMMAND --help" describes a command)
+  -h, --help          show this help ("tender-intake help COMMAND" or "tender-intake
+                      COMMAND --help" describes a command)
   --version           show the version
 
 Exit status: 0 success; 1 the import (or reading a file, or writing standard output) failed;
@@ -306,6 +307,21 @@ int runShow(const QStringList& arguments)
     return ExitSuccess;
 }
 
+// "help" alone, or "help COMMAND": that command's help.
+int runHelp(const QStringList& arguments)
+{
+    if (arguments.size() > 1)
+        throw TKVUsageError(QString(), QStringLiteral("help takes one command at most"));
+    const QString command = arguments.value(0);
+    if (!command.isEmpty() && command != QLatin1String("import")
+        && command != QLatin1String("regions") && command != QLatin1String("show"))
+        throw TKVUsageError(QString(),
+            QStringLiteral("no help on \"%1\": the commands are import, regions and show")
+                .arg(command));
+    consoleOut() << helpText(command);
+    return ExitSuccess;
+}
+
 } // namespace
 
 int runHostCommand(const QStringList& arguments)
@@ -319,10 +335,11 @@ int runHostCommand(const QStringList& arguments)
             status = runRegions(arguments.mid(1));
         else if (command == QLatin1String("show"))
             status = runShow(arguments.mid(1));
-        else if (command == QLatin1String("--help") || command == QLatin1String("-h")
-            || command == QLatin1String("help")) {
+        else if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
             consoleOut() << helpText(QString());
             status = ExitSuccess;
+        } else if (command == QLatin1String("help")) {
+            status = runHelp(arguments.mid(1));
         } else if (command == QLatin1String("--version")) {
             consoleOut()
                 << QStringLiteral("tender-intake %1\n").arg(QLatin1String(TENDERINTAKE_VERSION));

@@ -21,8 +21,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -105,6 +107,7 @@ void TKVImportCommand::run(TKVImportReport& report)
         return;
     }
     checkRegionData(report);
+    checkEnabledFunctions(report);
 
     NUXModel project;
     std::unique_ptr<TKVOutputFolder> output; // removed unless it is put in place
@@ -144,6 +147,50 @@ void TKVImportCommand::checkRegionData(TKVImportReport& report) const
                        "item's index fields (BQIndexTypeID, BQIndexTypeFactor) stay empty")
             .arg(QDir::toNativeSeparators(m_settings.regionData),
                 QDir::toNativeSeparators(TKVFileNames::BQIndexDict)));
+}
+
+void TKVImportCommand::checkEnabledFunctions(TKVImportReport& report) const
+{
+    if (m_settings.region.isNull())
+        return;
+    QMap<int, QStringList> askedBy; // function -> the regions whose importer asks about it
+    for (const TKVHostRegion& region : m_templates.regions()) {
+        for (const int function : region.hostFunctions)
+            askedBy[function].append(region.name);
+    }
+    const auto numbers = [](const QList<int>& functions) {
+        QStringList texts;
+        for (const int function : functions)
+            texts.append(QString::number(function));
+        return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
+    };
+    QList<int> enabled = m_settings.enabledFunctions.values();
+    std::sort(enabled.begin(), enabled.end());
+    for (const int function : qAsConst(enabled)) {
+        if (m_settings.region.hostFunctions.contains(function))
+            continue;
+        const QString region = m_settings.region.name;
+        QString message;
+        if (askedBy.contains(function)) {
+            message = QStringLiteral("--enable %1 changes nothing here: the importer of %2 does "
+                                     "not ask about the host function %1 (that of %3 does); it "
+                                     "asks about %4")
+                          .arg(function)
+                          .arg(region, askedBy.value(function).join(QStringLiteral(", ")),
+                              numbers(m_settings.region.hostFunctions));
+        } else {
+            QStringList all;
+            for (auto it = askedBy.cbegin(); it != askedBy.cend(); ++it)
+                all.append(QStringLiteral("%1 (%2)").arg(it.key()).arg(
+                    it.value().join(QStringLiteral(", "))));
+            message = QStringLiteral("--enable %1 changes nothing: no region's importer asks "
+                                     "about the host function %1; the functions they ask about: "
+                                     "%2")
+                          .arg(function)
+                          .arg(all.join(QStringLiteral("; ")));
+        }
+        report.addProblem(TKVProblem::Warning, QStringLiteral("functionNotAsked"), message);
+    }
 }
 
 QString TKVImportCommand::failureOfTender(const QString& cause) const

@@ -51,6 +51,8 @@ public:
 
 private:
     void checkRegionData(TKVImportReport& report) const;
+    // A warning for each --enable id the region's importer does not ask about.
+    void checkEnabledFunctions(TKVImportReport& report) const;
     // Imports everything, writing each unit's file into `output`, which it makes.
     bool importAll(
         TKVImportReport& report, NUXModel& project, std::unique_ptr<TKVOutputFolder>& output);

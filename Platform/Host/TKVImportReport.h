@@ -50,7 +50,8 @@ struct TKVProblem
         Error
     };
     Level level = Warning;
-    // "noUnitProject", "logUnreadable", "indexDictionaryMissing", "earlierUnitDropped"
+    // "noUnitProject", "logUnreadable", "indexDictionaryMissing", "earlierUnitDropped",
+    // "functionNotAsked"
     QString code;
     QString message;
 };

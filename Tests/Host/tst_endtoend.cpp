@@ -1197,6 +1197,8 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
             {"import", "{tender}", "--region", "HangZhou", "--region-data", "{scratch}/x"},
             "--region-data: the folder"},
         UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
+        UsageCase {"HelpOnNoCommand", {"help", "export"},
+            "no help on \"export\": the commands are import, regions and show"},
         UsageCase {"ShowWithoutFile", {"show"}, "give a model file"},
         UsageCase {"TemplateNoRegionServes", {"import", "{tender}", "--template", "9999"},
             "no region serves the template id \"9999\""},
@@ -1259,6 +1261,43 @@ TEST_F(HostCommands, helpOnEveryCommand)
         EXPECT_TRUE(run.out.startsWith("Usage: tender-intake")) << run.out.toStdString();
     }
     EXPECT_TRUE(sandbox.run({"import", "--help"}).out.contains("--enable FUNCTION_ID"));
+    // "help COMMAND" says what "COMMAND --help" says.
+    for (const char* command : {"import", "regions", "show"}) {
+        const HostSandbox::Run help = sandbox.run({"help", command});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_EQ(help.out, sandbox.run({command, "--help"}).out) << command;
+    }
+    EXPECT_EQ(sandbox.run({"help"}).out, sandbox.run({"--help"}).out);
+}
+
+// An --enable id that changes nothing for the region is named, with the ids that do something.
+TEST_F(HostCommands, enableOfAFunctionNoImporterAsksAboutIsWarnedOf)
+{
+    const HostSandbox::Run run = sandbox.run({"import", smallTender(), "--region", "HangZhou",
+        "--out", sandbox.scratch() + "/out", "--enable", "99999", "--enable", "335", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList warnings;
+    for (const QJsonValue& problem : run.report().value("problems").toArray()) {
+        if (problem.toObject().value("code") == "functionNotAsked") {
+            EXPECT_EQ(problem.toObject().value("level"), "warning");
+            warnings.append(problem.toObject().value("message").toString());
+        }
+    }
+    EXPECT_EQ(warnings,
+        (QStringList {"--enable 335 changes nothing here: the importer of HangZhou does not ask "
+                      "about the host function 335 (that of ShaoXingKeQiao does); it asks about "
+                      "none",
+            "--enable 99999 changes nothing: no region's importer asks about the host function "
+            "99999; the functions they ask about: 100 (NingBoYinZhou); 262 (TaiZhouLinHai, "
+            "NingBoXiangShan); 266 (TaiZhouLinHai, NingBoXiangShan); 335 (ShaoXingKeQiao); 340 "
+            "(NingBoYinZhou); 354 (NingBoYinZhou)"}));
+    // An id the region asks about is taken in silence.
+    const HostSandbox::Run asked = sandbox.run({"import",
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/TaiZhouLinHai/teaching-building.xml"),
+        "--region", "TaiZhouLinHai", "--out", sandbox.scratch() + "/asked", "--enable", "262",
+        "--json"});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_FALSE(asked.out.contains("functionNotAsked"));
 }
 
 TEST_F(HostCommands, regionsInRegistryOrderWithTheirIds)

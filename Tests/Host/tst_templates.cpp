@@ -4,11 +4,16 @@
 
 #include "Com/TKVEbiddingFactory.h"
 #include "TKVHostTemplates.h"
+#include "TKVImportRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -52,6 +57,49 @@ TEST(HostRegions, answerTemplateIdsAndFindTheirRegion)
     EXPECT_EQ(templates.templateIdsOf(9999), QString());
 }
 
+// A host that notes which functions the importer asks about.
+class AskingHost : public TKVTemplateHost
+{
+public:
+    using TKVTemplateHost::TKVTemplateHost;
+    bool isFunctionEnabled(int functionId, const QString& templateId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::isFunctionEnabled(functionId, templateId);
+    }
+    QSet<int> asked;
+};
+
+// The region table lists the host functions each region's importer asks about, which `import
+// --enable` names when it is given one that does nothing: every one its example asks about, with
+// every function off and with every function on, and no other.
+TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
+{
+    const TKVHostTemplates templates;
+    const QTemporaryDir work;
+    for (const TKVHostRegion& region : templates.regions()) {
+        SCOPED_TRACE(region.name.toStdString());
+        const QDir examples(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/") + region.name);
+        const QStringList tenders = examples.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        ASSERT_FALSE(tenders.isEmpty());
+        QSet<int> asked;
+        for (const bool every : {false, true}) {
+            AskingHost host(templates);
+            host.setEveryFunctionEnabled(every);
+            TKVImportRun run(templates, region.name);
+            const std::unique_ptr<ITKVTenderIntakeFacade> facade(getTenderIntakeFacade());
+            const TKVImportRunResult result = run.run(*facade, &host,
+                run.request(examples.filePath(tenders.first()), work.path(),
+                    QStringLiteral(TENDERINTAKE_BINARY_DIR "/Regions/ZheJiang")));
+            ASSERT_FALSE(result.failed()) << qPrintable(result.faults() + result.error);
+            asked += host.asked;
+        }
+        QList<int> sorted = asked.values();
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, region.hostFunctions);
+    }
+}
+
 TEST(HostRegions, faultyTableNamesFileAndFault)
 {
     const struct
@@ -70,6 +118,9 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
             "template id \"1,2\" is not a plain id"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\" 1\"]}]}",
             "is not a plain id"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"], "
+         "\"hostFunctions\": [262, \"266\"]}]}",
+            "\"hostFunctions\" is not a list of whole numbers"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
          " {\"name\": \"a\", \"functionId\": 5, \"templateIds\": [\"2\"]}]}",
             "region a is listed twice"},
