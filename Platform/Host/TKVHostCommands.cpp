@@ -61,6 +61,8 @@ no unit project.
   --region-data DIR     the region's data folder (default: ../Regions/ZheJiang/ beside
                         tender-intake)
   --enable FUNCTION_ID  switch a host function on for the importers (repeatable)
+  --max-units N         refuse a tender of more than N units (unit projects and editor
+                        units, each a model file of about 200 KB; default 2000)
   -h, --help            show this help
 
 Progress goes to standard error; the plug-in's log lies where its settings say.
@@ -173,8 +175,9 @@ int runImport(const QStringList& arguments)
         QStringLiteral("region-data"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption enable(
         QStringLiteral("enable"), QString(), QStringLiteral("FUNCTION_ID"));
+    const QCommandLineOption maxUnits(QStringLiteral("max-units"), QString(), QStringLiteral("N"));
     parser.addOptions(
-        {region, templateId, out, into, json, quiet, plugin, work, regionData, enable});
+        {region, templateId, out, into, json, quiet, plugin, work, regionData, enable, maxUnits});
     const QStringList positional = parseCommand(parser, command, arguments);
     if (parser.isSet(QStringLiteral("help"))) {
         consoleOut() << helpText(command);
@@ -187,7 +190,7 @@ int runImport(const QStringList& arguments)
     if (parser.isSet(region) == parser.isSet(templateId))
         throw TKVUsageError(command, QStringLiteral("give either --region or --template"));
     for (const QCommandLineOption& single :
-        {region, templateId, out, into, plugin, work, regionData}) {
+        {region, templateId, out, into, plugin, work, regionData, maxUnits}) {
         if (parser.values(single).size() > 1)
             throw TKVUsageError(command,
                 QStringLiteral("--%1 is given more than once").arg(single.names().constFirst()));
@@ -257,6 +260,14 @@ int runImport(const QStringList& arguments)
             throw TKVUsageError(
                 command, QStringLiteral("--enable: \"%1\" is not a function id").arg(value));
         settings.enabledFunctions.insert(functionId);
+    }
+    if (parser.isSet(maxUnits)) {
+        bool ok = false;
+        settings.maxUnits = parser.value(maxUnits).toInt(&ok);
+        if (!ok || settings.maxUnits < 1)
+            throw TKVUsageError(command,
+                QStringLiteral("--max-units: \"%1\" is not a number of units")
+                    .arg(parser.value(maxUnits)));
     }
     settings.json = parser.isSet(json);
     setProgressShown(!parser.isSet(quiet));

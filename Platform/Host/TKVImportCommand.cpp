@@ -76,6 +76,35 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };
+// Stops the plug-in's bid tree at the first row past what the unit limit allows, which the count
+// of units after it could refuse only once the whole tree is built: the plug-in builds it in time
+// that grows with the square of the units (about 12 s for 20,000). A tree of n units has at most
+// 2n rows appended below the project: a building comes with its editor unit.
+class BidRowLimit
+{
+public:
+    BidRowLimit(const NUXModel& project, int maxUnits, bool& reached)
+        : m_project(project)
+    {
+        const qint64 maxRows = 2 * qint64(maxUnits);
+        project.setChangeHook([maxRows, &reached, rows = qint64(0)](
+                                  const NUXChange& change) mutable {
+            if (change.kind != NUXChange::Appended
+                || !change.record.table().isSelfName(TKVTableNames::BidNode) || ++rows <= maxRows)
+                return;
+            reached = true;
+            throw MRWException(QStringLiteral("the bid structure has more rows than the unit "
+                                              "limit (--max-units) allows"));
+        });
+    }
+    ~BidRowLimit() { m_project.setChangeHook(nullptr); }
+    BidRowLimit(const BidRowLimit&) = delete;
+    BidRowLimit& operator=(const BidRowLimit&) = delete;
+
+private:
+    NUXModel m_project;
+};
+
 } // namespace
 
 TKVImportCommand::TKVImportCommand(
@@ -278,6 +307,7 @@ bool TKVImportCommand::importAll(
     TKVCommandLineHost host(m_templates, m_settings.enabledFunctions);
     QString stage = QStringLiteral("init");
     QString part = QStringLiteral("reading the tender");
+    bool limitReached = false;
     try {
         TKVFacadePtr facade = plugin->createFacade();
         facade->setCallback(&host);
@@ -296,7 +326,12 @@ bool TKVImportCommand::importAll(
         part = QStringLiteral("reading the bid structure");
         const TKVEarlierBidTree earlierTree
             = m_settings.into ? TKVEarlierBidTree::takeFrom(project) : TKVEarlierBidTree();
-        if (facade->initBidNodeTbl(bidNodes)) {
+        bool noImporter = false;
+        {
+            const BidRowLimit limit(project, m_settings.maxUnits, limitReached);
+            noImporter = facade->initBidNodeTbl(bidNodes);
+        }
+        if (noImporter) {
             report.fail(stage,
                 failurePrefix
                     + QStringLiteral("the plug-in selected no importer for the template "
@@ -305,6 +340,9 @@ bool TKVImportCommand::importAll(
             return false;
         }
 
+        // Refused before any unit is imported or anything is written.
+        if (!withinUnitLimit(report, unitRowsInTreeOrder(bidNodes), failurePrefix))
+            return false;
         stage = QStringLiteral("importProjectInfo");
         part = QStringLiteral("reading the project information");
         facade->importProjectInfo(project);
@@ -351,8 +389,12 @@ bool TKVImportCommand::importAll(
                 return false;
         }
     } catch (const MRWException& e) {
-        report.fail(
-            stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
+        if (limitReached)
+            failUnitLimit(report, failurePrefix,
+                QStringLiteral("more units to import than the %1").arg(m_settings.maxUnits));
+        else
+            report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(),
+                e.message());
         return false;
     } catch (const std::bad_alloc&) {
         const QString cause = QStringLiteral("out of memory: the tender needs more memory than "
@@ -370,6 +412,34 @@ bool TKVImportCommand::importAll(
     }
     report.projectTables = countRows(project);
     return true;
+}
+
+bool TKVImportCommand::withinUnitLimit(
+    TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const
+{
+    if (units.size() <= m_settings.maxUnits)
+        return true;
+    int unitProjects = 0;
+    for (const NUXRecord& row : units)
+        unitProjects += row.asInteger(Fields::NodeType) == unitProjectNodeType ? 1 : 0;
+    failUnitLimit(report, failurePrefix,
+        QStringLiteral(
+            "%1 units to import (%2 unit projects and %3 editor units), more than the %4")
+            .arg(units.size())
+            .arg(unitProjects)
+            .arg(units.size() - unitProjects)
+            .arg(m_settings.maxUnits));
+    return false;
+}
+
+void TKVImportCommand::failUnitLimit(
+    TKVImportReport& report, const QString& failurePrefix, const QString& units) const
+{
+    const QString cause = QStringLiteral("the tender gives %1 that --max-units allows: each unit "
+                                         "becomes a model file of about 200 KB, so nothing was "
+                                         "written (a greater --max-units imports it)")
+                              .arg(units);
+    report.fail(QStringLiteral("limits"), failurePrefix + cause, cause);
 }
 
 void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e) const

@@ -12,6 +12,10 @@ class TKVEarlierOutput;
 class TKVOutputFolder;
 struct TKVUnitPairing;
 
+// Far above the unit projects of any real tender (the 100 MB benchmark tender has 284): each unit
+// becomes a model file of about 200 KB whatever it holds.
+constexpr int defaultMaxUnits = 2000;
+
 // What `tender-intake import` was asked to do, checked and resolved.
 struct TKVImportSettings
 {
@@ -25,6 +29,9 @@ struct TKVImportSettings
     QString workFolder; // empty: a fresh temporary folder
     QString regionData; // ends with a separator
     QSet<int> enabledFunctions;
+    // A tender that gives more units (unit projects and editor units, a model file each) is
+    // refused before anything is written.
+    int maxUnits = defaultMaxUnits;
     bool json = false;
 };
 
@@ -62,6 +69,12 @@ private:
     bool writeOutput(TKVImportReport& report, const NUXModel& project, TKVOutputFolder& output);
     // A warning for each earlier unit that the new tender has no counterpart of.
     void reportDroppedUnits(TKVImportReport& report, const TKVUnitPairing& pairing) const;
+    // Fails the import when the tender gives more units than the settings allow.
+    bool withinUnitLimit(
+        TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const;
+    // "the tender gives <units> that --max-units allows ...".
+    void failUnitLimit(
+        TKVImportReport& report, const QString& failurePrefix, const QString& units) const;
     QString failureOfTender(const QString& cause) const;
     void failOutput(TKVImportReport& report, const MRWException& e) const;
 
