@@ -123,6 +123,15 @@ bool TKVFolderHandle::isEntry(const QByteArray& name, const TKVFolderHandle& fol
         && S_ISDIR(entry.st_mode) && entry.st_dev == held.st_dev && entry.st_ino == held.st_ino;
 }
 
+bool TKVFolderHandle::isSameFolder(const TKVFolderHandle& other) const
+{
+    struct stat own;
+    struct stat theirs;
+    return isOpen() && other.isOpen() && ::fstat(m_fd, &own) == 0
+        && ::fstat(other.fd(), &theirs) == 0 && own.st_dev == theirs.st_dev
+        && own.st_ino == theirs.st_ino;
+}
+
 QList<QByteArray> TKVFolderHandle::entryNames() const
 {
     QList<QByteArray> names;

@@ -33,6 +33,8 @@ public:
     bool entryStatus(const QByteArray& name, struct stat& status) const;
     // True when the entry is this very folder.
     bool isEntry(const QByteArray& name, const TKVFolderHandle& folder) const;
+    // True when both hold the same folder open.
+    bool isSameFolder(const TKVFolderHandle& other) const;
     QList<QByteArray> entryNames() const;
     // Makes a new folder in this one (the permissions every folder of the user gets).
     bool makeFolder(const QByteArray& name) const;

@@ -10,6 +10,7 @@
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
 #include "TKVTenderEncoding.h"
+#include "TKVTextLayout.h"
 #include "TKVUnitOrder.h"
 #include "TKVUnitPairing.h"
 
@@ -352,7 +353,7 @@ bool TKVImportCommand::importAll(
             = m_settings.into ? earlierTree.pair(bidNodes) : TKVUnitPairing();
         reportDroppedUnits(report, pairing);
         try {
-            output = std::make_unique<TKVOutputFolder>(m_settings.output);
+            output = std::make_unique<TKVOutputFolder>(m_settings.output, m_settings.outputAtStart);
         } catch (const MRWException& e) {
             failOutput(report, e);
             return false;
@@ -491,14 +492,46 @@ bool TKVImportCommand::writeOutput(
     if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
         return false;
     try {
+        prepareInterruptedReport(report, output);
         output.commit();
     } catch (const MRWException& e) {
-        failOutput(report, e);
-        return false;
+        if (!output.isCommitted()) {
+            failOutput(report, e);
+            return false;
+        }
+        describeOutput(report, output);
+        report.failAfterOutput(QStringLiteral("output"),
+            QStringLiteral("the new import is in place in %1, but %2")
+                .arg(quotedPath(m_settings.output), e.message()));
+        return true;
     }
+    describeOutput(report, output);
+    return true;
+}
+
+void TKVImportCommand::describeOutput(TKVImportReport& report, const TKVOutputFolder& output)
+{
     report.output = output.path();
+    report.outputInPlace = true;
     report.projectFile = TKVOutputFolder::projectFileName();
     for (TKVUnitReport& unit : report.units)
         unit.file = TKVOutputFolder::unitFileName(unit.bidNodeId);
-    return true;
+}
+
+void TKVImportCommand::prepareInterruptedReport(
+    const TKVImportReport& report, const TKVOutputFolder& output) const
+{
+    TKVImportReport interrupted = report;
+    describeOutput(interrupted, output);
+    const QString inPlace = QStringLiteral("the new import was put in place: %1 holds it (%2 "
+                                           "model files), and the report was cut short")
+                                .arg(quotedPath(m_settings.output))
+                                .arg(report.units.size() + 1);
+    interrupted.failAfterOutput(
+        QStringLiteral("signal"), QStringLiteral("interrupted by a signal after ") + inPlace);
+    TKVInterruption::setOutputInPlaceReport(terminalText(QStringLiteral("after ") + inPlace),
+        m_settings.json
+            ? QString::fromUtf8(QJsonDocument(interrupted.toJson()).toJson(QJsonDocument::Indented))
+                  .toLocal8Bit()
+            : QByteArray());
 }

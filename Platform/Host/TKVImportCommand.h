@@ -9,11 +9,12 @@
 #include <memory>
 
 class TKVEarlierOutput;
+class TKVFolderHandle;
 class TKVOutputFolder;
 struct TKVUnitPairing;
 
-// Far above the unit projects of any real tender (the 100 MB benchmark tender has 284): each unit
-// becomes a model file of about 200 KB whatever it holds.
+// Far above the units of any real tender (the 100 MB benchmark tender has 284 unit projects, about
+// 380 units with its editors): each unit becomes a model file of about 200 KB whatever it holds.
 constexpr int defaultMaxUnits = 2000;
 
 // What `tender-intake import` was asked to do, checked and resolved.
@@ -23,6 +24,9 @@ struct TKVImportSettings
     TKVHostRegion region; // null when no region serves the template id
     QString templateId;
     QString output; // absolute path
+    // The folder that stands at the output path when the import begins, held open: the only one
+    // the import replaces. Null when there is none.
+    std::shared_ptr<const TKVFolderHandle> outputAtStart;
     // The earlier output the import goes into; null for an import into fresh models.
     std::shared_ptr<const TKVEarlierOutput> into;
     QString plugin;
@@ -67,6 +71,11 @@ private:
         const QString& file);
     // The project's file, then the folder in place.
     bool writeOutput(TKVImportReport& report, const NUXModel& project, TKVOutputFolder& output);
+    // The output and its files, in place.
+    static void describeOutput(TKVImportReport& report, const TKVOutputFolder& output);
+    // What a signal reports once the output is in place.
+    void prepareInterruptedReport(
+        const TKVImportReport& report, const TKVOutputFolder& output) const;
     // A warning for each earlier unit that the new tender has no counterpart of.
     void reportDroppedUnits(TKVImportReport& report, const TKVUnitPairing& pairing) const;
     // Fails the import when the tender gives more units than the settings allow.

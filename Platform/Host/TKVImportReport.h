@@ -61,7 +61,8 @@ enum class TKVOutcome
 {
     Imported, // exit status 0
     ImportedWithErrors, // 3: error lines in the log, or problems the host found
-    Failed // 1: nothing written
+    Failed, // 1: nothing written
+    ImportedThenFailed // 4: the output is in place, and then a signal or a failure cut it short
 };
 
 // What one `import` did, for the summary and the JSON report.
@@ -73,6 +74,7 @@ struct TKVImportReport
     QString outputFolder; // the folder asked for
     bool outputExisted = false; // an earlier output was there when the import began
     QString output; // empty unless the output folder was written
+    bool outputInPlace = false; // the new output stands in the output folder's place
     QString into; // the earlier output the import went into; empty: none
 
     QString projectName;
@@ -94,8 +96,13 @@ struct TKVImportReport
     QString failureMessage; // the whole sentence
     QString failureCause; // the exception's own text
     int failedUnit = -1; // index into units, -1 when no unit was being imported
+    // What cut the command short once the output was in place: "signal", "output", "report".
+    QString lateFailureStage;
+    QString lateFailureMessage;
 
     void fail(const QString& stage, const QString& message, const QString& cause = QString());
+    // Once the output is in place: the import is written, and the failure is what came after.
+    void failAfterOutput(const QString& stage, const QString& message);
     void addProblem(TKVProblem::Level level, const QString& code, const QString& message);
     // The project's name and code and its bid structure, from the project model.
     void describeProject(const NUXModel& project);

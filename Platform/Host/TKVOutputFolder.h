@@ -52,11 +52,15 @@ public:
     // Why the folder cannot take an import's output, or an empty text when it can: its parent
     // must exist and take new entries, and the folder must be absent, or a folder the user may
     // write to that holds nothing but an earlier import's model files, so that replacing it
-    // loses nothing else. Permission problems come with the system's reason.
-    static QString unusableReason(const QString& path);
+    // loses nothing else. Permission problems come with the system's reason. When it can, `found`
+    // gets the folder found there, held open (null when there is none).
+    static QString unusableReason(
+        const QString& path, std::shared_ptr<const TKVFolderHandle>* found = nullptr);
 
-    // Makes the staging folder; throws `MRWException` when it cannot.
-    explicit TKVOutputFolder(const QString& path);
+    // Makes the staging folder; throws `MRWException` when it cannot. `earlier` is the folder that
+    // stood at the path when the import began (null: none), the only one the commit replaces.
+    explicit TKVOutputFolder(
+        const QString& path, std::shared_ptr<const TKVFolderHandle> earlier = nullptr);
     ~TKVOutputFolder();
     TKVOutputFolder(const TKVOutputFolder&) = delete;
     TKVOutputFolder& operator=(const TKVOutputFolder&) = delete;
@@ -67,13 +71,20 @@ public:
     void writeFile(const QString& name, const QByteArray& bytes);
     // Puts the staged files in place of the folder, once they and the staging folder's entries
     // are on the disk, and waits for the folder's new place to be on the disk too; throws
-    // `MRWException` when it cannot, and leaves an earlier output as it was. What stands at the
-    // output path then must be the earlier output: a link, or a folder that now holds anything
-    // but model files, is refused.
+    // `MRWException` when it cannot, and then leaves an earlier output as it was unless the new
+    // one is already in place (isCommitted). What stands at the output path must be the folder
+    // found there when the import began, holding nothing but model files: a link, another
+    // folder, or one that now holds anything else, is refused. Only the renames are a step a
+    // signal waits for.
     void commit();
+    // The new output stands in the folder's place.
+    bool isCommitted() const;
 
 private:
-    void removeLeftoverSiblings() const;
+    void removeLeftoverSiblings();
+    // The renames, as one step a signal waits for: the earlier output moved aside (`earlier`, held
+    // open in `moved`; none when there was none) and the staging folder put in its place.
+    void swap(QByteArray& earlier, TKVFolderHandle& moved);
     void removeStaging();
     [[noreturn]] void putBackAndFail(const QByteArray& earlier, const QString& problem) const;
 
@@ -82,6 +93,7 @@ private:
     QByteArray m_name; // of the output folder in its parent
     QByteArray m_stagingName;
     TKVFolderHandle m_staging;
+    std::shared_ptr<const TKVFolderHandle> m_earlier; // the folder found at the output path
     QList<QByteArray> m_files; // written into the staging folder
     bool m_committed = false;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;

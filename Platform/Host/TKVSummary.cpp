@@ -266,6 +266,9 @@ QString outcomeLine(const TKVImportReport& report)
         return QStringLiteral("imported: %1 (%2)").arg(written, tally);
     case TKVOutcome::ImportedWithErrors:
         return QStringLiteral("imported with errors: %1 (%2)").arg(written, tally);
+    case TKVOutcome::ImportedThenFailed:
+        return QStringLiteral("imported, then failed: %1 (%2); %3")
+            .arg(written, tally, report.lateFailureMessage);
     case TKVOutcome::Failed:
         break;
     }

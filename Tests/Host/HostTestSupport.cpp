@@ -150,6 +150,42 @@ HostSandbox::Run HostSandbox::run(const QStringList& arguments, const Options& o
     return finishHost(process, options.timeoutSeconds);
 }
 
+namespace {
+
+// Execs the command line as bytes in the child, where QProcess would exec its decoded texts.
+class BytesProcess : public QProcess
+{
+public:
+    explicit BytesProcess(const QList<QByteArray>& commandLine)
+        : m_commandLine(commandLine)
+    {
+        for (QByteArray& argument : m_commandLine)
+            m_pointers.push_back(argument.data());
+        m_pointers.push_back(nullptr);
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::execv(m_pointers.front(), m_pointers.data());
+        ::_exit(127);
+    }
+
+private:
+    QList<QByteArray> m_commandLine;
+    std::vector<char*> m_pointers;
+};
+
+} // namespace
+
+HostSandbox::Run HostSandbox::runWithBytes(const QList<QByteArray>& arguments) const
+{
+    BytesProcess process(QList<QByteArray> {QFile::encodeName(binary())} + arguments);
+    process.setWorkingDirectory(scratch());
+    process.start(binary(), QStringList());
+    return finishHost(process, 300);
+}
+
 std::unique_ptr<QProcess> HostSandbox::start(const QStringList& arguments) const
 {
     auto process = std::make_unique<QProcess>();
@@ -251,4 +287,18 @@ std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
         HostSandbox::finish(*process);
     }
     return nullptr;
+}
+
+bool writeEndedOwnerNote(const QString& folder)
+{
+    QProcess shell;
+    shell.start("sh", {"-c", "echo $$"});
+    if (!shell.waitForFinished())
+        return false;
+    const QByteArray pid = shell.readAllStandardOutput().trimmed();
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (!boot.open(QIODevice::ReadOnly))
+        return false;
+    return writeBytes(folder + "/.tender-intake-owner",
+        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
 }

@@ -55,6 +55,8 @@ public:
 
     Run run(const QStringList& arguments) const;
     Run run(const QStringList& arguments, const Options& options) const;
+    // Arguments as bytes, as a shell passes them: names in another encoding than the locale's.
+    Run runWithBytes(const QList<QByteArray>& arguments) const;
     // Several runs at once; each result in the order of the argument lists.
     std::vector<Run> runTogether(const std::vector<QStringList>& runs) const;
     // A run the test waits for itself, to act on it meanwhile (stop it, change its folders).
@@ -73,6 +75,9 @@ QStringList folderEntries(const QString& folder);
 // Writes the bytes into the file; false when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray fileBytes(const QString& path);
+// The note an import leaves in the folders it makes beside its output, naming a process that has
+// ended (an id and a start that no running process has).
+bool writeEndedOwnerNote(const QString& folder);
 // The entries of the folder with their bytes (a folder's bytes are empty).
 QMap<QString, QByteArray> entriesWithBytes(const QString& folder);
 // The hidden folders an import makes beside its output (".out.partial-*", ".out.old-*").

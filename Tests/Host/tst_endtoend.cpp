@@ -1386,22 +1386,6 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
 }
 
-// The note an import leaves in the folders it makes beside its output, naming a process that has
-// ended (an id and a start that no running process has).
-bool writeEndedOwnerNote(const QString& folder)
-{
-    QProcess shell;
-    shell.start("sh", {"-c", "echo $$"});
-    if (!shell.waitForFinished())
-        return false;
-    const QByteArray pid = shell.readAllStandardOutput().trimmed();
-    QFile boot("/proc/sys/kernel/random/boot_id");
-    if (!boot.open(QIODevice::ReadOnly))
-        return false;
-    return writeBytes(folder + "/.tender-intake-owner",
-        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
-}
-
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)
 {
     const QString out = sandbox.scratch() + "/out";

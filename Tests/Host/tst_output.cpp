@@ -119,7 +119,8 @@ TEST(ReadOnlyOutput, isRefusedWithTheSystemsReason)
     EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {"locked", "out"}));
 }
 
-// Standard output that cannot be written fails every command that prints, with the reason.
+// Standard output that cannot be written fails every command that prints, with the reason; an
+// import whose output is in place then says so, with a status of its own.
 TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
@@ -131,27 +132,31 @@ TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
     ASSERT_EQ(sandbox.run(import).exitCode, 0);
     HostSandbox::Options full;
     full.standardOutput = QStringLiteral("/dev/full");
+    const QStringList inPlace {"imported, then failed: 4 model files in " + out + " (",
+        " warnings); cannot write standard output: No space left on device"};
     const struct
     {
         QStringList arguments;
-        const char* also; // what standard error says besides; empty: nothing
+        int exitCode;
+        QStringList also; // what standard error says besides
     } cases[] = {
-        {import, "imported: 4 model files in"},
-        {import + QStringList {"--json"}, "imported: 4 model files in"},
-        {import + QStringList {"--quiet"}, "imported: 4 model files in"},
-        {{"show", out + "/project.NUX"}, ""},
-        {{"show", out + "/project.NUX", "BidNode"}, ""},
-        {{"regions"}, ""},
-        {{"--help"}, ""},
+        {import, 4, inPlace},
+        {import + QStringList {"--json"}, 4, inPlace},
+        {import + QStringList {"--quiet"}, 4, inPlace},
+        {{"show", out + "/project.NUX"}, 1, {}},
+        {{"show", out + "/project.NUX", "BidNode"}, 1, {}},
+        {{"regions"}, 1, {}},
+        {{"--help"}, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const HostSandbox::Run run = sandbox.run(c.arguments, full);
-        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(
             "tender-intake: error: cannot write standard output: No space left on device"))
             << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.also))) << run.err.toStdString();
+        for (const QString& part : c.also)
+            EXPECT_TRUE(run.err.simplified().contains(part)) << run.err.toStdString();
     }
 }
 

@@ -197,8 +197,9 @@ protected:
             ::kill(static_cast<pid_t>(pid), GetParam());
         EXPECT_TRUE(process.waitForFinished(120000));
         if (process.exitStatus() == QProcess::NormalExit) {
-            // The signal came after the import had ended.
-            EXPECT_EQ(process.exitCode(), 0);
+            // The signal came once the new output was in place (status 4), or after the import
+            // had ended.
+            EXPECT_TRUE(process.exitCode() == 0 || process.exitCode() == 4) << process.exitCode();
             return false;
         }
         // Ended as the signal ends a program, so that a shell says 128 + the signal.
