@@ -248,8 +248,7 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::readChildNodes()
 {
     {
-        // What the unit writes into the project model lands with its sections, or not at all.
-        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        NUXUpdateBracket bracket(jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();
