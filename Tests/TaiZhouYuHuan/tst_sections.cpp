@@ -59,6 +59,8 @@ QByteArray collector(const char* row, const QList<QByteArray>& attributeLists)
 
 } // namespace
 
+// A category that is none of 0, 1 and 2, an empty or non-numeric one included, is no category 0:
+// it changes no row (the tax rows 800 and 801 keep theirs) and says so.
 TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
 {
     const struct
@@ -68,9 +70,11 @@ TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
         QStringList changed; // the CostIDs that take the rate
         double value;
     } cases[] = {{"0", "3.456", {"801", "800"}, 3.46}, {"1", "1.005", {"900"}, 1.01},
-        {"2", "0.8234567", {"9"}, 0.823457}, {"3", "5", {}, 0}, {"x", "5", {"801", "800"}, 5}};
+        {"2", "0.8234567", {"9"}, 0.823457}, {" 0", "2", {"801", "800"}, 2}, {"3", "5", {}, 0},
+        {"x", "5", {}, 0}, {"", "5", {}, 0}, {"0.5", "5", {}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
+        markLog();
         const NUXModel job = newJobModel();
         // Row 9 is the civil grading factor here, kept to 6 decimals; a row without a CostID
         // is found by no category.
@@ -90,6 +94,15 @@ TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
             for (const QString& field : {F::Value, F::OldValue, F::OrignalValue})
                 EXPECT_DOUBLE_EQ(row.asFloat(field), expected)
                     << costId.toStdString() << " " << field.toStdString();
+        }
+        const QStringList warnings = logLinesWith(QStringLiteral("标准费率的费用类别"));
+        ASSERT_EQ(warnings.count(), c.changed.isEmpty() ? 1 : 0);
+        if (c.changed.isEmpty()) {
+            EXPECT_TRUE(warnings.first().startsWith(QLatin1String("warn - ")));
+            EXPECT_TRUE(warnings.first().contains(
+                QStringLiteral("【%1】不是 0、1 或 2，费率【%2】未导入")
+                    .arg(QLatin1String(c.category), QLatin1String(c.rate))))
+                << warnings.first().toStdString();
         }
     }
 }
