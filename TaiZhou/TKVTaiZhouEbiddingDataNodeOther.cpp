@@ -387,7 +387,7 @@ void TKVOtherNode::readEstimates(const XmlElementTree& tree)
         EstimateKind kind;
         if (!estimateKind(otherItemCode(estimate.element), &kind)) {
             TKV_LOG_AS(2,
-                QStringLiteral("暂估价【%1】的类型【%2】不是 31、32 或 33，未导入")
+                QStringLiteral("暂估价【%1】的类型【%2】不是专业工程、材料或专项技术措施暂估价，未导入")
                     .arg(tenderLabel(estimate.element), textOf(estimate.element, ItemType)),
                 "readOtherItems");
             continue;

@@ -63,7 +63,10 @@ void TKVJobNode::collectListElements(
             if (key.isEmpty() && !lastTitle.isNull())
                 key = lastTitle.attribute(Attributes::RowKey);
             itemsByKey[key].append({row, lastTitle});
-        } else {
+        } else if (!row.attribute(Attributes::RowKey).isEmpty()
+            || !row.attribute(Attributes::ItemCode).isEmpty()) {
+            // A row with a key or a code stands for a title or an item; the list's total rows
+            // carry neither, and the host computes what they hold.
             TKV_LOG_AS(2,
                 QStringLiteral("【%1】行【%2】的层级【%3】既不是标题也不是清单，未导入")
                     .arg(name, listRowLabel(row), row.attribute(Attributes::Kind)),

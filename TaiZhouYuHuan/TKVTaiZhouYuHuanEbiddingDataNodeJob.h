@@ -37,8 +37,8 @@ public:
     using ItemsByKey = QMap<QString, QList<ListItem>>;
     // Scans the list "<name>Collector" of the unit: the title rows (level 1 to 5) in document
     // order, the item rows (level 8 or 9) by the key of their title ("Gsbm", or the "Wybm" of the
-    // title last seen); rows of any other level, or without one, are passed over with a warning
-    // each.
+    // title last seen); rows of any other level, or without one, are passed over, with a warning
+    // each when they carry a key or a code.
     void collectListElements(
         QList<MRWXMLNode>& titles, ItemsByKey& itemsByKey, const QString& name) const;
     // The title tree and items of the bill list under the bill root, once the titles of an

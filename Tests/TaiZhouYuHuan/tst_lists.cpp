@@ -176,6 +176,24 @@ TEST_P(Lists, BuildTheTitleTreeFromTheLevelCodes)
     }
 }
 
+// The list's subtotal and total rows carry no key and no code: passed over without a word.
+TEST_P(Lists, TotalRowsArePassedOverInSilence)
+{
+    const QByteArray name = GetParam().name;
+    initProject(writeUnitTender("<" + name + "Collector><" + name
+        + " Lx=\"1\" Wybm=\"A\" Xmbm=\"01\" Xmmc=\"A\"/><" + name
+        + " Lx=\"9\" Wybm=\"A-1\" Gsbm=\"A\" Xmbm=\"a1\" Xmmc=\"a1\" Dw=\"m\" Gcl=\"1\"/><"
+        + name + " Lx=\"6\" Xmmc=\"分部小计\"/><" + name + " Lx=\"7\" Xmmc=\"措施小计\"/><" + name
+        + " Xmmc=\"合计\"/></" + name + "Collector>"));
+    markLog();
+    const NUXModel job = importUnit(QStringLiteral("U"));
+    EXPECT_EQ(itemTitles(job), QStringList {QStringLiteral("a1<A")});
+    const QStringList warnings = logLinesWith(QStringLiteral("TKVJobNode::build"));
+    // Only the other list, which the unit lacks, is told of.
+    ASSERT_EQ(warnings.count(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral(" 节点为空")));
+}
+
 TEST_P(Lists, WithoutItsRootRowAListWritesNothing)
 {
     initProject(
