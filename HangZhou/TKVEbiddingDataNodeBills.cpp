@@ -37,8 +37,7 @@ void TKVBillSectionRootNode::addTitleNodes()
     for (const MRWXMLNode& child : childElements(m_xmlNode, titleTag()))
         createTitleNode(child);
     for (const MRWXMLNode& item : childElements(m_xmlNode, itemTag()))
-        TKV_LOG_AS(2,
-            QStringLiteral("清单【%1】不在任何分部之下，未导入").arg(tenderLabel(item)),
+        TKV_LOG_AS(2, QStringLiteral("清单【%1】不在任何分部之下，未导入").arg(tenderLabel(item)),
             "addChildNodes");
 }
 

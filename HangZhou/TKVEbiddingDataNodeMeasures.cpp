@@ -260,8 +260,8 @@ void TKVZZCSItemNode::addChildNodes()
         if (!details.isNull() && !jobTable(T::AWHLDetail).isNull())
             createDetailNode(details, firstJobRow(T::AWHLDetail));
         else if (!details.isNull())
-            TKV_LOG_HERE(2,
-                QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(Tags::SafetyMeasures));
+            TKV_LOG_HERE(
+                2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(Tags::SafetyMeasures));
         reportChildrenNotRead(Tags::MeasureRecord);
         return;
     }

@@ -95,7 +95,8 @@ QString TKVSummaryItemNode::feeOwnerGuid() const { return attribute(QStringLiter
 
 void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
 {
-    row.setAsFloat(F::CostRatio, tkvReadFloat(attribute(QStringLiteral("费率")), 0, row, F::CostRatio));
+    row.setAsFloat(
+        F::CostRatio, tkvReadFloat(attribute(QStringLiteral("费率")), 0, row, F::CostRatio));
 }
 
 void TKVSummaryItemNode::reportMissingSummaryRow()

@@ -387,7 +387,8 @@ void TKVOtherNode::readEstimates(const XmlElementTree& tree)
         EstimateKind kind;
         if (!estimateKind(otherItemCode(estimate.element), &kind)) {
             TKV_LOG_AS(2,
-                QStringLiteral("暂估价【%1】的类型【%2】不是专业工程、材料或专项技术措施暂估价，未导入")
+                QStringLiteral(
+                    "暂估价【%1】的类型【%2】不是专业工程、材料或专项技术措施暂估价，未导入")
                     .arg(tenderLabel(estimate.element), textOf(estimate.element, ItemType)),
                 "readOtherItems");
             continue;
@@ -395,11 +396,10 @@ void TKVOtherNode::readEstimates(const XmlElementTree& tree)
         // An estimate with lines and no table of its own (32) writes nothing.
         if (!estimate.children.isEmpty() && !kind.detailTable) {
             TKV_LOG_AS(2,
-                QStringLiteral("暂估价【%1】有明细而没有对应的明细表，未导入")
-                    .arg(tenderLabel(estimate.element)),
+                QStringLiteral("暂估价【%1】的 %2 条明细没有对应的明细表，该暂估价未导入")
+                    .arg(tenderLabel(estimate.element))
+                    .arg(estimate.children.count()),
                 "readOtherItems");
-            for (const XmlElementTree& line : estimate.children)
-                reportLineWithoutTable(estimate.element, line.element, "readOtherItems");
             continue;
         }
         const NUXRecord row = locateRow(items, F::OtherItemTypeID, kind.otherItemType);

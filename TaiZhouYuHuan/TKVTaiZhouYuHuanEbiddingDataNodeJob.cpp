@@ -136,8 +136,8 @@ void TKVJobNode::buildMeasureTree()
     buildItemNodesUnder<TKVJSCSNode>(m_measureItemsByKey, deepest);
 }
 
-void TKVJobNode::buildTitleNodes(const QList<MRWXMLNode>& titles, const NUXRecord& rootRow,
-    bool isBill, TitlePlaces& places)
+void TKVJobNode::buildTitleNodes(
+    const QList<MRWXMLNode>& titles, const NUXRecord& rootRow, bool isBill, TitlePlaces& places)
 {
     // The latest title of each level 1 to 4; a title hangs under the latest one a level up, even
     // when that lies in an earlier branch.
@@ -182,7 +182,8 @@ void TKVJobNode::buildItemNodes(
             }
             // The title its title's items go under, or for a key that names no title, the one
             // the title before the item puts its items under.
-            const QString key = places.place.contains(group.key()) || listItem.previousTitle.isNull()
+            const QString key
+                = places.place.contains(group.key()) || listItem.previousTitle.isNull()
                 ? group.key()
                 : listItem.previousTitle.attribute(Attributes::RowKey);
             ITKVEbiddingDataNode* place = places.place.value(key, nullptr);

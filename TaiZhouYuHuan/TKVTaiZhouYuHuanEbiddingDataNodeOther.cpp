@@ -290,7 +290,8 @@ void TKVProvisionalAmountDetailNode::read()
             fee.setExpression(F::BaseAmount, amount);
             fee.setIsNull(F::CostRatio, true);
         } else if (!amount.isEmpty()) {
-            TKV_LOG_HERE(2, QStringLiteral("模板中没有【%1】记录，其金额【%2】未导入").arg(name, amount));
+            TKV_LOG_HERE(
+                2, QStringLiteral("模板中没有【%1】记录，其金额【%2】未导入").arg(name, amount));
         }
         return;
     }

@@ -23,6 +23,15 @@ QString fixturePath(const QString& relative)
     return QStringLiteral(TENDERINTAKE_FIXTURES "/") + relative;
 }
 
+QMap<QString, int> rowCounts(const NUXModel& model)
+{
+    QMap<QString, int> counts;
+    const NUXTables tables = model[0].tables();
+    for (int i = 0; i < tables.count(); ++i)
+        counts.insert(tables[i].fullName(), tables[i].recordCount());
+    return counts;
+}
+
 void ImportTest::SetUpTestSuite()
 {
     // Tender texts reach the log whole only in a codec that holds them.

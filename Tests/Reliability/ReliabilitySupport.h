@@ -19,6 +19,8 @@ void answerTemplateIds(RecordingHost& host);
 // The build's region data folder (the host's RegionPath).
 QString regionPath();
 QString fixturePath(const QString& relative);
+// Row counts of every table of the model, for comparing two imports.
+QMap<QString, int> rowCounts(const NUXModel& model);
 
 // A whole import of one region's tender through a fresh facade, with a recording host, a work
 // folder of its own and the log read from the start of the test. The run context is reset after

@@ -171,8 +171,8 @@ TEST_P(TenderMaterials, APriceThatIsNoNumberLeavesItsFieldEmptyAndTheImportGoesO
     const QStringList logged = logLinesWith(QStringLiteral("[四千]"));
     ASSERT_EQ(logged.count(), 1) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - ")));
-    EXPECT_TRUE(logged.first().contains(
-        QStringLiteral("字段【AssignMaterial.MarketRate】的值不是数字，已置空：[四千]（编码【0101】）")))
+    EXPECT_TRUE(logged.first().contains(QStringLiteral(
+        "字段【AssignMaterial.MarketRate】的值不是数字，已置空：[四千]（编码【0101】）")))
         << logged.first().toStdString();
     EXPECT_DOUBLE_EQ(row.asFloat(F::RateHyder), 4300);
     EXPECT_DOUBLE_EQ(

@@ -60,9 +60,8 @@ const LevelCase levelCases[] = {
         {"f1<F", "g1<G"}, {}, {}, {}},
     {"a title without a title one level up is not imported: its items go under the one before",
         {"1:A", "3:G", "9:g1@G", "9:a1@A"}, {"A<"}, {"a1<A", "g1<A"}, {"G"}, {"g1>A"}, {}},
-    {"nor are its sub-titles",
-        {"1:A", "3:G", "4:H", "9:g1@G", "9:h1@H", "9:a1@A"}, {"A<"}, {"a1<A", "g1<A", "h1<A"},
-        {"G", "H"}, {"g1>A", "h1>A"}, {}},
+    {"nor are its sub-titles", {"1:A", "3:G", "4:H", "9:g1@G", "9:h1@H", "9:a1@A"}, {"A<"},
+        {"a1<A", "g1<A", "h1<A"}, {"G", "H"}, {"g1>A", "h1>A"}, {}},
     {"a title before any title it could hang under puts its items under the root",
         {"3:C", "9:c1@C", "1:A", "9:a1@A"}, {"A<"}, {"a1<A", "c1<"}, {"C"}, {"c1>"}, {}},
     {"rows without a level or of another level are passed over",
@@ -170,8 +169,9 @@ TEST_P(Lists, BuildTheTitleTreeFromTheLevelCodes)
         expectWarnings(logLinesWith(QStringLiteral("所属的标题没有导入")), rehung);
         QStringList levels;
         for (const QString& level : c.otherLevels)
-            levels.append(QStringLiteral("【%1】行【T-X X】的层级【%2】既不是标题也不是清单，未导入")
-                              .arg(list(), level));
+            levels.append(
+                QStringLiteral("【%1】行【T-X X】的层级【%2】既不是标题也不是清单，未导入")
+                    .arg(list(), level));
         expectWarnings(logLinesWith(QStringLiteral("既不是标题也不是清单")), levels);
     }
 }
@@ -182,8 +182,8 @@ TEST_P(Lists, TotalRowsArePassedOverInSilence)
     const QByteArray name = GetParam().name;
     initProject(writeUnitTender("<" + name + "Collector><" + name
         + " Lx=\"1\" Wybm=\"A\" Xmbm=\"01\" Xmmc=\"A\"/><" + name
-        + " Lx=\"9\" Wybm=\"A-1\" Gsbm=\"A\" Xmbm=\"a1\" Xmmc=\"a1\" Dw=\"m\" Gcl=\"1\"/><"
-        + name + " Lx=\"6\" Xmmc=\"分部小计\"/><" + name + " Lx=\"7\" Xmmc=\"措施小计\"/><" + name
+        + " Lx=\"9\" Wybm=\"A-1\" Gsbm=\"A\" Xmbm=\"a1\" Xmmc=\"a1\" Dw=\"m\" Gcl=\"1\"/><" + name
+        + " Lx=\"6\" Xmmc=\"分部小计\"/><" + name + " Lx=\"7\" Xmmc=\"措施小计\"/><" + name
         + " Xmmc=\"合计\"/></" + name + "Collector>"));
     markLog();
     const NUXModel job = importUnit(QStringLiteral("U"));

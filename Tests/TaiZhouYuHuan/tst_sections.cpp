@@ -370,14 +370,15 @@ TEST_F(Sections, WithoutTheirTemplateRowsTheDetailRowsAreLeftOutAndLogged)
     for (const auto& row :
         {std::make_pair(T::ProvisionalAmountDetail, QStringLiteral("其他暂列金额")),
             std::make_pair(T::ProjectProvisionalResDetail, QStringLiteral("专业工程暂估价合计")),
-            std::make_pair(T::OverallServiceCost, QStringLiteral("总承包服务费"))})
+            std::make_pair(T::OverallServiceCost, QStringLiteral("总承包服务费")),
+            std::make_pair(T::ProvisionalAmountDetail, QStringLiteral("标化工地增加费"))})
         rowNamed(job, row.first, row.second).Delete();
     const NUXRecord quality
         = rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("优质工程增加费"));
     markLog();
     importLists(collector("Zlje",
                     {"Xmmc=\"其他暂列金额\"", "Xmmc=\"明细\" Je=\"5\"",
-                        "Xmmc=\"优质工程增加费\" Je=\"A*2\""})
+                        "Xmmc=\"优质工程增加费\" Je=\"A*2\"", "Xmmc=\"标化工地增加费\" Je=\"B*1\""})
             + collector("Gczg", {"Mc=\"暂估\" Dj=\"1\""})
             + collector("Zcb", {"Xh=\"1\" Mc=\"服务\""}),
         job);
@@ -386,7 +387,8 @@ TEST_F(Sections, WithoutTheirTemplateRowsTheDetailRowsAreLeftOutAndLogged)
     EXPECT_EQ(rowsOf(jobTable(job, T::OverallServiceCost)).count(), 0);
     // The fee rows are found by their own names.
     EXPECT_EQ(quality.expression(F::BaseAmount), QStringLiteral("A*2"));
-    for (const char* row : {"其他暂列金额", "专业工程暂估价合计", "总承包服务费"}) {
+    for (const char* row :
+        {"其他暂列金额", "专业工程暂估价合计", "总承包服务费", "标化工地增加费"}) {
         const QStringList logged
             = logLinesWith(QStringLiteral("模板中没有【%1】记录").arg(QString::fromUtf8(row)));
         ASSERT_EQ(logged.count(), 1) << row;
