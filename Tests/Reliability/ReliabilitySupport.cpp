@@ -2,6 +2,7 @@
 
 #include "TKVRunContext.h"
 
+#include <QFile>
 #include <QTextCodec>
 
 const TKVHostTemplates& hostTemplates()
@@ -63,6 +64,15 @@ TKVImportRunResult ImportTest::import(
         return run.run(*facade, &host, request);
     const std::unique_ptr<ITKVTenderIntakeFacade> own(getTenderIntakeFacade());
     return run.run(*own, &host, request);
+}
+
+QString ImportTest::writeTender(const QString& xml)
+{
+    const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_tenders));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(xml.toUtf8()), xml.toUtf8().size());
+    return path;
 }
 
 bool ImportTest::logHas(const QStringList& texts) const { return !logLines(texts).isEmpty(); }

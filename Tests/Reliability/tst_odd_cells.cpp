@@ -5,7 +5,6 @@
 
 #include "ReliabilitySupport.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -191,15 +190,8 @@ protected:
         for (const auto& kind :
             region == QLatin1String("JinHuaHengDian") ? dottedKinds : numberedKinds)
             xml.replace(QLatin1String(kind[0]), QLatin1String(kind[1]));
-        const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(xml.toUtf8());
-        return path;
+        return writeTender(xml);
     }
-
-private:
-    int m_files = 0;
 };
 
 NUXModel modelOf(const TKVImportRunResult& result, const char* unit)
@@ -294,11 +286,7 @@ TEST_F(OddCells, aBadQuantityUnderNestedTitlesIsOneErrorLine)
                           QStringLiteral("<分部分项>%1</分部分项>").arg(titles));
     for (const auto& cell : plainCells)
         xml.replace(QLatin1String(cell[0]), QLatin1String(cell[1]));
-    const QString path = workDir.filePath(QStringLiteral("deep.xml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml.toUtf8());
-    file.close();
+    const QString path = writeTender(xml);
     for (const QString& region :
         {QStringLiteral("HangZhou"), QStringLiteral("TaiZhou"), QStringLiteral("QuZhouXE"),
             QStringLiteral("JinHuaHengDian"), QStringLiteral("HangZhouYuanLin")}) {

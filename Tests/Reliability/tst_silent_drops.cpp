@@ -4,8 +4,6 @@
 
 #include "ReliabilitySupport.h"
 
-#include <QFile>
-
 namespace {
 
 // Where a case's XML goes in the tender of HangZhou's format.
@@ -155,16 +153,8 @@ protected:
                 "</单位工程></项目管理></招标文件>")
                       .arg(projectsOwn ? body : QString(), unit);
         }
-        const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xml.toUtf8());
-        return path;
+        return writeTender(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xml);
     }
-
-private:
-    int m_files = 0;
 };
 
 } // namespace
