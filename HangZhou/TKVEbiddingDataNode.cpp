@@ -391,6 +391,7 @@ QList<TKVProjectInfoNode::ProjectInfoEntry> TKVProjectInfoNode::projectInfoEntri
 void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
 {
     for (const ProjectInfoEntry& entry : projectInfoEntries()) {
+        // A row the region takes no attribute for holds the empty text, as an empty one does.
         const QString text
             = entry.attribute.isEmpty() ? QStringLiteral("") : attribute(entry.attribute);
         if (entry.code != TKVProjectInfoCodes::BidName) {
