@@ -212,6 +212,18 @@ std::vector<HostSandbox::Run> HostSandbox::runTogether(const std::vector<QString
     return results;
 }
 
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Tests/Host/fixtures/") + name;

@@ -69,6 +69,8 @@ private:
 };
 
 QString fixturePath(const QString& name);
+// Whether the tests run under AddressSanitizer, whose shadow memory takes no address-space limit.
+bool underAddressSanitizer();
 NUXModel loadModelFile(const QString& path);
 // The files and folders in a folder, hidden ones included.
 QStringList folderEntries(const QString& folder);

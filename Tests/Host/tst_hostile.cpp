@@ -308,18 +308,6 @@ TEST(Paths, thatDoNotReadAsTheUserGaveThemAreRefused)
     EXPECT_TRUE(show.out.contains("指标工程")) << show.out.toStdString();
 }
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // A copy of the model file after the SQL ran on it.
 QString alteredCopy(const QString& model, const QString& copy, const QByteArray& sql)
 {

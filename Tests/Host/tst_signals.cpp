@@ -170,18 +170,6 @@ TEST(Signals, endTheImportWithinASecondAtAnyMoment)
     EXPECT_EQ(siblings(out), planted) << "only the pipes' leftovers, which are no import's";
 }
 
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // Under every address-space limit from one too small to start the process to one that lets the
 // import and its report through: whatever runs out, the outcome says truly what the output holds.
 // Nothing written (status 1) leaves no output; status 4 says the new one is in place (out of
