@@ -229,6 +229,8 @@ void TKVJobNode::addOtherItems()
 
 void TKVJobNode::addOtherFees() { createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord()); }
 
+bool TKVJobNode::isReimport() const { return m_reimport; }
+
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {
     m_beforeSections = std::move(step);
@@ -248,6 +250,7 @@ void TKVJobNode::readChildNodes()
     {
         // What the unit writes into the project model lands with its sections, or not at all.
         NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        m_reimport = isImportedModel(jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();

@@ -118,7 +118,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
         = m_record.detailRecords(items, QStringLiteral("~") + F::OtherItemTitleID, false);
     for (int i = 0; i < imported.count(); ++i)
         carried.insert(imported[i].asInteger(F::OtherItemTypeID));
-    // Each kind's rows hang under the first row of its table, as its detail root finds them.
+    // Each kind's rows hang under the first row of its table, as its detail root finds them; a
+    // template's own rows there stay.
     const struct
     {
         int otherItemType;
@@ -128,7 +129,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
     for (const auto& kind : kinds) {
         const NUXRecord root = firstJobRow(kind.table);
         if (!carried.contains(kind.otherItemType) && !root.isNull())
-            removeRowsWithKey(jobTable(kind.table), F::PID, root.id());
+            removeRows(jobModel(),
+                rowsWhere(rowsWithKey(jobTable(kind.table), F::PID, root.id()), isTenderRow));
     }
 }
 

@@ -34,6 +34,9 @@ public:
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
+    // Whether an import had completed on the unit's job model before this one: the rows below a
+    // section row are then that import's, else the template's.
+    bool isReimport() const;
     virtual void copyJobMaterials();
     // GUID -> row over the three tender-material tables of a model, later tables winning.
     static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
@@ -111,6 +114,7 @@ protected:
 
     QStringList m_resourceIds;
     std::function<void()> m_beforeSections;
+    bool m_reimport = false;
 };
 
 class TKVBidEditorNode : public TKVEbiddingDataNode

@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeOther.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -17,6 +19,16 @@ namespace {
 
 bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1Char('.')); }
 
+// The amount a row's kind keeps through an import: what a user or the template set. A number on
+// a row an earlier import wrote (it carries that import's OwnerGUID) is the earlier tender's, which
+// the new tender's amount replaces; a formula there is the template's or a user's, and stays.
+QString rememberedAmount(const NUXRecord& row)
+{
+    const QString amount = row.expression(F::BaseAmount);
+    const bool importedRow = !row.asString(F::OwnerGUID).isEmpty();
+    return importedRow && isNumeric(amount) ? QString() : amount;
+}
+
 } // namespace
 
 void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
@@ -30,6 +42,12 @@ void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
 }
 
 void TKVDetailRootNode::readRowNodes() { readChildNodesOrLog(); }
+
+bool TKVDetailRootNode::isEarlierImportRow(const NUXRecord&) const
+{
+    const TKVJobNode* job = enclosingJobNode();
+    return job && job->isReimport();
+}
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
 {
@@ -85,6 +103,8 @@ void TKVOtherNode::beforeImport() { saveOtherItemAmounts(); }
 
 void TKVOtherNode::afterImport() { restoreOtherItemAmounts(); }
 
+bool TKVOtherNode::removeRowsOfMissingSection() { return false; }
+
 void TKVOtherNode::addChildNodes()
 {
     QSet<QString> seenCodes;
@@ -117,7 +137,7 @@ void TKVOtherNode::saveOtherItemAmounts()
     for (int i = 0; i < items.recordCount(); ++i) {
         const NUXRecord row = items[i];
         QMap<QString, QString> values;
-        values.insert(F::BaseAmount, row.expression(F::BaseAmount));
+        values.insert(F::BaseAmount, rememberedAmount(row));
         values.insert(F::NotSumToAmount, row.asString(F::NotSumToAmount));
         values.insert(F::Remark, row.asString(F::Remark));
         m_savedAmounts.insert(row.asInteger(F::OtherItemTypeID), values);
@@ -276,12 +296,17 @@ TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode(
     : TKVZGJRootNode(element, record, parent)
 { }
 
-void TKVZGJByCategoryRootNode::removeChildRows()
+NUXRecordList TKVZGJByCategoryRootNode::childRows()
 {
-    TKVZGJRootNode::removeChildRows();
+    const NUXRecordList rows = TKVZGJRootNode::childRows();
     m_technicalRoot = firstRow(jobTable(T::SpecialTechnicalMeasuresDetail));
-    if (!m_technicalRoot.isNull())
-        removeRowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+    if (!m_technicalRoot.isNull()) {
+        const NUXRecordList technical
+            = rowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+        for (int i = 0; i < technical.count(); ++i)
+            rows.add(technical[i]);
+    }
+    return rows;
 }
 
 void TKVZGJByCategoryRootNode::addChildNodes()

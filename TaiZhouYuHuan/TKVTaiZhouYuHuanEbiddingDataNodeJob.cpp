@@ -81,6 +81,7 @@ void TKVJobNode::buildBQTree()
             jobModel(), titleTable.createRecordList(QStringLiteral("not isNull(PID)"), true));
     collectListElements(m_billTitleElements, m_billItemsByKey, Tags::Bills);
     const NUXRecord root = firstRow(titleTable);
+    removeItemsOnRoot(root, T::FBFXBQItem, F::BQItemTitleID);
     if (root.isNull()) {
         // A title's row needs the bill root to hang under: never the unit's BidNode row.
         if (!m_billTitleElements.isEmpty() || !m_billItemsByKey.isEmpty())
@@ -101,6 +102,14 @@ void TKVJobNode::buildMeasureTree()
         if (!m_measureTitleElements.isEmpty() || !m_measureItemsByKey.isEmpty())
             reportMissingRoot(TechnicalSectionName, "buildMeasureTree");
         return;
+    }
+    // A new list replaces the whole of an earlier one, the items it hung on the root included;
+    // a list without titles hangs under the template's titles, not under the earlier list's.
+    if (!m_measureTitleElements.isEmpty() || !m_measureItemsByKey.isEmpty()) {
+        removeItemsOnRoot(root, T::CSXMMeasureItem, F::MeasureItemTitleID);
+        if (m_measureTitleElements.isEmpty())
+            removeRows(
+                jobModel(), rowsWhere(rowsWithKey(titleTable, F::PID, root.id()), isTenderRow));
     }
     // The earlier import's titles hang under the technical-measure title, wherever it lies.
     NUXRecordList below = rowsWithKey(titleTable, F::PID, root.id());
@@ -123,6 +132,14 @@ void TKVJobNode::buildMeasureTree()
     removeRows(jobModel(),
         deepest.detailRecords(T::CSXMMeasureItem, QStringLiteral("~") + F::MeasureItemTitleID));
     buildItemNodes<TKVJSCSNode>(m_measureItemsByKey, {}, deepest);
+}
+
+void TKVJobNode::removeItemsOnRoot(
+    const NUXRecord& root, const QString& itemTable, const QString& titleKey)
+{
+    if (!root.isNull())
+        removeRows(jobModel(),
+            rowsWhere(rowsWithKey(jobTable(itemTable), titleKey, root.id()), isTenderRow));
 }
 
 void TKVJobNode::buildTitleNodes(const QList<MRWXMLNode>& titles, const NUXRecord& rootRow,

@@ -69,10 +69,16 @@ bool TKVJobNode::hasOtherProvisionalSum() const
 
 void TKVJobNode::buildProvisionalSumNodes()
 {
-    if (!hasOtherProvisionalSum())
-        return;
     const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
     const NUXRecord otherSum = locateRow(sums, F::Description, Texts::OtherProvisionalSum);
+    if (!hasOtherProvisionalSum()) {
+        // The rows an earlier import wrote under it go. The format's sums carry no mark of the
+        // import: below the template's row they are an earlier import's on a re-import, the
+        // template's on a first import.
+        if (!otherSum.isNull() && isReimport())
+            removeRowsWithKey(sums, F::PID, otherSum.id());
+        return;
+    }
     if (!otherSum.isNull()) {
         removeRowsWithKey(sums, F::PID, otherSum.id());
         otherSum.setDataIsNull(F::BaseAmount, true);
@@ -109,19 +115,19 @@ void TKVJobNode::buildProvisionalEstimateNodes()
 
 bool TKVJobNode::clearServiceCostRows()
 {
-    if (collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
-        return false;
+    const bool listed = !collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty();
     const NUXTable fees = jobTable(T::OverallServiceCost);
     const NUXRecord master = locateRow(fees, F::Description, Texts::ServiceFeeTotal);
     if (master.isNull())
         return false;
-    const NUXRecordList others = nuxEngine(QString()).createRecordList();
-    for (int i = 0; i < fees.recordCount(); ++i) {
-        if (fees.record(i) != master)
-            others.add(fees.record(i));
-    }
+    // Without fees in the list, only the rows an earlier import wrote go (told as the sums'
+    // are).
+    if (!listed && !isReimport())
+        return false;
+    const NUXRecordList others = rowsWhere(
+        fees.createRecordList(), [&master](const NUXRecord& row) { return row != master; });
     removeRows(jobModel(), others);
-    return true;
+    return listed;
 }
 
 void TKVJobNode::buildServiceCostNodes()
