@@ -32,10 +32,7 @@ const QJsonObject& cases()
 
 QStringList texts(const QJsonValue& value)
 {
-    QStringList list;
-    for (const QJsonValue& text : value.toArray())
-        list.append(text.toString());
-    return list;
+    return QVariant(value.toArray().toVariantList()).toStringList();
 }
 
 } // namespace
