@@ -2,7 +2,6 @@
 
 #include "ImportComparison.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -44,7 +43,8 @@ enum class ImportedModel
 };
 
 // The comparison of a re-import of the region's amended tender with a fresh import of it, for
-// that model: the tables cases.json names for the region and the model keep rows of `earlier`
-// (the model of the first import, copied before the re-import changed it).
+// that model: the rows cases.json names for the region and the model may be those of `earlier`
+// (the first import's model, as it stood before the re-import: a copy of a job model the
+// re-import changes in place, or the earlier output's model file).
 ImportComparison amendedComparison(
     const QString& region, ImportedModel model, const NUXModel& earlier);

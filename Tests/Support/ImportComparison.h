@@ -20,13 +20,14 @@
 // foreign key (a PID, an OtherItemTitleID, ...) is replaced by the row it points to, compared the
 // same way, so that a row under another parent still counts as another row. An integer field
 // named after a table of the model and "ID" ("BQItemID", "MeasureItemID", "BidNodeID") that the
-// schema does not declare a foreign key counts as one; in a row that names its unit (BidNodeID), a
-// "<Table>ID" of a table its model lacks points into the unit's model and is left out. Texts that
-// differ from import to import by
-// nature are replaced by a placeholder: GUIDs (braced or not, with or without hyphens, or 32
-// hexadecimal digits) and the provisional-material codes that the process and the host number on
-// ("暂估清单7", "BCCLF002"). NULL fields are left out of a row's text; an empty text is "", an
-// expression field shows its text after "==", a data-null field "(data-null)".
+// schema does not declare a foreign key counts as one; in a row that names its unit (BidNodeID),
+// a "<Table>ID" of a table its model lacks points into the unit's model and is left out. Texts
+// that differ from import to import by nature are replaced by a placeholder: GUIDs (braced or
+// not, with or without hyphens, or 32 hexadecimal digits) and the provisional-material codes that
+// the process and the host number on ("暂估清单7", "BCCLF002"). NULL fields are left out of a
+// row's text; an empty text is "", an expression field shows its text after "==", a data-null
+// field "(data-null)". A row kept from the earlier import is matched to the earlier model's rows
+// by its own values, its links by id: the rows it pointed at may have gone since.
 
 // Rows of one table that a re-import keeps from the earlier import on purpose.
 struct KeptEarlierRows
