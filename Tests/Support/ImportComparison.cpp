@@ -12,12 +12,9 @@ constexpr int shownRows = 5;
 
 QString normalisedText(const QString& text)
 {
-    static const QRegularExpression guid(QStringLiteral(
-        "^(\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?"
-        "|\\{?[0-9A-Fa-f]{32}\\}?)$"));
     static const QRegularExpression provisionalCode(QStringLiteral("^暂估清单\\d+$"));
     static const QRegularExpression hostMaterialCode(QStringLiteral("^BCCLF\\d+$"));
-    if (guid.match(text).hasMatch())
+    if (isGuidText(text))
         return QStringLiteral("<GUID>");
     if (provisionalCode.match(text).hasMatch())
         return QStringLiteral("暂估清单<N>");
@@ -248,6 +245,14 @@ QStringList tableNames(const NUXModel& model)
 }
 
 } // namespace
+
+bool isGuidText(const QString& text)
+{
+    static const QRegularExpression guid(QStringLiteral(
+        "^(\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?"
+        "|\\{?[0-9A-Fa-f]{32}\\}?)$"));
+    return guid.match(text).hasMatch();
+}
 
 QString comparedRowText(const NUXRecord& row)
 {

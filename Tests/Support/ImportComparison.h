@@ -56,6 +56,9 @@ struct ImportComparison
 QString importDifference(
     const NUXModel& expected, const NUXModel& actual, const ImportComparison& comparison = {});
 
+// Whether the text is a GUID: braced or not, with or without hyphens, or 32 hexadecimal digits.
+bool isGuidText(const QString& text);
+
 // The text a row is compared by, as described above: "OtherItem{BaseAmount==90000,
 // OtherItemTitleID->OtherItemTitle{}, ...}".
 QString comparedRowText(const NUXRecord& row);
