@@ -527,6 +527,9 @@ std::vector<ExampleCase> exampleTable()
                 {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "RateHyder", "48"},
                 {"project.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "ZBMaterialType", "3"},
+                // A material the bidders price has no price yet: none in its copy and links.
+                {"project.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
+                {"unit-5.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"unit-2.NUX", "Option", "ID = 1", "BQLocked", "false"},
                 {"unit-5.NUX", "Option", "ID = 1", "BQLocked", "true"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "5"},
@@ -537,7 +540,7 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2.1'", "EstiStyle", "1"},
                 {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.1'", "CostRatio",
                     "0.5"},
-                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", "0"},
+                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 3", "OwnerGUID", "QZXE-QT-02-01"},
                 {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'QZXE-QT-03-3'", "CostTypeID", "3"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "29.8"}},
