@@ -15,6 +15,9 @@
 namespace {
 
 const char regionTableFile[] = "regions.json";
+const char billLibraryFile[] = "bill-library.json";
+// A bill code's national part, by which the library knows it.
+constexpr int nationalCodeLength = 9;
 const char projectFile[] = "project.json";
 const char jobFile[] = "job.json";
 
@@ -127,6 +130,38 @@ TKVHostTemplates::TKVHostTemplates(const QString& folder)
         functions.insert(region.functionId);
         m_regions.append(region);
     }
+    readBillLibrary();
+}
+
+void TKVHostTemplates::readBillLibrary()
+{
+    const QString path = m_folder + QLatin1Char('/') + QLatin1String(billLibraryFile);
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path,
+            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    const QJsonValue list = document.object().value(QLatin1String("bills"));
+    if (!list.isArray())
+        fail(path, QStringLiteral("has no \"bills\" list"));
+    const QJsonArray bills = list.toArray();
+    for (int i = 0; i < bills.size(); ++i) {
+        const QJsonObject bill = bills.at(i).toObject();
+        const QString code = bill.value(QLatin1String("code")).toString();
+        const QJsonValue rate = bill.value(QLatin1String("limitingRate"));
+        if (code.size() != nationalCodeLength || code.trimmed() != code)
+            fail(path, QStringLiteral("bill %1 has no code of nine characters").arg(i + 1));
+        if (!rate.isDouble() || rate.toDouble() < 0)
+            fail(path, QStringLiteral("bill %1 has no limiting rate").arg(code));
+        if (m_limitingRates.contains(code))
+            fail(path, QStringLiteral("bill %1 is listed twice").arg(code));
+        m_limitingRates.insert(code, rate.toDouble());
+    }
 }
 
 QString TKVHostTemplates::folder() const { return m_folder; }
@@ -158,6 +193,22 @@ QString TKVHostTemplates::templateIdsOf(int functionId) const
             return region.templateIds.join(QLatin1Char(','));
     }
     return QString();
+}
+
+QString TKVHostTemplates::allTemplateIds() const
+{
+    QStringList ids;
+    for (const TKVHostRegion& region : m_regions)
+        ids.append(region.templateIds);
+    return ids.join(QLatin1Char(','));
+}
+
+std::optional<double> TKVHostTemplates::limitingRateOf(const QString& billCode) const
+{
+    const auto rate = m_limitingRates.constFind(billCode.left(nationalCodeLength));
+    if (billCode.size() < nationalCodeLength || rate == m_limitingRates.constEnd())
+        return std::nullopt;
+    return *rate;
 }
 
 QString TKVHostTemplates::templatePath(const QString& regionName, const QString& fileName) const
