@@ -67,11 +67,13 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
             QStringLiteral("1000")},
         {QStringLiteral("3"), 7, QStringLiteral("参考费率：0.5"), QString(), 1, 0.5,
             QStringLiteral("1000")},
-        // Types the template has no values of take the first formula row's base amount (in
-        // LiShui its code makes it a type-1 item, which takes the remembered one, the same).
+        // Of type 9 the template's values (in LiShui its code makes it a type-1 item, which
+        // takes the remembered ones of that type).
         {QStringLiteral("4"), GetParam().typeOfOtherCodes, QStringLiteral("参考费率：1"), QString(),
-            1, 1.0, QStringLiteral("1500")},
-        // An item without a rate gets no reference rate.
+            1, 1.0,
+            GetParam().typeOfOtherCodes == 1 ? QStringLiteral("1500") : QStringLiteral("1000")},
+        // An item of a type the template has no values of takes the first formula row's base
+        // amount; without a rate it gets no reference rate.
         {QStringLiteral("5"), QVariant(), QString(), QString(), 1, QVariant(),
             QStringLiteral("1500")},
     };
@@ -109,7 +111,7 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
     EXPECT_EQ(items[0].asString(F::Description), QStringLiteral("安全文明施工费"));
     EXPECT_EQ(formulaOf(items[1]).asString(F::BaseAmountRemark), QStringLiteral("人工费+机械费"));
     // The template's items are gone.
-    for (int id = 1; id <= 6; ++id)
+    for (int id = 1; id <= 7; ++id)
         EXPECT_TRUE(table(T::CSXMMeasureItem).findByID(id).isNull()) << id;
 
     // The items' rates are in the cost ratios: a type-1 item as cost id 5 (item 4 of type 1
