@@ -26,6 +26,20 @@ const char jobFile[] = "job.json";
     throw MRWException(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), what));
 }
 
+// The file's JSON document; a file that cannot be read or is no JSON fails with its name.
+QJsonDocument readJsonFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path,
+            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    return document;
+}
+
 TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index)
 {
     const QString where = QStringLiteral("region %1").arg(index + 1);
@@ -99,15 +113,7 @@ TKVHostTemplates::TKVHostTemplates(const QString& folder)
     : m_folder(QDir::cleanPath(folder))
 {
     const QString path = m_folder + QLatin1Char('/') + QLatin1String(regionTableFile);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(path,
-            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
-    const QJsonValue list = document.object().value(QLatin1String("regions"));
+    const QJsonValue list = readJsonFile(path).object().value(QLatin1String("regions"));
     if (!list.isArray())
         fail(path, QStringLiteral("has no \"regions\" list"));
 
@@ -138,15 +144,7 @@ void TKVHostTemplates::readBillLibrary()
     const QString path = m_folder + QLatin1Char('/') + QLatin1String(billLibraryFile);
     if (!QFileInfo::exists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(path,
-            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
-    const QJsonValue list = document.object().value(QLatin1String("bills"));
+    const QJsonValue list = readJsonFile(path).object().value(QLatin1String("bills"));
     if (!list.isArray())
         fail(path, QStringLiteral("has no \"bills\" list"));
     const QJsonArray bills = list.toArray();
