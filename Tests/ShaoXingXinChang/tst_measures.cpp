@@ -233,6 +233,8 @@ TEST_P(Measures, CostRatiosEndWithTheTendersRatesWhateverTheOrderAndTheWriteBack
         {"a trailing item without a rate", item("3", "3", "0.5") + item("6", "3", nullptr),
             {{"5", 7}, {"7", 0.5}}},
         {"a blank 提前竣工增加费", item("2", "2", ""), {{"5", 7}, {"6", 0.3}}},
+        {"a safety fee without a rate", item("1", "0", "") + item("2", "2", "2.5"),
+            {{"5", 7}, {"6", 2.5}}},
         {"a rate that is no number", item("2", "2", "abc"), {{"6", 0.3}}},
     };
     for (const auto& c : cases) {
