@@ -27,6 +27,22 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+// Templates whose file (the region table, or the bill library beside an empty one) holds the
+// JSON fail to load, naming the file and the fault.
+void expectFault(const char* file, const char* json, const char* fault)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
+    writeFile(folder.filePath(file), json);
+    try {
+        TKVHostTemplates templates(folder.path());
+        ADD_FAILURE() << "accepted " << json;
+    } catch (const MRWException& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(file))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String(fault))) << e.message().toStdString();
+    }
+}
+
 TEST(HostRegions, followTheRegistryOfThePlugin)
 {
     const TKVHostTemplates templates;
@@ -77,17 +93,8 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
          " {\"name\": \"B\", \"functionId\": 5, \"templateIds\": [\"1\"]}]}",
             "template id 1 is listed twice"},
     };
-    for (const auto& c : cases) {
-        QTemporaryDir folder;
-        writeFile(folder.filePath("regions.json"), c.json);
-        try {
-            TKVHostTemplates templates(folder.path());
-            ADD_FAILURE() << "accepted " << c.json;
-        } catch (const MRWException& e) {
-            EXPECT_TRUE(e.message().contains("regions.json")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << e.message().toStdString();
-        }
-    }
+    for (const auto& c : cases)
+        expectFault("regions.json", c.json, c.fault);
     EXPECT_THROW(TKVHostTemplates(QTemporaryDir().path() + "/none"), MRWException);
 }
 
@@ -124,18 +131,8 @@ TEST(HostBillLibrary, faultyLibraryNamesFileAndFault)
          " {\"code\": \"010101001\", \"limitingRate\": 5}]}",
             "bill 010101001 is listed twice"},
     };
-    for (const auto& c : cases) {
-        QTemporaryDir folder;
-        writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
-        writeFile(folder.filePath("bill-library.json"), c.json);
-        try {
-            TKVHostTemplates templates(folder.path());
-            ADD_FAILURE() << "accepted " << c.json;
-        } catch (const MRWException& e) {
-            EXPECT_TRUE(e.message().contains("bill-library.json")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << e.message().toStdString();
-        }
-    }
+    for (const auto& c : cases)
+        expectFault("bill-library.json", c.json, c.fault);
 }
 
 TEST(HostTemplates, aRegionUsesItsOwnFilesElseTheCommonOnes)
