@@ -47,6 +47,14 @@ TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
 }
 
+QString TKVEbiddingDataNode::elementLabel(
+    const MRWXMLNode& element, const QString& codeAttribute, const QString& nameAttribute)
+{
+    const QString code = element.attribute(codeAttribute);
+    const QString name = element.attribute(nameAttribute);
+    return code.isEmpty() || name.isEmpty() ? code + name : code + QLatin1Char(' ') + name;
+}
+
 TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
 {
     for (TKVEbiddingDataNode* node = parentDataNode(); node; node = node->parentDataNode()) {
@@ -54,16 +62,6 @@ TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
             return job;
     }
     return nullptr;
-}
-
-void TKVEbiddingDataNode::readChildNodesOrLog()
-{
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_AS(3, e.message(), "read");
-        throw;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,9 +85,9 @@ protected:
     TKVEbiddingDataNode* parentDataNode() const;
     // The unit's job node above this node; null outside a unit.
     TKVJobNode* enclosingJobNode() const;
-    // Reads the children; a data-model failure is logged as an error of the node's read and
-    // thrown on.
-    void readChildNodesOrLog();
+    // How a warning names a tender element: its code and its name as the tender gives them.
+    static QString elementLabel(const MRWXMLNode& element, const QString& codeAttribute,
+        const QString& nameAttribute = Attrs::Name);
 
     MRWXMLNode m_rootElement;
 };

@@ -2,6 +2,7 @@
 
 #include "Source/TKVCodeTables.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRecordCopy.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -113,11 +114,18 @@ void TKVProjectInfoNode::writePreface()
     const QString notes = base64DecodeText(attribute(QStringLiteral("编制说明")));
     if (notes.isEmpty())
         return;
+    writePrefaceText(notes);
+}
+
+void TKVProjectInfoNode::writePrefaceText(const QString& text)
+{
     const NUXRecord preface = firstRow(hostTable(T::Preface));
-    if (preface.isNull())
+    if (preface.isNull()) {
+        TKV_LOG_AS(2, QStringLiteral("编制说明 模板中没有编制说明记录，跳过"), "read");
         return;
+    }
     for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
-        preface.setAsString(field, notes);
+        preface.setAsString(field, text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -174,9 +182,11 @@ void TKVOwnerProjectInfoNode::writeFloatingRates()
     const QString lower = QStringLiteral("投标单价下限浮动率");
     const QString upper = QStringLiteral("投标单价上限浮动率");
     if (m_xmlNode.hasAttribute(lower) && option.findField(O::BQItemRateLower).isValid())
-        option.setAsFloat(O::BQItemRateLower, strToFloatDef(m_xmlNode.attribute(lower), 70));
+        option.setAsFloat(O::BQItemRateLower,
+            tkvReadFloat(m_xmlNode.attribute(lower), 70, option.record(), O::BQItemRateLower));
     if (m_xmlNode.hasAttribute(upper) && option.findField(O::BQItemRateHyper).isValid())
-        option.setAsFloat(O::BQItemRateHyper, strToFloatDef(m_xmlNode.attribute(upper), 100));
+        option.setAsFloat(O::BQItemRateHyper,
+            tkvReadFloat(m_xmlNode.attribute(upper), 100, option.record(), O::BQItemRateHyper));
 }
 
 } // namespace TaiZhouLinHai

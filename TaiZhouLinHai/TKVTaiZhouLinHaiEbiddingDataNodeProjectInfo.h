@@ -22,6 +22,9 @@ protected:
     // The title-1 row 文件类型, between 计价依据 and 工程类别: always "投标报价".
     virtual void writeFileTypeRow(const NUXTable& info);
     virtual void writePreface();
+    // The text into Content, FormatContent and PreviewContent of the project's Preface row; a
+    // model without that row is left alone with a warning.
+    void writePrefaceText(const QString& text);
 };
 
 class TKVOwnerProjectInfoNode : public TKVEbiddingDataNode

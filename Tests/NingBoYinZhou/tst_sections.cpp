@@ -206,8 +206,10 @@ TEST_F(Sections, WithoutTheTechnicalEstimatesRootOnlyTheSpecialtyWorksComeIn)
     const QStringList warnings = log.linesSinceMark().filter(QStringLiteral("技术措施暂估价"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QLatin1String("warn - ")));
+    // Under the class the estimates' root has, not the one that only tells the categories apart.
     EXPECT_TRUE(warnings[0].contains(QLatin1String("[ TKVNingBoYinZhouEbiddingDataNode.cpp "
-                                                   "TKVZGJByCategoryRootNode::read ]")));
+                                                   "TKVZGJRootNode::read ]")))
+        << qPrintable(warnings[0]);
 }
 
 TEST_F(Sections, FeeSummaryFillsTheRowsOfItsCategories)
@@ -287,22 +289,35 @@ TEST_F(Sections, RatesAndRemarksThatAreNone)
     EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
-// Category 0 is a number like any other: it finds a row of GrossRateTypeID 0, never one without.
-TEST_F(Sections, AnUnknownCategoryFindsOnlyARowOfTypeZero)
+// A category outside the table is 0, a number like any other: it finds a row of GrossRateTypeID
+// 0, never one without. A category that is no number is no category 0: it writes nothing, and
+// says so.
+TEST_F(Sections, AnUnknownCategoryFindsOnlyARowOfTypeZeroAndOneThatIsNoNumberNone)
 {
-    const NUXTable summaries = table(T::Summary);
-    NUXRecord untyped = summaries.newRecord();
-    untyped.setAsString(F::Description, QStringLiteral("无类型"));
-    summaries.append(untyped);
-    NUXRecord zero = summaries.newRecord();
-    zero.setAsString(F::Description, QStringLiteral("类型零"));
-    zero.setAsInteger(F::GrossRateTypeID, 0);
-    summaries.append(zero);
-    ASSERT_FALSE(importContent(summary(QStringLiteral("费用类别=\"abc\" 费率=\"4\" 备注=\"零\""))));
-    EXPECT_TRUE(untyped.isNull(F::CostRatio));
-    EXPECT_TRUE(untyped.isNull(F::Remark));
-    EXPECT_DOUBLE_EQ(zero.asFloat(F::CostRatio), 4);
-    EXPECT_EQ(zero.asString(F::Remark), QStringLiteral("零"));
+    for (const char* category : {"77", "abc", ""}) {
+        SCOPED_TRACE(category);
+        job = newJobModel();
+        const NUXTable summaries = table(T::Summary);
+        NUXRecord untyped = summaries.newRecord();
+        untyped.setAsString(F::Description, QStringLiteral("无类型"));
+        summaries.append(untyped);
+        NUXRecord zero = summaries.newRecord();
+        zero.setAsString(F::Description, QStringLiteral("类型零"));
+        zero.setAsInteger(F::GrossRateTypeID, 0);
+        summaries.append(zero);
+        const TestLogReader log;
+        ASSERT_FALSE(importContent(summary(QStringLiteral("费用类别=\"%1\" 费率=\"4\" 备注=\"零\"")
+                                               .arg(QLatin1String(category)))));
+        EXPECT_TRUE(untyped.isNull(F::CostRatio));
+        EXPECT_TRUE(untyped.isNull(F::Remark));
+        const bool number = QLatin1String(category) == QLatin1String("77");
+        EXPECT_EQ(zero.isNull(F::CostRatio), !number);
+        EXPECT_EQ(zero.asString(F::Remark), number ? QStringLiteral("零") : QString());
+        const QStringList warnings = log.linesSinceMark().filter(
+            QStringLiteral("费用汇总的费用类别【%1】（费率【4】）没有对应的汇总记录，未导入")
+                .arg(QLatin1String(category)));
+        EXPECT_EQ(warnings.size(), number ? 0 : 1);
+    }
 }
 
 namespace {
