@@ -4,6 +4,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVRecordCopy.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -45,6 +46,17 @@ NUXTable TKVEbiddingDataNode::jobTable(const QString& name) { return modelTable(
 TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
 {
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
+}
+
+void TKVEbiddingDataNode::writeProjectInfoContent(const NUXTable& info, const QString& keyField,
+    const QString& key, int titleId, const QString& content)
+{
+    if (info.isNull() || setContentByTitle(info, keyField, key, titleId, content)
+        || content.isEmpty())
+        return;
+    TKV_LOG_AS(2,
+        QStringLiteral("项目信息【%1】模板中没有对应的记录，未导入：[%2]").arg(key, content),
+        "read");
 }
 
 QString TKVEbiddingDataNode::elementLabel(
