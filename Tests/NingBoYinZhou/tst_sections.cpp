@@ -208,6 +208,9 @@ TEST_F(Sections, WithoutTheTechnicalEstimatesRootOnlyTheSpecialtyWorksComeIn)
     const QStringList warnings = log.linesSinceMark().filter(QStringLiteral("技术措施暂估价"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QLatin1String("warn - ")));
+    // It names the estimates it skips by their numbers and names.
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("跳过 1 条技术措施暂估价：2 深基坑支护")))
+        << qPrintable(warnings[0]);
     // Under the class the estimates' root has, not the one that only tells the categories apart.
     EXPECT_TRUE(warnings[0].contains(QLatin1String("[ TKVNingBoYinZhouEbiddingDataNode.cpp "
                                                    "TKVZGJRootNode::read ]")))
