@@ -23,23 +23,23 @@ QString codeOf(const NUXRecord& record)
                                                            : QString();
 }
 
-void logInRunningImport(QString message, const QString& code, const char* function)
+void logInRunningImport(QString message, const QString& code, const char* function,
+    const QString& suffix = TKVMessages::NotANumberOfItem)
 {
     if (!code.isEmpty())
-        message += TKVMessages::NotANumberOfItem.arg(code);
+        message += suffix.arg(code);
     tkvLogInRunningImport(
         2, message, QStringLiteral("TKVModelReports.cpp"), QLatin1String(function));
 }
 
-// Whether the reading with its own value for a text that is no number has to say so.
-bool isNoNumber(const QString& text)
+} // namespace
+
+bool tkvIsNoNumber(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
     return !std::isfinite(strToFloatDef(text, std::numeric_limits<double>::quiet_NaN()));
 }
-
-} // namespace
 
 void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QString& text)
 {
@@ -54,7 +54,7 @@ double tkvReadFloat(const QString& text, double otherwise, const QString& table,
     const QString& field, const QString& code)
 {
     const double value = strToFloatDef(text, otherwise);
-    if (!isNoNumber(text))
+    if (!tkvIsNoNumber(text))
         return value;
     logInRunningImport(TKVMessages::NotANumberRead.arg(table, field, text, floatToStr(otherwise)),
         code, "tkvReadFloat");
@@ -84,6 +84,28 @@ double tkvReadFloat(
 int tkvReadInt(const QString& text, int otherwise, const NUXRecord& record, const QString& field)
 {
     return tkvReadInt(text, otherwise, tableNameOf(record), field, codeOf(record));
+}
+
+bool tkvReadFlag(const QString& text, const NUXRecord& record, const QString& field)
+{
+    const bool yes = text == QLatin1String("1");
+    if (!yes && text != QLatin1String("0") && !text.trimmed().isEmpty())
+        logInRunningImport(
+            TKVMessages::NotANumberRead.arg(tableNameOf(record), field, text, QStringLiteral("0")),
+            codeOf(record), "tkvReadFlag");
+    return yes;
+}
+
+void tkvSetNumberTextOfNamed(
+    const NUXRecord& record, const QString& field, const QString& text, const QString& name)
+{
+    if (!tkvIsNoNumber(text)) {
+        record.setAsString(field, text);
+        return;
+    }
+    record.setIsNull(field, true);
+    logInRunningImport(TKVMessages::NotANumber.arg(tableNameOf(record), field, text), name,
+        "tkvSetNumberTextOfNamed", TKVMessages::NotANumberOfName);
 }
 
 TKVModelReportHandler::TKVModelReportHandler()

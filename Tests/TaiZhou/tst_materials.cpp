@@ -165,14 +165,15 @@ TEST_P(TenderMaterials, APriceThatIsNoNumberLeavesItsFieldEmptyAndTheImportGoesO
         "<招标材料记录 招标材料状态=\"1\" 招标材料ID=\"M2\" 编号=\"0102\" 单价=\"12\"/>");
     const NUXRecord row = rowWith(hostTable(T::AssignMaterial), F::GUID, QStringLiteral("M1"));
     ASSERT_FALSE(row.isNull());
-    for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate}) {
+    for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
         EXPECT_TRUE(row.isNull(price)) << price.toStdString();
-        const QStringList logged = logLinesWith(QStringLiteral("AssignMaterial.") + price);
-        ASSERT_EQ(logged.count(), 1) << price.toStdString();
-        EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - ")));
-        EXPECT_TRUE(logged.first().contains(QStringLiteral("[四千]")))
-            << logged.first().toStdString();
-    }
+    // One price, one warning, though three fields take it.
+    const QStringList logged = logLinesWith(QStringLiteral("[四千]"));
+    ASSERT_EQ(logged.count(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - ")));
+    EXPECT_TRUE(logged.first().contains(QStringLiteral(
+        "字段【AssignMaterial.MarketRate】的值不是数字，已置空：[四千]（编码【0101】）")))
+        << logged.first().toStdString();
     EXPECT_DOUBLE_EQ(row.asFloat(F::RateHyder), 4300);
     EXPECT_DOUBLE_EQ(
         rowWith(hostTable(T::AssignMaterial), F::GUID, QStringLiteral("M2")).asFloat(F::MarketRate),
