@@ -4,7 +4,6 @@
 
 #include "ReliabilitySupport.h"
 
-#include <QFile>
 #include <QMap>
 
 namespace {
@@ -87,16 +86,6 @@ const QMap<QString, QString>& placeholders()
     return defaults;
 }
 
-// Row counts of every table of the model.
-QMap<QString, int> rowCounts(const NUXModel& model)
-{
-    QMap<QString, int> counts;
-    const NUXTables tables = model[0].tables();
-    for (int i = 0; i < tables.count(); ++i)
-        counts.insert(tables[i].fullName(), tables[i].recordCount());
-    return counts;
-}
-
 const TKVUnitRun* unitNamed(const TKVImportRunResult& result, const QString& name)
 {
     for (const TKVUnitRun& unit : result.units) {
@@ -120,11 +109,7 @@ protected:
         for (auto it = placeholders().begin(); it != placeholders().end(); ++it)
             xml.replace(it.key(), changes.value(it.key(), it.value()));
         EXPECT_FALSE(xml.contains(QLatin1Char('@'))) << qPrintable(xml);
-        const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(xml.toUtf8());
-        return path;
+        return writeTender(xml);
     }
 
     struct Imported
@@ -155,9 +140,6 @@ protected:
         EXPECT_EQ(imported.result.faults(), QString());
         EXPECT_TRUE(imported.errors.isEmpty()) << qPrintable(imported.errors.join('\n'));
     }
-
-private:
-    int m_files = 0;
 };
 
 // The tender as it stands imports in every region of the kind without a warning: a resource of
