@@ -39,8 +39,7 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::afterJobImport()
 {
     {
-        // The unit's links land in the project model together with its material copies.
-        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        NUXUpdateBracket bracket(jobModel());
         afterImportUpdate();
         bracket.commit();
     }

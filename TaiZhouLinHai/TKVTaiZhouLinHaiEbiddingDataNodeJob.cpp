@@ -239,8 +239,8 @@ TKVEbiddingDataNode* TKVJobNode::createResourcesNode(
 
 void TKVJobNode::readChildNodes()
 {
-    // All sections land together or not at all, with what they write into the project model.
-    NUXJointUpdateBracket sections(m_hostModel, jobModel());
+    // All sections land together or not at all.
+    NUXUpdateBracket sections(jobModel());
     if (m_beforeSections)
         m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
@@ -257,7 +257,7 @@ void TKVJobNode::setBeforeSections(std::function<void()> step)
 void TKVJobNode::afterJobImport()
 {
     const NUXModel job = jobModel();
-    NUXJointUpdateBracket steps(m_hostModel, job);
+    NUXUpdateBracket steps(job);
     copyJobTemplateOption();
     copyJobMaterials();
     applyCostRatios();

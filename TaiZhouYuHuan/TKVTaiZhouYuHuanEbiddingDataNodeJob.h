@@ -12,10 +12,11 @@ namespace TaiZhouYuHuan {
 
 // A unit project (Zygc) while it is imported into its job model. Its builders scan the unit's
 // lists, remove what an earlier import of the unit left and make the section nodes; they run,
-// and the nodes read, inside the unit's one update bracket, so that a unit that fails leaves its
-// job model as it was. The after-import steps follow in a bracket over the project model and the
-// job model: the service fees re-parented, the materials merged into the project's, the template
-// options; then the host's jobReady, the blank norm rows and the provisional bill items.
+// and the nodes read, inside the sections' update bracket. The after-import steps follow in a
+// bracket of their own: the service fees re-parented, the materials merged into the project's,
+// the template options; then the host's jobReady, the blank norm rows and the provisional bill
+// items. The importer holds the whole unit in one bracket over the project model and the job
+// model, so that a unit that fails anywhere leaves both as they were.
 class TKVJobNode : public TaiZhou::TKVJobNode
 {
 public:

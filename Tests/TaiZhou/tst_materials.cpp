@@ -330,7 +330,7 @@ TEST_P(MaterialLinks, AFailedAfterImportUpdateLeavesBothModelsAsTheyWere)
 {
     const NUXModel job = newJobModel();
     const NUXModel projectBefore = copyOfModel(hostModel);
-    // The project model refuses the last write of the host's links.
+    // The project model refuses the last write of the first of the host's links.
     hostModel.setChangeHook([](const NUXChange& change) {
         if (change.kind == NUXChange::FieldWritten
             && change.record.table().fullName() == T::BQZBMaterial
@@ -345,12 +345,8 @@ TEST_P(MaterialLinks, AFailedAfterImportUpdateLeavesBothModelsAsTheyWere)
     EXPECT_TRUE(nuxModelsEqual(projectBefore, hostModel, &difference)) << difference.toStdString();
     EXPECT_EQ(hostModel.updateLevel(), 0);
     EXPECT_EQ(job.updateLevel(), 0);
-    // The job model keeps its sections, without the material copies and the links' values.
-    EXPECT_EQ(jobTable(job, T::FBFXBQItem).recordCount(), 4);
-    for (const QString& table : MaterialTables)
-        EXPECT_EQ(jobTable(job, table).recordCount(), 0) << table.toStdString();
-    for (const NUXRecord& link : rowsOf(jobTable(job, T::BQZBMaterial)))
-        EXPECT_TRUE(link.isNull(F::ZBMaterialType));
+    // Nothing of the unit stays in its job model either: no section, material copy or link.
+    EXPECT_TRUE(nuxModelsEqual(newJobModel(), job, &difference)) << difference.toStdString();
     EXPECT_FALSE(host.callNames().contains(QStringLiteral("jobReady")));
 }
 
