@@ -23,8 +23,6 @@ public:
     using TKVDetailSectionRoot::TKVDetailSectionRoot;
 
 protected:
-    // A data-model failure of the rows is logged under the root's read.
-    void readRowNodes() override;
     // The kind's templates mark their own section rows as made from a tender too, and the
     // ShaoXing regions mark none of theirs: the rows below a section row are an earlier import's
     // on a re-import of the unit, the template's on its first import.

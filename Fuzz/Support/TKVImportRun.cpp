@@ -148,7 +148,9 @@ NUXModel TKVImportRun::createProjectModel() const { return m_projectTemplate.cre
 
 NUXModel TKVImportRun::createJobModel() const
 {
+    // As the host hands it out: with its rules on new rows.
     const NUXModel model = m_jobTemplate.createModel();
+    addHostJobRules(model);
     if (m_prepareJobModel)
         m_prepareJobModel(model);
     return model;
