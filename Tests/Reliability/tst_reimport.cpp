@@ -8,7 +8,6 @@
 #include "Support/AmendedTenders.h"
 
 #include "GCommon.h"
-#include "TKVHostServices.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include <QFile>
@@ -41,11 +40,10 @@ NUXRecord otherItemOfType(const NUXModel& job, int type)
     return NUXRecord();
 }
 
-// The job template of the test: the region's, with the host's rules and a formula on the
+// The job template of the test: the region's (as the host hands it out) with a formula on the
 // other-item row of the type (a row of its own when the template has none of that type).
 void prepareJobModel(const NUXModel& job, int formulaItemType)
 {
-    addHostJobRules(job);
     NUXRecord item = otherItemOfType(job, formulaItemType);
     if (item.isNull()) {
         const NUXTable items = job[0].findTable(T::OtherItem);
