@@ -46,6 +46,8 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
     row.setAsString(F::Remark, attribute(Attributes::Remark));
 }
 
+void TKVBQNode::addChildNodes() { }
+
 void TKVBQNode::writeItemFields(const NUXRecord& row)
 {
     row.setAsString(F::SequenceNo, attribute(Attributes::SequenceNo));

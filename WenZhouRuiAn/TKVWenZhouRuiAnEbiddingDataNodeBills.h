@@ -53,6 +53,9 @@ class TKVBQNode : public TaiZhou::TKVBQNode
 public:
     using TaiZhou::TKVBQNode::TKVBQNode;
 
+    // The format links no tender material to an item: an item has no children.
+    void addChildNodes() override;
+
 protected:
     void writeItemFields(const NUXRecord& row) override;
     void writeRegionFields(const NUXRecord& row) override;

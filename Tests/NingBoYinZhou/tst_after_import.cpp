@@ -82,8 +82,10 @@ TEST_F(AfterImport, SummaryRatesGoToTheCostRatiosBeforeTheHostHearsOfTheUnit)
 
     EXPECT_EQ(timeline.events,
         (QStringList {QStringLiteral("800=10.5 @2"), QStringLiteral("900=0 @2"),
-            QStringLiteral("5=2.25 @2"), QStringLiteral("5=1.5 @2"), QStringLiteral("800=9 @2"),
+            QStringLiteral("5=2.25 @2"), QStringLiteral("5=1.5 @2"), QStringLiteral("900=9 @2"),
             QStringLiteral("jobReady @1")}));
+    // The fees' rate of 100 in the summary is none: the standard rate stays.
+    EXPECT_DOUBLE_EQ(ratio("800").asFloat(F::Value), 10.5);
     EXPECT_DOUBLE_EQ(ratio("800").asFloat(F::OldValue), 10.5);
     EXPECT_DOUBLE_EQ(ratio("5").asFloat(F::OldValue), 2.25);
 }

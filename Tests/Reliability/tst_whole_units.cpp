@@ -302,8 +302,12 @@ protected:
             return [] {};
         const Refusal refusal = failure.refusal;
         const NUXModel refusing = refusal.inProject ? project : job;
+        // A job model keeps the host's rules beside the refusal.
+        const bool hostRules = !refusal.inProject;
         auto seen = std::make_shared<int>(0);
-        refusing.setChangeHook([refusal, seen](const NUXChange& change) {
+        refusing.setChangeHook([refusal, seen, hostRules](const NUXChange& change) {
+            if (hostRules)
+                applyHostJobRules(change);
             if (change.kind != refusal.kind
                 || !change.record.table().isSelfName(QLatin1String(refusal.table)))
                 return;
@@ -320,7 +324,11 @@ protected:
             if (++*seen == refusal.nth)
                 throw MRWException(QStringLiteral("the model refuses the write"));
         });
-        return [refusing] { refusing.setChangeHook(nullptr); };
+        return [refusing, hostRules] {
+            refusing.setChangeHook(nullptr);
+            if (hostRules)
+                addHostJobRules(refusing);
+        };
     }
 
     UnitHost unitHost;

@@ -252,9 +252,11 @@ TEST_P(MaterialLinks, AGuidInTwoTablesLinksAsTheLastAndAnEmptyGuidFindsOnlyAMate
     // Tentative first, rate to quote last: the link shows the latter; each table has its copy.
     EXPECT_EQ(windowLinks.first().asInteger(F::ZBMaterialType), 3);
     EXPECT_EQ(windowLinks.first().asString(F::ResDescription), QStringLiteral("玻璃（报价）"));
-    // The rate-to-quote material's price, where the list gives one.
-    EXPECT_DOUBLE_EQ(
-        windowLinks.first().asFloat(F::MarketRate), traits().readsAllMaterialFields ? 320 : 0);
+    // The rate-to-quote material's price, where the list gives one; none where it gives none.
+    if (traits().readsAllMaterialFields)
+        EXPECT_DOUBLE_EQ(windowLinks.first().asFloat(F::MarketRate), 320);
+    else
+        EXPECT_TRUE(windowLinks.first().isNull(F::MarketRate));
     EXPECT_EQ(windowLinks.first().asInteger(F::ResCostTypeID), 4);
     for (const QString& table : {T::TentativeMaterial, T::ProvideRateMaterial})
         EXPECT_EQ(rowsOf(jobTable(job, table), F::GUID, QStringLiteral("TZ-M-DUP")).count(), 1)
@@ -280,8 +282,8 @@ TEST_P(MaterialLinks, MeasureLinksStayInTheJobAndAnUnknownGuidIsReported)
     EXPECT_EQ(links[0].asString(F::GUID), QStringLiteral("TZ-M-3"));
     EXPECT_EQ(links[0].asInteger(F::ZBMaterialType), 3);
     EXPECT_EQ(links[0].asString(F::ResDescription), QStringLiteral("防水卷材"));
-    // A material without a price gives a link of none.
-    EXPECT_DOUBLE_EQ(links[0].asFloat(F::MarketRate), 0);
+    // A material without a price gives a link without one.
+    EXPECT_TRUE(links[0].isNull(F::MarketRate));
     EXPECT_EQ(
         rowsOf(jobTable(job, T::ProvideRateMaterial), F::GUID, QStringLiteral("TZ-M-3")).count(),
         1);
@@ -314,7 +316,7 @@ TEST_P(MaterialLinks, TheBillLinksReachTheHostWithTheUnitAndAgainWithEachImport)
         EXPECT_EQ(row.asInteger(F::BidNodeID), unit.id()) << i;
         EXPECT_EQ(row.asInteger(F::BQItemID), jobLinks[i].asInteger(F::BQItemID)) << i;
         EXPECT_EQ(row.asString(F::GUID), jobLinks[i].asString(F::GUID)) << i;
-        EXPECT_DOUBLE_EQ(row.asFloat(F::MarketRate), jobLinks[i].asFloat(F::MarketRate)) << i;
+        EXPECT_EQ(row.asVariant(F::MarketRate), jobLinks[i].asVariant(F::MarketRate)) << i;
         EXPECT_EQ(row.asInteger(F::ZBMaterialType), jobLinks[i].asInteger(F::ZBMaterialType)) << i;
         // The import writes the Res* fields of a link; these four go over as they stand.
         EXPECT_EQ(row.asString(F::Code), QString()) << i;
