@@ -4,6 +4,7 @@
 // was until the new one takes its place.
 
 #include "HostTestSupport.h"
+#include "Support/AmendedTenders.h"
 #include "TKVHostTemplates.h"
 
 #include <gtest/gtest.h>
@@ -29,38 +30,11 @@ std::vector<QString> regions()
     return names;
 }
 
-// The tables in which a re-import keeps the rows of the earlier import on purpose: the tender
-// materials are appended again, into the project and into the units, with their links.
-const QStringList keptOnPurpose {"TentativeMaterial", "AssignMaterial", "ProvideRateMaterial",
-    "ZJOSMMaterial", "BQZBMaterial", "MeasureZBMaterial"};
-// Not yet what a fresh import gives, outside the host: the provisional pass of a re-import leaves
-// the earlier import's provisional material (暂估清单N) beside the new one.
-const QStringList notYetEqual {"Resource"};
-
 QString example(const QString& region)
 {
     const QDir folder(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/") + region);
     const QStringList tenders = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     return tenders.isEmpty() ? QString() : folder.filePath(tenders.first());
-}
-
-// The rows per table of the report's project and units, in the report's order, without the
-// tables a re-import is allowed to differ in.
-QStringList comparedCounts(const QJsonObject& report)
-{
-    const auto counts = [](const QString& what, const QJsonObject& model) {
-        QStringList lines;
-        const QJsonObject tables = model.value("tables").toObject();
-        for (auto it = tables.begin(); it != tables.end(); ++it) {
-            if (!keptOnPurpose.contains(it.key()) && !notYetEqual.contains(it.key()))
-                lines.append(QStringLiteral("%1 %2 %3").arg(what, it.key()).arg(it->toInt()));
-        }
-        return lines;
-    };
-    QStringList lines = counts("project", report.value("project").toObject());
-    for (const QJsonValue& unit : report.value("units").toArray())
-        lines += counts(unit.toObject().value("name").toString(), unit.toObject());
-    return lines;
 }
 
 QStringList problemCodes(const QJsonObject& report)
@@ -74,6 +48,82 @@ QStringList problemCodes(const QJsonObject& report)
 QStringList import(const QString& tender, const QString& region, const QStringList& more)
 {
     return QStringList {"import", tender, "--region", region, "--json"} + more;
+}
+
+// The model file with its references to units under the ids the new output gives them: every
+// integer BidNodeID outside the bid structure, and a PID that is no foreign key (the materials of
+// TaiZhouYuHuan's units name their unit so), whose value the map names takes the new id. An --into
+// names its units anew, and the rows a re-import keeps from the earlier models keep the earlier
+// ids: the earlier, the fresh and the new models are compared under one id per unit.
+NUXModel withUnitIds(const QString& file, const QHash<int, int>& newIds)
+{
+    const NUXModel model = loadModelFile(file);
+    const NUXTables tables = model[0].tables();
+    for (int t = 0; t < tables.count(); ++t) {
+        const NUXTable table = tables[t];
+        if (table.isSelfName("BidNode"))
+            continue;
+        for (const char* name : {"BidNodeID", "PID"}) {
+            const NUXFieldSchema field = table.tableSchema().findField(QLatin1String(name));
+            if (field.isNull() || field.isForeignKey() || field.fieldKind() == nfkKey)
+                continue;
+            for (int r = 0; r < table.recordCount(); ++r) {
+                const NUXRecord row = table[r];
+                if (!row.isNull(name) && newIds.contains(row.asInteger(name)))
+                    row.setAsInteger(name, newIds.value(row.asInteger(name)));
+            }
+        }
+    }
+    return model;
+}
+
+// Where an --into of a region differs from a fresh import of the same tender, model by model,
+// GUIDs and row order aside, except for the rows a re-import keeps on purpose: those the amended
+// tenders' list names for the region, and, since the host imports into the earlier project model,
+// the tender materials that the project information appends again. Empty when it does not.
+QString intoDifference(const QString& region, const QString& earlier, const QString& into,
+    const QJsonObject& intoReport, const QString& fresh, const QJsonObject& freshReport)
+{
+    const QJsonArray intoUnits = intoReport.value("units").toArray();
+    const QJsonArray freshUnits = freshReport.value("units").toArray();
+    if (intoUnits.size() != freshUnits.size())
+        return QStringLiteral("%1 units against %2").arg(intoUnits.size()).arg(freshUnits.size());
+    QHash<int, int> newIdOfEarlier;
+    for (const QJsonValue& unit : intoUnits)
+        newIdOfEarlier.insert(unit.toObject().value("earlierBidNodeId").toInt(),
+            unit.toObject().value("bidNodeId").toInt());
+
+    QStringList differences;
+    ImportComparison project = amendedComparison(
+        region, ImportedModel::Project, withUnitIds(earlier + "/project.NUX", newIdOfEarlier));
+    for (const char* table : {"TentativeMaterial", "AssignMaterial", "ProvideRateMaterial"})
+        project.keptEarlierRows.append({QLatin1String(table), {}, false});
+    const QString projectDifference = importDifference(
+        loadModelFile(fresh + "/project.NUX"), loadModelFile(into + "/project.NUX"), project);
+    if (!projectDifference.isEmpty())
+        differences.append(QStringLiteral("project model: ") + projectDifference);
+    for (int i = 0; i < intoUnits.size(); ++i) {
+        const QJsonObject unit = intoUnits[i].toObject();
+        const QJsonObject freshUnit = freshUnits[i].toObject();
+        const QString name = unit.value("name").toString();
+        const int id = unit.value("bidNodeId").toInt();
+        const int earlierId = unit.value("earlierBidNodeId").toInt();
+        if (name != freshUnit.value("name").toString() || earlierId == 0) {
+            differences.append(QStringLiteral("%1: not the fresh import's %2, or no earlier unit")
+                                   .arg(name, freshUnit.value("name").toString()));
+            continue;
+        }
+        const QString difference
+            = importDifference(withUnitIds(fresh + '/' + freshUnit.value("file").toString(),
+                                   {{freshUnit.value("bidNodeId").toInt(), id}}),
+                withUnitIds(into + '/' + unit.value("file").toString(), {{earlierId, id}}),
+                amendedComparison(region, ImportedModel::Job,
+                    withUnitIds(earlier + QStringLiteral("/unit-%1.NUX").arg(earlierId),
+                        {{earlierId, id}})));
+        if (!difference.isEmpty())
+            differences.append(name + QStringLiteral(": ") + difference);
+    }
+    return differences.join(QLatin1Char('\n'));
 }
 
 class IntoEveryRegion : public testing::TestWithParam<QString>
@@ -115,10 +165,10 @@ TEST_P(IntoEveryRegion, givesWhatAFreshImportGivesAndReplacesOnlyWhenAsked)
     }
     EXPECT_EQ(entriesWithBytes(first), firstBytes) << "--out leaves the earlier output as it was";
 
-    const HostSandbox::Run fresh
-        = sandbox.run(import(tender, region, {"--out", sandbox.scratch() + "/fresh"}));
-    ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
-    EXPECT_EQ(comparedCounts(report), comparedCounts(fresh.report()));
+    const QString fresh = sandbox.scratch() + "/fresh";
+    const HostSandbox::Run afresh = sandbox.run(import(tender, region, {"--out", fresh}));
+    ASSERT_EQ(afresh.exitCode, 0) << afresh.err.toStdString();
+    EXPECT_EQ(intoDifference(region, first, second, report, fresh, afresh.report()), QString());
 
     // Without --out the new output takes the earlier one's place.
     const HostSandbox::Run replacing = sandbox.run(import(tender, region, {"--into", second}));
@@ -133,6 +183,36 @@ TEST_P(IntoEveryRegion, givesWhatAFreshImportGivesAndReplacesOnlyWhenAsked)
 
 INSTANTIATE_TEST_SUITE_P(Into, IntoEveryRegion, testing::ValuesIn(regions()),
     [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+// An amended tender (补遗) taken in over an earlier output, in every region, gives what a fresh
+// import of the amended tender gives (intoDifference).
+class IntoAmendedTender : public testing::TestWithParam<AmendedTender>
+{ };
+
+TEST_P(IntoAmendedTender, givesWhatAFreshImportOfTheAmendedTenderGives)
+{
+    const AmendedTender& t = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString earlier = sandbox.scratch() + "/earlier";
+    const QString into = sandbox.scratch() + "/into";
+    const QString fresh = sandbox.scratch() + "/fresh";
+    const HostSandbox::Run first = sandbox.run(import(t.tender, t.region, {"--out", earlier}));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const HostSandbox::Run amended
+        = sandbox.run(import(t.amended, t.region, {"--into", earlier, "--out", into}));
+    ASSERT_EQ(amended.exitCode, 0) << amended.err.toStdString();
+    const HostSandbox::Run afresh = sandbox.run(import(t.amended, t.region, {"--out", fresh}));
+    ASSERT_EQ(afresh.exitCode, 0) << afresh.err.toStdString();
+
+    EXPECT_EQ(intoDifference(t.region, earlier, into, amended.report(), fresh, afresh.report()),
+        QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, IntoAmendedTender, testing::ValuesIn(amendedTenders()),
+    [](const testing::TestParamInfo<AmendedTender>& info) {
+        return info.param.region.toStdString();
+    });
 
 // What is no earlier output of the tender's region is refused before anything is read.
 struct RefusedFolder
