@@ -1346,6 +1346,9 @@ TEST_F(HostCommands, enableOfAFunctionNoImporterAsksAboutIsWarnedOf)
     const HostSandbox::Run run = sandbox.run({"import", smallTender(), "--region", "HangZhou",
         "--out", sandbox.scratch() + "/out", "--enable", "99999", "--enable", "335", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The regions of the TaiZhouLinHai kind, which ask which templates 204 and 322 serve.
+    const QString kind = "ShaoXingKeQiao, ShaoXingXinChang, ShaoXingShengZhou, YiWu, LiShui, "
+                         "NingBoYinZhou, TaiZhouLinHai, NingBoXiangShan";
     QStringList warnings;
     for (const QJsonValue& problem : run.report().value("problems").toArray()) {
         if (problem.toObject().value("code") == "functionNotAsked") {
@@ -1358,9 +1361,11 @@ TEST_F(HostCommands, enableOfAFunctionNoImporterAsksAboutIsWarnedOf)
                       "about the host function 335 (that of ShaoXingKeQiao does); it asks about "
                       "none",
             "--enable 99999 changes nothing: no region's importer asks about the host function "
-            "99999; the functions they ask about: 100 (NingBoYinZhou); 262 (TaiZhouLinHai, "
-            "NingBoXiangShan); 266 (TaiZhouLinHai, NingBoXiangShan); 335 (ShaoXingKeQiao); 340 "
-            "(NingBoYinZhou); 354 (NingBoYinZhou)"}));
+            "99999; the functions they ask about: 100 (NingBoYinZhou); 204 ("
+                + kind
+                + "); 262 "
+                  "(TaiZhouLinHai, NingBoXiangShan); 266 (TaiZhouLinHai, NingBoXiangShan); 322 ("
+                + kind + "); 335 (ShaoXingKeQiao); 340 (NingBoYinZhou); 354 (NingBoYinZhou)"}));
     // An id the region asks about is taken in silence.
     const HostSandbox::Run asked = sandbox.run({"import",
         QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/TaiZhouLinHai/teaching-building.xml"),

@@ -73,7 +73,8 @@ TEST(HostRegions, answerTemplateIdsAndFindTheirRegion)
     EXPECT_EQ(templates.templateIdsOf(9999), QString());
 }
 
-// A host that notes which functions the importer asks about.
+// A host that notes which functions the importer asks about: whether they are switched on, or
+// which templates they serve.
 class AskingHost : public TKVTemplateHost
 {
 public:
@@ -83,12 +84,18 @@ public:
         asked.insert(functionId);
         return TKVTemplateHost::isFunctionEnabled(functionId, templateId);
     }
+    QString templateIdsOf(int functionId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::templateIdsOf(functionId);
+    }
     QSet<int> asked;
 };
 
 // The region table lists the host functions each region's importer asks about, which `import
 // --enable` names when it is given one that does nothing: every one its example asks about, with
-// every function off and with every function on, and no other.
+// every function off and with every function on, and no other. The regions' own function ids,
+// which select the importer, are no host function an --enable changes.
 TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
 {
     const TKVHostTemplates templates;
@@ -100,7 +107,12 @@ TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
         ASSERT_FALSE(tenders.isEmpty());
         QSet<int> asked;
         for (const bool every : {false, true}) {
-            AskingHost host(templates);
+            // Every function on: each the table lists for any region (a function that says which
+            // templates it serves, too).
+            QSet<int> listed;
+            for (const TKVHostRegion& any : templates.regions())
+                listed += QSet<int>(any.hostFunctions.begin(), any.hostFunctions.end());
+            AskingHost host(templates, every ? listed : QSet<int>());
             host.setEveryFunctionEnabled(every);
             TKVImportRun run(templates, region.name);
             const std::unique_ptr<ITKVTenderIntakeFacade> facade(getTenderIntakeFacade());
@@ -110,6 +122,8 @@ TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
             ASSERT_FALSE(result.failed()) << qPrintable(result.faults() + result.error);
             asked += host.asked;
         }
+        for (const TKVHostRegion& any : templates.regions())
+            asked.remove(any.functionId);
         QList<int> sorted = asked.values();
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, region.hostFunctions);

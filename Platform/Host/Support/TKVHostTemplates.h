@@ -11,7 +11,8 @@
 #include <optional>
 
 // One region as the host knows it: the plug-in's function id, the host's template ids that the
-// function serves, and the host functions the region's importer asks whether they are switched on.
+// function serves, and the host functions the region's importer asks about (whether they are
+// switched on, or which templates they serve), which `--enable` changes.
 struct TKVHostRegion
 {
     QString name;
