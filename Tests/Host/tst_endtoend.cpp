@@ -1046,6 +1046,62 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
     }
 }
 
+// Each import makes GUIDs of its own: every text that is one (32 hexadecimal digits, braced and
+// hyphenated or not) reads as the same text.
+void maskGeneratedGuids(const NUXModel& model)
+{
+    static const QRegularExpression guid(
+        QStringLiteral("^\\{?[0-9A-F]{8}(-?[0-9A-F]{4}){3}-?[0-9A-F]{12}\\}?$"));
+    for (int d = 0; d < model.databaseCount(); ++d) {
+        const NUXTables tables = model.database(d).tables();
+        for (int t = 0; t < tables.count(); ++t) {
+            const NUXTable table = tables[t];
+            for (int r = 0; r < table.recordCount(); ++r) {
+                const NUXRecord row = table[r];
+                for (int f = 0; f < row.fieldCount(); ++f) {
+                    const NUXField field = row.field(f);
+                    if (field.baseDataType() == nbtText && field.fieldKind() != nfkExpression
+                        && guid.match(field.asString()).hasMatch())
+                        field.setAsString(QStringLiteral("GUID"));
+                }
+            }
+        }
+    }
+}
+
+// The same tender in GB18030 (its declaration saying so) gives the same models, file by file.
+TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
+{
+    const ExampleCase& example = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QByteArray utf8 = fileBytes(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender);
+    ASSERT_TRUE(utf8.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const QString gbTender = sandbox.scratch() + QStringLiteral("/tender-gb18030.xml");
+    ASSERT_TRUE(writeBytes(gbTender, inGb18030(utf8, QStringLiteral("GB18030"))));
+    QStringList outputs;
+    for (const QString& tender :
+        {QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender, gbTender}) {
+        outputs.append(sandbox.scratch() + QStringLiteral("/out%1").arg(outputs.size()));
+        const HostSandbox::Run run = sandbox.run(
+            QStringList {QStringLiteral("import"), tender, QStringLiteral("--out"), outputs.last()}
+            + example.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const QStringList files = folderEntries(outputs.at(0));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(folderEntries(outputs.at(1)), files);
+    for (const QString& file : files) {
+        const NUXModel utf8Model = loadModelFile(outputs.at(0) + QLatin1Char('/') + file);
+        const NUXModel gbModel = loadModelFile(outputs.at(1) + QLatin1Char('/') + file);
+        maskGeneratedGuids(utf8Model);
+        maskGeneratedGuids(gbModel);
+        QString difference;
+        EXPECT_TRUE(nuxModelsEqual(utf8Model, gbModel, &difference))
+            << file.toStdString() << ": " << difference.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleImport, testing::ValuesIn(exampleCases()),
     [](const testing::TestParamInfo<ExampleCase>& info) { return info.param.name; });
 
