@@ -9,8 +9,8 @@ class QByteArray;
 // for bytes it cannot read and reports nothing, so a decode cannot tell. A U+FFFD that the file
 // holds as its bytes is a character like any other.
 //
-// A check of GB18030 also reads the same bytes as UTF-8, to the end of the input: a file declared
-// GBK may well be UTF-8.
+// A check of GB18030 also reads the same bytes as UTF-8, past its own failure and until they
+// plainly are no UTF-8: a file declared GBK may well be UTF-8.
 class MRWXMLByteCheck
 {
 public:
