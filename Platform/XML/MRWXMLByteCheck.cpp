@@ -220,11 +220,12 @@ qint64 MRWXMLByteCheck::read(Reading& reading, const uchar* data, qint64 size)
             reading.skip = size > 0 && data[0] >= 0x30 && data[0] <= 0x39 ? 3 : 1;
         reading.skip = std::min(reading.skip, size);
     }
-    return reading.encoding == Encoding::Utf8 ? readUtf8(reading, data, size)
-                                              : readGb18030(reading, data, size);
+    return reading.encoding == Encoding::Utf8 ? readAs<Encoding::Utf8>(reading, data, size)
+                                              : readAs<Encoding::Gb18030>(reading, data, size);
 }
 
-qint64 MRWXMLByteCheck::readUtf8(Reading& reading, const uchar* data, qint64 size)
+template<MRWXMLByteCheck::Encoding encoding>
+qint64 MRWXMLByteCheck::readAs(Reading& reading, const uchar* data, qint64 size)
 {
     qint64 characters = reading.characters;
     const auto stopAt = [&](qint64 start) {
@@ -234,164 +235,121 @@ qint64 MRWXMLByteCheck::readUtf8(Reading& reading, const uchar* data, qint64 siz
     };
     qint64 i = 0;
     while (true) {
-        if (reading.got == 0 && i + 4 <= size)
-            i = wholeUtf8(data, i, size - 3, characters);
+        if (reading.got == 0 && i + 4 <= size) {
+            i = encoding == Encoding::Utf8 ? wholeUtf8(data, i, size - 3, characters)
+                                           : wholeGb18030(data, i, size - 3, characters);
+        }
+        if (i == size)
+            break;
         if (reading.got > 0) {
             // A character across the end of a piece, a byte at a time.
-            if (i == size)
-                break;
-            const uchar next = data[i];
-            if (next < reading.low || next > reading.high) {
+            const Next next = nextByte<encoding>(reading, data[i]);
+            if (next == Next::Breaks) {
                 // The character is cut short; the byte may begin the next one.
                 reading.got = 0;
                 if (stopAt(reading.start))
                     return reading.start - m_pieceStart;
                 continue;
             }
-            reading.low = 0x80;
-            reading.high = 0xBF;
-            if (++reading.got == reading.length) {
+            if (next == Next::Completes) {
                 reading.got = 0;
                 ++characters;
             }
             ++i;
             continue;
         }
-        if (i == size)
-            break;
         if (data[i] < 0x80) {
             i = skipAscii(data, i + 1, size);
             continue;
         }
-        const Utf8Lead& lead = utf8Leads[data[i]];
-        if (lead.length == 0) {
-            if (stopAt(m_pieceStart + i))
-                return i;
-            ++i;
-            continue;
-        }
-        if (i + lead.length > size) {
+        const Start start = startAt<encoding>(reading, data, i, size);
+        if (start.length > 0) {
+            i += start.length;
+            ++characters;
+        } else if (start.bad == 0) {
             reading.got = 1;
-            reading.length = lead.length;
-            reading.low = lead.low;
-            reading.high = lead.high;
             reading.start = m_pieceStart + i;
             ++i;
-            continue;
-        }
-        const uchar second = data[i + 1];
-        const bool whole = second >= lead.low && second <= lead.high
-            && (lead.length < 3 || (data[i + 2] & 0xC0) == 0x80)
-            && (lead.length < 4 || (data[i + 3] & 0xC0) == 0x80);
-        if (!whole) {
-            // The byte that ends the character short may begin the next one.
-            const int bad = second < lead.low || second > lead.high ? 1
-                : lead.length > 2 && (data[i + 2] & 0xC0) != 0x80   ? 2
-                                                                    : 3;
+        } else {
             if (stopAt(m_pieceStart + i))
                 return i;
-            i += bad;
-            continue;
+            i += start.bad;
         }
-        i += lead.length;
-        ++characters;
     }
     reading.characters = characters;
     return size;
 }
 
-qint64 MRWXMLByteCheck::readGb18030(Reading& reading, const uchar* data, qint64 size)
+template<MRWXMLByteCheck::Encoding encoding>
+MRWXMLByteCheck::Start MRWXMLByteCheck::startAt(
+    Reading& reading, const uchar* data, qint64 i, qint64 size)
 {
-    qint64 characters = reading.characters;
-    const auto stopAt = [&](qint64 start) {
-        reading.characters = characters;
-        fault(reading, start, data);
-        return reading.stopsAtFailure;
-    };
-    qint64 i = 0;
-    while (true) {
-        if (reading.got == 0 && i + 4 <= size)
-            i = wholeGb18030(data, i, size - 3, characters);
-        if (reading.got > 0) {
-            // A character across the end of a piece, a byte at a time.
-            if (i == size)
-                break;
-            const uchar next = data[i];
-            const uchar kind = gbFollowers[next];
-            bool fits = false;
-            bool complete = false;
-            if (reading.got == 1) {
-                complete = kind == gbTrail;
-                fits = complete || kind == gbDigit;
-            } else if (reading.got == 2) {
-                fits = next >= 0x81 && next <= 0xFE;
-            } else {
-                fits = kind == gbDigit && isFourByteCharacter(reading.bytes, next);
-                complete = fits;
-            }
-            if (!fits) {
-                reading.got = 0;
-                if (stopAt(reading.start))
-                    return reading.start - m_pieceStart;
-                continue;
-            }
-            if (complete) {
-                reading.got = 0;
-                ++characters;
-            } else {
-                reading.bytes[reading.got++] = next;
-            }
-            ++i;
-            continue;
+    const uchar lead = data[i];
+    if (encoding == Encoding::Utf8) {
+        const Utf8Lead& form = utf8Leads[lead];
+        if (form.length == 0)
+            return {0, 1};
+        if (i + form.length > size) {
+            reading.length = form.length;
+            reading.low = form.low;
+            reading.high = form.high;
+            return {0, 0};
         }
-        if (i == size)
-            break;
-        if (data[i] < 0x80) {
-            i = skipAscii(data, i + 1, size);
-            continue;
+        const uchar second = data[i + 1];
+        if (second < form.low || second > form.high)
+            return {0, 1};
+        for (int k = 2; k < form.length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return {0, k};
         }
-        const uchar lead = data[i];
-        if (lead == 0x80 || lead == 0xFF) {
-            if (stopAt(m_pieceStart + i))
-                return i;
-            ++i;
-            continue;
-        }
-        const uchar kind = i + 1 < size ? gbFollowers[data[i + 1]] : gbCut;
-        if (kind == gbTrail) {
-            i += 2;
-            ++characters;
-            continue;
-        }
-        if (kind == gbCut || (kind == gbDigit && i + 4 > size)) {
-            reading.bytes[0] = lead;
-            reading.got = 1;
-            reading.start = m_pieceStart + i;
-            ++i;
-            continue;
-        }
-        // The byte that ends the character short, if one does; it may begin the next one. Four
-        // bytes that encode nothing go together.
-        int bad = 0;
-        if (kind != gbDigit)
-            bad = 1;
-        else if (data[i + 2] < 0x81 || data[i + 2] == 0xFF)
-            bad = 2;
-        else if (gbFollowers[data[i + 3]] != gbDigit)
-            bad = 3;
-        else if (!isFourByteCharacter(data + i, data[i + 3]))
-            bad = 4;
-        if (bad) {
-            if (stopAt(m_pieceStart + i))
-                return i;
-            i += bad;
-            continue;
-        }
-        i += 4;
-        ++characters;
+        return {form.length, 0};
     }
-    reading.characters = characters;
-    return size;
+    if (lead == 0x80 || lead == 0xFF)
+        return {0, 1};
+    const uchar kind = i + 1 < size ? gbFollowers[data[i + 1]] : gbCut;
+    if (kind == gbTrail)
+        return {2, 0};
+    if (kind == gbCut || (kind == gbDigit && i + 4 > size)) {
+        reading.bytes[0] = lead;
+        return {0, 0};
+    }
+    // Four bytes that encode nothing go together.
+    if (kind != gbDigit)
+        return {0, 1};
+    if (data[i + 2] < 0x81 || data[i + 2] == 0xFF)
+        return {0, 2};
+    if (gbFollowers[data[i + 3]] != gbDigit)
+        return {0, 3};
+    if (!isFourByteCharacter(data + i, data[i + 3]))
+        return {0, 4};
+    return {4, 0};
+}
+
+template<MRWXMLByteCheck::Encoding encoding>
+MRWXMLByteCheck::Next MRWXMLByteCheck::nextByte(Reading& reading, uchar next)
+{
+    if (encoding == Encoding::Utf8) {
+        if (next < reading.low || next > reading.high)
+            return Next::Breaks;
+        reading.low = 0x80;
+        reading.high = 0xBF;
+        return ++reading.got == reading.length ? Next::Completes : Next::Fits;
+    }
+    const uchar kind = gbFollowers[next];
+    if (reading.got == 1) {
+        if (kind == gbTrail)
+            return Next::Completes;
+        if (kind != gbDigit)
+            return Next::Breaks;
+    } else if (reading.got == 2) {
+        if (next < 0x81 || next == 0xFF)
+            return Next::Breaks;
+    } else {
+        return kind == gbDigit && isFourByteCharacter(reading.bytes, next) ? Next::Completes
+                                                                           : Next::Breaks;
+    }
+    reading.bytes[reading.got++] = next;
+    return Next::Fits;
 }
 
 void MRWXMLByteCheck::fault(Reading& reading, qint64 start, const uchar* data)

@@ -82,11 +82,31 @@ private:
         bool done() const { return stopsAtFailure && failure.isValid(); }
     };
 
+    // What the bytes from a character's first byte on make: a whole character of `length` bytes;
+    // none, the next one beginning `bad` bytes on; or (both 0) a character the piece cuts short,
+    // kept in the reading.
+    struct Start
+    {
+        int length;
+        int bad;
+    };
+    // What a further byte of a character cut by a piece makes of it.
+    enum class Next
+    {
+        Fits,
+        Completes,
+        Breaks
+    };
+
     // Reads the piece; answers where the fault that stops the reading begins (relative to the
     // piece), or `size`.
     qint64 read(Reading& reading, const uchar* data, qint64 size);
-    qint64 readUtf8(Reading& reading, const uchar* data, qint64 size);
-    qint64 readGb18030(Reading& reading, const uchar* data, qint64 size);
+    template<Encoding encoding>
+    qint64 readAs(Reading& reading, const uchar* data, qint64 size);
+    template<Encoding encoding>
+    static Start startAt(Reading& reading, const uchar* data, qint64 i, qint64 size);
+    template<Encoding encoding>
+    static Next nextByte(Reading& reading, uchar next);
     // A character that began at `start` (in the input) is none; `data` is the current piece.
     void fault(Reading& reading, qint64 start, const uchar* data);
     // The characters that begin in [from, to); `from` is where one begins.
