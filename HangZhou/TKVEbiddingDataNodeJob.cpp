@@ -10,6 +10,7 @@
 #include "Source/TKVLogName.h"
 #include "Source/TKVModelFile.h"
 #include "Source/TKVRunContext.h"
+#include "Source/TKVUnitWork.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -102,7 +103,8 @@ void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
         }
         bracket.commit();
     }
-    deleteFile(path);
+    // Consumed only by a unit that lands: a retry of a failed one takes its limits again.
+    TKVUnitWork::afterCommit([path] { deleteFile(path); });
 }
 
 void TKVEbiddingDataNode::importGLFRatioLimits()
@@ -246,8 +248,7 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::readChildNodes()
 {
     {
-        // What the unit writes into the project model lands with its sections, or not at all.
-        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        NUXUpdateBracket bracket(jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();

@@ -7,9 +7,8 @@
 namespace HangZhou {
 
 // A unit project (专业工程): makes one node per section, reads them inside one update bracket of
-// the job model, then runs the after-import steps. Everything the unit writes before the
-// after-import steps lies inside that bracket, so a unit that fails leaves its job model as it
-// was.
+// the job model, then runs the after-import steps. The importer's frame holds all of it in one
+// bracket over both models, so a unit that fails anywhere leaves them as they were.
 class TKVJobNode : public TKVEbiddingDataNode
 {
 public:

@@ -1,6 +1,7 @@
 #include "TKVEbiddingDataNodeOther.h"
 
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -200,8 +201,8 @@ void TKVOtherItemNode::read()
     row.setAsFloat(F::Quantity, 1);
     if (m_xmlNode.hasAttribute(ItemPrice))
         row.setExpression(F::BaseAmount, attribute(ItemTotal));
-    row.setAsInteger(
-        F::OtherItemTypeID, otherItemTypeFromCode(strToIntDef(attribute(ItemType), 0)));
+    row.setAsInteger(F::OtherItemTypeID,
+        otherItemTypeFromCode(tkvReadInt(attribute(ItemType), 0, row, F::OtherItemTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);
@@ -211,8 +212,11 @@ void TKVOtherItemNode::read()
 
 void TKVOtherItemNode::addChildNodes()
 {
-    if (!m_record.isNull())
-        createDetailRootNode(m_record.asInteger(F::OtherItemTypeID));
+    if (m_record.isNull() || createDetailRootNode(m_record.asInteger(F::OtherItemTypeID)))
+        return;
+    // A kind without a detail table of its own has no place for the item's lines.
+    for (const MRWXMLNode& line : childElements(m_xmlNode))
+        reportLineWithoutTable(m_xmlNode, line, "addChildNodes");
 }
 
 ITKVEbiddingDataNode* TKVOtherItemNode::createDetailRootNode(int otherItemType)
@@ -346,7 +350,8 @@ void TKVJRGTitleNode::read()
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
-    row.setAsInteger(F::CostTypeID, dayWorkCostType(strToIntDef(attribute(ItemType), 0)));
+    row.setAsInteger(
+        F::CostTypeID, dayWorkCostType(tkvReadInt(attribute(ItemType), 0, row, F::CostTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);

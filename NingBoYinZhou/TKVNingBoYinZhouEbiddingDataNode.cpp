@@ -69,6 +69,8 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
     return new TKVBQNode(element, NUXRecord(), title);
 }
 
+bool TKVJobNode::copiesMaterialIntoEachTable() const { return true; }
+
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
     const MRWXMLNode& element, const NUXRecord& row)
 {

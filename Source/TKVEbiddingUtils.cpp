@@ -393,6 +393,13 @@ void TKVEbiddingUtils::markProvisionalItem(const NUXTable& resourceTable)
     }
 }
 
+quint32 TKVEbiddingUtils::lastProvisionalMaterialNumber() { return provisionalMaterialCounter(); }
+
+void TKVEbiddingUtils::giveBackProvisionalMaterialNumbers(quint32 last)
+{
+    provisionalMaterialCounter() = last;
+}
+
 void TKVEbiddingUtils::syncBQIndex(const NUXRecord& item)
 {
     if (const TKVBQIndexCache* cache = regionBQIndex())

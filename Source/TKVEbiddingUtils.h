@@ -73,6 +73,11 @@ public:
     // Numbers the resources coded "暂估清单" on from the last number given in this process:
     // "暂估清单1", "暂估清单2", ...
     static void markProvisionalItem(const NUXTable& resourceTable);
+    // The last provisional-material number given in this process (0 before the first).
+    static quint32 lastProvisionalMaterialNumber();
+    // Numbers on from `last` again: the numbers given after it belong to a unit that was
+    // cancelled, and so to no model.
+    static void giveBackProvisionalMaterialNumbers(quint32 last);
     // Applies the dictionary of the current request's region to the item. Each dictionary file
     // is read once per process; a missing file is looked for again on the next call.
     static void syncBQIndex(const NUXRecord& item);

@@ -34,6 +34,8 @@ public:
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
+    // The project's tender materials that the unit's resources name, into the unit's tables of
+    // them; the copies of an earlier import of the unit give way.
     virtual void copyJobMaterials();
     // GUID -> row over the three tender-material tables of a model, later tables winning.
     static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
@@ -72,6 +74,9 @@ public:
     virtual TKVZZCSItemNode* createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section);
 
 protected:
+    // Whether a material whose GUID stands in several of the project's material tables reaches
+    // the unit in each of them, with that table's values; here only the last table's row does.
+    virtual bool copiesMaterialIntoEachTable() const;
     // Whether the provisional pass locks the rate of every provisional item, also of one whose
     // rate is 0.
     virtual bool locksEveryProvisionalRate() const;

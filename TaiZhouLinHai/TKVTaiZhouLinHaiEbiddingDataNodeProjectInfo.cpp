@@ -60,8 +60,10 @@ void TKVProjectInfoNode::writeOptions()
 void TKVProjectInfoNode::writeProjectInfo()
 {
     const NUXTable info = hostTable(T::ProjectInfo);
-    if (info.isNull())
+    if (info.isNull()) {
+        writeFileTypeRow(info);
         return;
+    }
     const bool pricing2010 = attribute(QStringLiteral("计价依据")) == QLatin1String("0");
 
     setContent(info, CodeKey, P::BidCode, 1, attribute(Attrs::ProjectCode));

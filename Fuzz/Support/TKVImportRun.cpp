@@ -119,7 +119,13 @@ QJsonObject TKVImportRun::request(
 
 NUXModel TKVImportRun::createProjectModel() const { return m_projectTemplate.createModel(); }
 
-NUXModel TKVImportRun::createJobModel() const { return m_jobTemplate.createModel(); }
+NUXModel TKVImportRun::createJobModel() const
+{
+    // As the host hands it out: with its rules on new rows.
+    const NUXModel model = m_jobTemplate.createModel();
+    addHostJobRules(model);
+    return model;
+}
 
 void TKVImportRun::setStopAtFirstFailure(bool stop) { m_stopAtFirstFailure = stop; }
 

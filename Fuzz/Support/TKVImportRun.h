@@ -72,6 +72,7 @@ public:
     QJsonObject request(
         const QString& tenderPath, const QString& workPath, const QString& regionPath) const;
     NUXModel createProjectModel() const;
+    // A fresh job model of the region's template, with the host's rules on it.
     NUXModel createJobModel() const;
 
     // The run stops at the first failed unit, as a host that gives up does. Off by default: the

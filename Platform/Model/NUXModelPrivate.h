@@ -473,7 +473,8 @@ struct ModelData : std::enable_shared_from_this<ModelData>
 // qlonglong, double, QString, QByteArray; expression fields QString; NULL an invalid QVariant.
 // A value the field cannot take throws, except with `notANumber` given: a text that a nullable
 // number field does not take as a number (none at all, not finite, not whole or out of range for
-// an integer field) then gives NULL and sets *notANumber.
+// an integer field), a number that is not finite, or a text that a nullable boolean field does
+// not take as a yes or no, then gives NULL and sets *notANumber.
 QVariant toStored(
     const TableSchemaData& schema, int field, const QVariant& value, bool* notANumber = nullptr);
 QString storedToString(const FieldValue& value);

@@ -1,6 +1,7 @@
 // What the host does for the plug-in: its provisional norm rows and the order of its units.
 
 #include "NUXTemplate.h"
+#include "TKVHostAnswers.h"
 #include "TKVHostServices.h"
 #include "TKVHostTemplates.h"
 #include "TKVUnitOrder.h"
@@ -186,6 +187,51 @@ TEST(HostJobRules, everyNewMeasureItemGetsItsFormulaRowInsideTheBracket)
     const NUXRecord bill = bills.newRecord();
     bills.append(bill);
     EXPECT_EQ(formulas.recordCount(), before + 1);
+}
+
+// The host's bill library gives an item the limiting rate of its code where the item holds none;
+// a rate the item holds stays, and an item of a code the library lacks keeps none.
+TEST(HostAnswers, theBillLibraryFillsAMissingLimitingRate)
+{
+    const TKVHostTemplates templates;
+    TKVHostAnswers host(templates, {});
+    const NUXModel job = templates.createJobModel(QString());
+    for (const char* name : {"FBFX:BQItem", "CSXM:MeasureItem"}) {
+        SCOPED_TRACE(name);
+        const NUXTable items = tableOf(job, name);
+        const auto item = [&](const char* code, const QVariant& rate) {
+            const NUXRecord row = items.newRecord();
+            row.setAsString("Code", QLatin1String(code));
+            if (rate.isValid())
+                row.setAsFloat("LimitingRate", rate.toDouble());
+            items.append(row);
+            EXPECT_TRUE(host.syncBQDBInfo(1, row));
+            return row;
+        };
+        EXPECT_DOUBLE_EQ(item("011701001001", QVariant()).asFloat("LimitingRate"), 30);
+        EXPECT_DOUBLE_EQ(item("011701001001", 26.5).asFloat("LimitingRate"), 26.5);
+        EXPECT_TRUE(item("999999999001", QVariant()).isNull("LimitingRate"));
+    }
+    EXPECT_TRUE(host.syncBQDBInfo(1, NUXRecord()));
+}
+
+// A function of the set that is no region's is a setting of template lists: it lists every
+// template, the running one among them. Region functions answer their region's templates.
+TEST(HostAnswers, aTemplateListSwitchedOnHoldsEveryTemplate)
+{
+    const TKVHostTemplates templates;
+    TKVHostAnswers host(templates, {322, 4});
+    const QStringList all = host.templateIdsOf(322).split(',');
+    for (const TKVHostRegion& region : templates.regions()) {
+        for (const QString& id : region.templateIds)
+            EXPECT_TRUE(all.contains(id)) << id.toStdString();
+    }
+    EXPECT_EQ(host.templateIdsOf(4), templates.templateIdsOf(4));
+    EXPECT_EQ(host.templateIdsOf(204), QString());
+    // Every function switched on leaves the lists as the set gives them.
+    host.setEveryFunctionEnabled(true);
+    EXPECT_TRUE(host.isFunctionEnabled(204, QString()));
+    EXPECT_EQ(host.templateIdsOf(204), QString());
 }
 
 TEST(UnitOrder, followsTheBidTreeNotTheTable)

@@ -27,6 +27,22 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+// Templates whose file (the region table, or the bill library beside an empty one) holds the
+// JSON fail to load, naming the file and the fault.
+void expectFault(const char* file, const char* json, const char* fault)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
+    writeFile(folder.filePath(file), json);
+    try {
+        TKVHostTemplates templates(folder.path());
+        ADD_FAILURE() << "accepted " << json;
+    } catch (const MRWException& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(file))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String(fault))) << e.message().toStdString();
+    }
+}
+
 TEST(HostRegions, followTheRegistryOfThePlugin)
 {
     const TKVHostTemplates templates;
@@ -77,18 +93,46 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
          " {\"name\": \"B\", \"functionId\": 5, \"templateIds\": [\"1\"]}]}",
             "template id 1 is listed twice"},
     };
-    for (const auto& c : cases) {
-        QTemporaryDir folder;
-        writeFile(folder.filePath("regions.json"), c.json);
-        try {
-            TKVHostTemplates templates(folder.path());
-            ADD_FAILURE() << "accepted " << c.json;
-        } catch (const MRWException& e) {
-            EXPECT_TRUE(e.message().contains("regions.json")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << e.message().toStdString();
-        }
-    }
+    for (const auto& c : cases)
+        expectFault("regions.json", c.json, c.fault);
     EXPECT_THROW(TKVHostTemplates(QTemporaryDir().path() + "/none"), MRWException);
+}
+
+// The bill library beside the templates knows a bill by the national part of its code.
+TEST(HostBillLibrary, knowsABillByTheFirstNineCharactersOfItsCode)
+{
+    const TKVHostTemplates templates;
+    ASSERT_TRUE(templates.limitingRateOf("010101001001").has_value());
+    EXPECT_DOUBLE_EQ(*templates.limitingRateOf("010101001001"), 4);
+    EXPECT_EQ(templates.limitingRateOf("010101001007"), templates.limitingRateOf("010101001"));
+    EXPECT_FALSE(templates.limitingRateOf("01010100").has_value());
+    EXPECT_FALSE(templates.limitingRateOf("999999999001").has_value());
+    EXPECT_FALSE(templates.limitingRateOf(QString()).has_value());
+
+    // A folder without a library has one that knows no bill.
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
+    EXPECT_FALSE(TKVHostTemplates(folder.path()).limitingRateOf("010101001001").has_value());
+}
+
+TEST(HostBillLibrary, faultyLibraryNamesFileAndFault)
+{
+    const struct
+    {
+        const char* json;
+        const char* fault;
+    } cases[] = {
+        {"[", "not JSON"},
+        {"{\"bills\": {}}", "has no \"bills\" list"},
+        {"{\"bills\": [{\"code\": \"0101\", \"limitingRate\": 4}]}", "no code of nine characters"},
+        {"{\"bills\": [{\"code\": \"010101001\", \"limitingRate\": \"4\"}]}",
+            "bill 010101001 has no limiting rate"},
+        {"{\"bills\": [{\"code\": \"010101001\", \"limitingRate\": 4},"
+         " {\"code\": \"010101001\", \"limitingRate\": 5}]}",
+            "bill 010101001 is listed twice"},
+    };
+    for (const auto& c : cases)
+        expectFault("bill-library.json", c.json, c.fault);
 }
 
 TEST(HostTemplates, aRegionUsesItsOwnFilesElseTheCommonOnes)

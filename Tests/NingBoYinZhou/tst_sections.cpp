@@ -221,11 +221,11 @@ TEST_F(Sections, WithoutTheTechnicalEstimatesRootOnlyTheSpecialtyWorksComeIn)
 TEST_F(Sections, FeeSummaryFillsTheRowsOfItsCategories)
 {
     ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
-    // 14 and 15 are the tax and the fees, 16 the bill, 121 and 1322 their shares.
-    EXPECT_DOUBLE_EQ(summaryRow(800).asFloat(F::CostRatio), 9);
-    EXPECT_EQ(summaryRow(800).asString(F::Remark), QStringLiteral("税率9%"));
-    EXPECT_TRUE(summaryRow(900).isNull(F::CostRatio)); // 100
-    EXPECT_EQ(summaryRow(900).asString(F::Remark), QStringLiteral("按费率计取")); // "0"
+    // 14 and 15 are the fees and the tax, 16 the bill, 121 and 1322 their shares.
+    EXPECT_TRUE(summaryRow(800).isNull(F::CostRatio)); // 100
+    EXPECT_EQ(summaryRow(800).asString(F::Remark), QStringLiteral("按费率计取")); // "0"
+    EXPECT_DOUBLE_EQ(summaryRow(900).asFloat(F::CostRatio), 9);
+    EXPECT_EQ(summaryRow(900).asString(F::Remark), QStringLiteral("税率9%"));
     EXPECT_TRUE(summaryRow(1).isNull(F::CostRatio)); // 0
     EXPECT_EQ(summaryRow(1).expression(F::BaseAmount), QString()); // not the waste fee
     EXPECT_DOUBLE_EQ(summaryRow(1212).asFloat(F::CostRatio), 1.5);
@@ -285,14 +285,14 @@ TEST_F(Sections, RatesAndRemarksThatAreNone)
         SCOPED_TRACE(qPrintable(remark.first));
         job = newJobModel();
         ASSERT_FALSE(importContent(
-            summary(QStringLiteral("费用类别=\"15\" 备注=\"%1\"").arg(remark.first))));
-        EXPECT_EQ(summaryRow(900).asString(F::Remark), remark.second);
+            summary(QStringLiteral("费用类别=\"14\" 备注=\"%1\"").arg(remark.first))));
+        EXPECT_EQ(summaryRow(800).asString(F::Remark), remark.second);
     }
     // Only the construction-waste fee takes its amount.
     job = newJobModel();
     ASSERT_FALSE(importContent(
-        summary(QStringLiteral("费用类别=\"15\" 费用名称=\"建筑渣土处置费 \" 金额=\"5\""))));
-    EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
+        summary(QStringLiteral("费用类别=\"14\" 费用名称=\"建筑渣土处置费 \" 金额=\"5\""))));
+    EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
 // Category 0 is a number like any other: it finds a row of GrossRateTypeID 0, never one without.
@@ -330,7 +330,7 @@ TEST_P(Row685, GoesWithItsReferencesUnderFunction340)
     ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
     EXPECT_EQ(summaryRow(685).isNull(), drop);
     if (drop) {
-        EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF"));
+        EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF"));
         EXPECT_EQ(summaryRow(1100).expression(F::BaseAmount),
             QStringLiteral("FBFX + CSXM + QTXM + GF  + SJ"));
         for (const NUXRecord& summaryLine : rows(T::Summary))
@@ -338,10 +338,10 @@ TEST_P(Row685, GoesWithItsReferencesUnderFunction340)
                 << qPrintable(summaryLine.asString(F::Description));
     } else {
         EXPECT_EQ(
-            summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF+YWBX"));
+            summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF+YWBX"));
     }
     // The rows the row's code does not touch keep their amounts.
-    EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
+    EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFunction, Row685, ::testing::Bool(),

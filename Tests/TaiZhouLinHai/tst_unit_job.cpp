@@ -343,8 +343,8 @@ TEST_F(UnitJob, HostCallsComeInOrder)
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready[0].bidNodeId, unit.id());
     EXPECT_EQ(ready[0].model, job);
-    // Outside every update bracket, with all sections in, before any blank norm row.
-    EXPECT_EQ(observer.updateLevelAtReady, 0);
+    // Inside the unit's own bracket alone, with all sections in, before any blank norm row.
+    EXPECT_EQ(observer.updateLevelAtReady, 1);
     EXPECT_EQ(observer.billItemsAtReady, 3);
     EXPECT_EQ(observer.normRowsAtReady, 0);
     EXPECT_EQ(normRowsAtProvisional, 0);
