@@ -1,6 +1,7 @@
 // tender-intake run as a process: every example and the failures a user meets.
 
 #include "HostTestSupport.h"
+#include "ModelsEqualIdsAside.h"
 
 #include "Com/TKVEbiddingFactory.h"
 #include "NUXTemplate.h"
@@ -1113,29 +1114,6 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
     }
 }
 
-// Each import makes GUIDs of its own: every text that is one (32 hexadecimal digits, braced and
-// hyphenated or not) reads as the same text.
-void maskGeneratedGuids(const NUXModel& model)
-{
-    static const QRegularExpression guid(
-        QStringLiteral("^\\{?[0-9A-F]{8}(-?[0-9A-F]{4}){3}-?[0-9A-F]{12}\\}?$"));
-    for (int d = 0; d < model.databaseCount(); ++d) {
-        const NUXTables tables = model.database(d).tables();
-        for (int t = 0; t < tables.count(); ++t) {
-            const NUXTable table = tables[t];
-            for (int r = 0; r < table.recordCount(); ++r) {
-                const NUXRecord row = table[r];
-                for (int f = 0; f < row.fieldCount(); ++f) {
-                    const NUXField field = row.field(f);
-                    if (field.baseDataType() == nbtText && field.fieldKind() != nfkExpression
-                        && guid.match(field.asString()).hasMatch())
-                        field.setAsString(QStringLiteral("GUID"));
-                }
-            }
-        }
-    }
-}
-
 // The same tender in GB18030 (its declaration saying so) gives the same models, file by file.
 TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
 {
@@ -1159,12 +1137,10 @@ TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(folderEntries(outputs.at(1)), files);
     for (const QString& file : files) {
-        const NUXModel utf8Model = loadModelFile(outputs.at(0) + QLatin1Char('/') + file);
-        const NUXModel gbModel = loadModelFile(outputs.at(1) + QLatin1Char('/') + file);
-        maskGeneratedGuids(utf8Model);
-        maskGeneratedGuids(gbModel);
+        // Each import draws its own GUIDs.
         QString difference;
-        EXPECT_TRUE(nuxModelsEqual(utf8Model, gbModel, &difference))
+        EXPECT_TRUE(nuxModelsEqualIdsAside({loadModelFile(outputs.at(0) + QLatin1Char('/') + file)},
+            {loadModelFile(outputs.at(1) + QLatin1Char('/') + file)}, &difference))
             << file.toStdString() << ": " << difference.toStdString();
     }
 }
