@@ -35,7 +35,7 @@ public:
         beforeImport();
         removeChildRows();
         this->addChildNodes();
-        readRowNodes();
+        this->readChildNodes();
         afterImport();
     }
 
@@ -60,8 +60,6 @@ protected:
     // Run before the old rows go and after the new ones are read.
     virtual void beforeImport() { }
     virtual void afterImport() { }
-    // Reads the nodes the children made.
-    virtual void readRowNodes() { this->readChildNodes(); }
 
 private:
     QString m_tableName;

@@ -10,6 +10,10 @@ namespace T = TKVTableNames;
 
 namespace {
 const QString MaterialGuid = QStringLiteral("招标材料ID");
+
+// The tender-material list of the formats that bound the bid prices alone is that of the kind.
+const TKVLogsAsClass priceLimitMaterialsLogAs(
+    typeid(TKVPriceLimitZBMaterialNode), "TKVZBMaterialNode");
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -92,7 +92,14 @@ TKVJobNode::TKVJobNode(
 
 const QStringList& TKVJobNode::resourceIds() const { return m_resourceIds; }
 
-void TKVJobNode::read() { readContainer(); }
+void TKVJobNode::read()
+{
+    if (contentElement().isNull())
+        TKV_LOG_HERE(2,
+            QStringLiteral("单位工程【%1】在招标文件中没有专业工程列表，未导入内容")
+                .arg(m_record.isNull() ? QString() : m_record.asString(F::NodeName)));
+    readContainer();
+}
 
 NUXRecord TKVJobNode::measureTitleRow(int titleType)
 {

@@ -2,6 +2,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -17,6 +18,9 @@ namespace {
 
 bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1Char('.')); }
 
+// The root of the NingBo estimates is the one the kind's estimates have.
+const TKVLogsAsClass estimatesByCategoryLogAs(typeid(TKVZGJByCategoryRootNode), "TKVZGJRootNode");
+
 } // namespace
 
 void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
@@ -28,8 +32,6 @@ void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
     row.setAsString(F::Content, element.attribute(QStringLiteral("工程内容")));
     row.setAsString(F::Remark, element.attribute(Attrs::Remark));
 }
-
-void TKVDetailRootNode::readRowNodes() { readChildNodesOrLog(); }
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
 {
@@ -95,8 +97,12 @@ void TKVOtherNode::collectOtherItems(const QList<MRWXMLNode>& elements, QSet<QSt
 {
     for (const MRWXMLNode& element : elements) {
         const QString code = element.attribute(Attrs::SequenceNo);
-        if (seenCodes.contains(code))
+        if (seenCodes.contains(code)) {
+            TKV_LOG_HERE(2,
+                QStringLiteral("其他项目【%1】的序号重复，未导入")
+                    .arg(elementLabel(element, Attrs::SequenceNo)));
             continue;
+        }
         seenCodes.insert(code);
         createItemNode(element);
         if (element.hasChildNodes())
@@ -178,7 +184,7 @@ void TKVOtherItemNode::writeFields(const NUXRecord& row)
     row.setAsString(F::Description, attribute(Attrs::Name));
     row.setAsString(F::Unit, attribute(Attrs::Unit));
     row.setAsInteger(F::Quantity, 1);
-    if (!sameValue(strToFloatDef(amount, 0), 0, 1e-12))
+    if (!sameValue(tkvReadFloat(amount, 0, row, F::BaseAmount), 0, 1e-12))
         row.setExpression(F::BaseAmount, amount);
     row.setAsInteger(F::OtherItemTypeID, otherItemTypeFromCode(attribute(Attrs::Category)));
     row.setAsBoolean(F::IsOwnerNode, true);
@@ -286,22 +292,27 @@ void TKVZGJByCategoryRootNode::removeChildRows()
 
 void TKVZGJByCategoryRootNode::addChildNodes()
 {
-    int skipped = 0;
+    QStringList skipped;
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
         const QString category = element.attribute(Attrs::Category);
         if (category == QLatin1String("1")) {
             createSpecialtyNode(element);
-        } else if (category == QLatin1String("2")) {
-            if (m_technicalRoot.isNull())
-                ++skipped;
-            else
-                createTechnicalNode(element, m_technicalRoot);
+        } else if (category != QLatin1String("2")) {
+            TKV_LOG_HERE(2,
+                QStringLiteral("暂估价【%1】的类别【%2】不是 1 或 2，未导入")
+                    .arg(elementLabel(element, Attrs::SequenceNo), category));
+        } else if (m_technicalRoot.isNull()) {
+            skipped.append(elementLabel(element, Attrs::SequenceNo));
+        } else {
+            createTechnicalNode(element, m_technicalRoot);
         }
     }
-    if (skipped > 0)
+    if (!skipped.isEmpty())
         TKV_LOG_AS(2,
-            QStringLiteral("暂估价表 模板中没有专项技术措施暂估价记录，跳过 %1 条技术措施暂估价")
-                .arg(skipped),
+            QStringLiteral(
+                "暂估价表 模板中没有专项技术措施暂估价记录，跳过 %1 条技术措施暂估价：%2")
+                .arg(skipped.size())
+                .arg(skipped.join(QStringLiteral("、"))),
             "read");
 }
 

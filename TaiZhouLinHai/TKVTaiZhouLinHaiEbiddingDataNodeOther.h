@@ -23,9 +23,6 @@ public:
     using TKVDetailSectionRoot::TKVDetailSectionRoot;
 
 protected:
-    // A data-model failure of the rows is logged under the root's read.
-    void readRowNodes() override;
-
     using NodeMaker = std::function<TKVEbiddingDataNode*(const MRWXMLNode&, TKVEbiddingDataNode*)>;
     // Makes a node per child element under the node made for its code's prefix ("2.1" under
     // "2"), or under the root when that code came not before it.

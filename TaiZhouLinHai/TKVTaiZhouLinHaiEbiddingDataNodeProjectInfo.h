@@ -24,6 +24,9 @@ protected:
     // file type besides the row.
     virtual void writeFileTypeRow(const NUXTable& info);
     virtual void writePreface();
+    // The text into Content, FormatContent and PreviewContent of the project's Preface row; a
+    // model without that row is left alone with a warning.
+    void writePrefaceText(const QString& text);
 };
 
 class TKVOwnerProjectInfoNode : public TKVEbiddingDataNode

@@ -1019,8 +1019,10 @@ QString withCodesShown(const QString& expression, const QStringList& codes)
 // Deleting rows that carry a CostCode shows each reference to those codes in the BaseAmount
 // expressions of the rows left in the table as "?", as the host's expression engine shows a
 // reference to a deleted cost code. A code that a row left in the table still carries is not
-// deleted. The rewrite is an ordinary write: a cancel of the running bracket undoes it.
-void showDeletedCostCodes(const TableData& table, const std::vector<RowPtr>& removed)
+// deleted. The rewrite is an ordinary write: a cancel of the running bracket undoes it. The rows
+// rewritten go into `rewritten`, in table order.
+void showDeletedCostCodes(
+    const TableData& table, const std::vector<RowPtr>& removed, std::vector<RowPtr>& rewritten)
 {
     const TableSchemaData& schema = *table.schema;
     const int codeField = schema.findField(QStringLiteral("CostCode"));
@@ -1050,15 +1052,18 @@ void showDeletedCostCodes(const TableData& table, const std::vector<RowPtr>& rem
             continue;
         const QString expression = row->text(amountField);
         const QString shown = withCodesShown(expression, codes);
-        if (shown != expression)
-            storeValue(row, amountField, FieldValue::ofText(shown), WriteMode::User);
+        if (shown == expression)
+            continue;
+        storeValue(row, amountField, FieldValue::ofText(shown), WriteMode::User);
+        rewritten.push_back(row);
     }
 }
 
 } // namespace
 
-void ModelData::removeRows(const std::vector<RowPtr>& rows)
+std::vector<RowPtr> ModelData::removeRows(const std::vector<RowPtr>& rows)
 {
+    std::vector<RowPtr> rewritten;
     std::vector<RowPtr> order;
     for (const RowPtr& row : rows) {
         if (!row || !row->attached || row->model() != this || row->marked)
@@ -1085,7 +1090,7 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
         }
     }
     if (order.empty())
-        return;
+        return rewritten;
     std::vector<TableData*> tables;
     for (const RowPtr& row : order)
         if (std::find(tables.begin(), tables.end(), row->table()) == tables.end())
@@ -1126,8 +1131,9 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
             undo.push_back(std::move(entry));
         for (const RowPtr& row : removed)
             notify(NUXChange::Removed, row, -1);
-        showDeletedCostCodes(*table, removed);
+        showDeletedCostCodes(*table, removed, rewritten);
     }
+    return rewritten;
 }
 
 void ModelData::undoTo(size_t mark)

@@ -250,6 +250,9 @@ public:
     // CostCode and a BaseAmount expression, the references to a deleted row's code in the rows
     // left behind then read "?" (see NUXModel::batchRemoveRecord).
     void Delete() const;
+    // Delete, answering the rows whose BaseAmount it so rewrote, in table order (an empty list
+    // when it rewrote none).
+    NUXRecordList deleteListingRewrites() const;
     HWOData evalExpr(const QString& expression) const;
 
     bool operator==(const NUXRecord& other) const { return d == other.d; }

@@ -462,8 +462,9 @@ struct ModelData : std::enable_shared_from_this<ModelData>
     bool mustLogWrite(const RowData& row) const;
     void notify(NUXChange::Kind kind, const RowPtr& row, int field);
     void detachContent();
-    // Removes the rows and their cascade; rows not in a table of this model are skipped.
-    void removeRows(const std::vector<RowPtr>& rows);
+    // Removes the rows and their cascade; rows not in a table of this model are skipped. Answers
+    // the rows left behind whose BaseAmount the removal rewrote (a deleted CostCode shown as "?").
+    std::vector<RowPtr> removeRows(const std::vector<RowPtr>& rows);
     void insertRows(const std::vector<RowPtr>& rows);
     void undoTo(size_t mark);
 };

@@ -192,6 +192,29 @@ TEST_F(UnitJob, SummaryRatesReachTheFormulaRowsOfTheirItems)
         formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1)).asFloat(F::CostRatio), 1.5);
 }
 
+// A rate whose category is none of the five, or whose item has no formula row to take it, is
+// told; the other rates come in.
+TEST_F(UnitJob, SummaryRatesWithoutAPlaceAreTold)
+{
+    const TestLogReader log;
+    importUnit(QStringLiteral("ZY-01"), job);
+    EXPECT_TRUE(
+        log.has(QStringLiteral("费用汇总的费用类别【9999】（费率【1】）不是组织措施费用，未导入")));
+
+    job = newJobModel();
+    const NUXRecord winter = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 8);
+    formulaOf(winter).Delete();
+    const TestLogReader again;
+    importUnit(QStringLiteral("ZY-02"), job, true);
+    const QStringList told
+        = again.linesSinceMark().filter(QStringLiteral("的组织措施项目没有费率记录，未导入"));
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join(QLatin1Char('\n')));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("费用汇总的费用类别【1215】（费率【4.5】）")));
+    EXPECT_TRUE(told[1].contains(QStringLiteral("费用汇总的费用类别【1215】（费率【4.75】）")));
+    EXPECT_DOUBLE_EQ(
+        formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1)).asFloat(F::CostRatio), 1.5);
+}
+
 TEST_P(KindUnitJob, OtherItemsSumsDayWorkAndServiceFees)
 {
     importUnit(QStringLiteral("ZY-01"), job);
