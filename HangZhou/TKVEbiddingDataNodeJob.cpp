@@ -231,6 +231,8 @@ void TKVJobNode::addOtherItems()
 
 void TKVJobNode::addOtherFees() { createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord()); }
 
+bool TKVJobNode::isReimport() const { return m_reimport; }
+
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {
     m_beforeSections = std::move(step);
@@ -249,6 +251,7 @@ void TKVJobNode::readChildNodes()
 {
     {
         NUXUpdateBracket bracket(jobModel());
+        m_reimport = isImportedModel(jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();

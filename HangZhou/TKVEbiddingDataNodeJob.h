@@ -20,6 +20,9 @@ public:
     virtual void afterJobImport();
     // A step of the importer that runs first inside the bracket (the template options).
     void setBeforeSections(std::function<void()> step);
+    // Whether an import had completed on the unit's job model before this one: the rows below a
+    // section row are then that import's, else the template's.
+    bool isReimport() const;
     // The node of a title of the bills or the technical measures (under its section root or its
     // parent title), and of a bill item under its title. The unit makes them, so that a region
     // whose titles or items read otherwise replaces those classes alone.
@@ -71,6 +74,7 @@ protected:
 
 private:
     std::function<void()> m_beforeSections;
+    bool m_reimport = false;
 };
 
 // The bid-level editor unit (项目管理).

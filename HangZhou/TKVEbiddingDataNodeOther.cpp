@@ -119,7 +119,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
         = m_record.detailRecords(items, QStringLiteral("~") + F::OtherItemTitleID, false);
     for (int i = 0; i < imported.count(); ++i)
         carried.insert(imported[i].asInteger(F::OtherItemTypeID));
-    // Each kind's rows hang under the first row of its table, as its detail root finds them.
+    // Each kind's rows hang under the first row of its table, as its detail root finds them; a
+    // template's own rows there stay.
     const struct
     {
         int otherItemType;
@@ -129,7 +130,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
     for (const auto& kind : kinds) {
         const NUXRecord root = firstJobRow(kind.table);
         if (!carried.contains(kind.otherItemType) && !root.isNull())
-            removeRowsWithKey(jobTable(kind.table), F::PID, root.id());
+            removeRows(jobModel(),
+                rowsWhere(rowsWithKey(jobTable(kind.table), F::PID, root.id()), isTenderRow));
     }
 }
 

@@ -60,7 +60,9 @@ public:
     static void syncBQDBInfo(int bidNodeId, const NUXRecord& item);
     // Hands every provisional bill item and provisional quantifiable measure item to the host,
     // applies the region's bill-index dictionary to every item, and numbers the unit's
-    // provisional materials. The first failure ends the walk and is thrown on.
+    // provisional materials. An item that an earlier import left with its provisional norm row
+    // (a re-import keeps it) is not handed over again. The first failure ends the walk and is
+    // thrown on.
     static void processProvisionalBQs(const NUXModel& jobModel, int bidNodeId, bool force);
     // The host's norm row for a provisional item (null without a host callback), with the item's
     // price locked when force is set or its Rate is not 0. Throws MRWException when the host

@@ -91,6 +91,7 @@ void TKVOtherNode::read()
 {
     prepareRead();
     readOtherItems();
+    removeDetailsOfAbsentKinds();
 }
 
 void TKVOtherNode::prepareRead()
@@ -279,9 +280,10 @@ void TKVOtherNode::readOtherItems()
     reportElementsNotRead(read, readCodes);
 }
 
-NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& totalText) const
+NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& totalText)
 {
     const NUXTable details = jobTable(table);
+    m_rebuiltTables.insert(details.fullName());
     details.clear();
     const NUXRecord total = details.newRecord();
     total.setAsString(F::Description, totalText);
@@ -289,9 +291,23 @@ NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& 
     return total;
 }
 
+void TKVOtherNode::removeDetailsOfAbsentKinds()
+{
+    for (const QString& name :
+        {T::DayWorkItemTitle, T::DayWorkItem, T::ProvisionalAmountDetail, T::OverallServiceCost,
+            T::ProjectProvisionalResDetail, T::SpecialTechnicalMeasuresDetail}) {
+        const NUXTable details = jobTable(name);
+        if (details.isNull() || m_rebuiltTables.contains(details.fullName()))
+            continue;
+        removeRows(jobModel(), rowsWhere(details.createRecordList(), isTenderRow));
+    }
+}
+
 void TKVOtherNode::readDayWork(const XmlElementTree& tree)
 {
-    jobTable(T::DayWorkItem).clear();
+    const NUXTable dayWork = jobTable(T::DayWorkItem);
+    m_rebuiltTables.insert(dayWork.fullName());
+    dayWork.clear();
     const NUXRecord total = restartDetailTable(T::DayWorkItemTitle, QStringLiteral("合计"));
     const NUXTable categories = jobTable(T::DayWorkItemTitle);
     const NUXTable items = jobTable(T::DayWorkItem);

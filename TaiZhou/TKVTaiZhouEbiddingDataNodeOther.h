@@ -3,6 +3,7 @@
 #include "TKVTaiZhouEbiddingDataNode.h"
 
 #include <QList>
+#include <QSet>
 
 namespace TaiZhou {
 
@@ -17,9 +18,9 @@ struct XmlElementTree
 // per kind; each takes the fields of the first element of its kind, and the provisional sums,
 // provisional estimates, day work and service fee rebuild their detail tables from the
 // element's descendants. No OtherItem row is made, and a row whose kind the tender lacks stays
-// as it was. What the tender holds beyond that (an element of a kind without a row, or after the
-// first of its kind, lines of a kind without a detail table, lines deeper than a table holds) is
-// left out with a warning each.
+// as it was; the detail rows an earlier tender gave such a kind go. What the tender holds beyond
+// that (an element of a kind without a row, or after the first of its kind, lines of a kind
+// without a detail table, lines deeper than a table holds) is left out with a warning each.
 class TKVOtherNode : public TKVEbiddingDataNode
 {
 public:
@@ -72,9 +73,12 @@ private:
     void readServiceFees(const XmlElementTree& tree);
     void readEstimates(const XmlElementTree& tree);
     // Empties the table and appends its total row.
-    NUXRecord restartDetailTable(const QString& table, const QString& totalText) const;
+    NUXRecord restartDetailTable(const QString& table, const QString& totalText);
+    // The detail tables this import did not rebuild keep no row an earlier tender wrote.
+    void removeDetailsOfAbsentKinds();
 
     QList<XmlElementTree> m_elementTrees;
+    QSet<QString> m_rebuiltTables;
 };
 
 } // namespace TaiZhou

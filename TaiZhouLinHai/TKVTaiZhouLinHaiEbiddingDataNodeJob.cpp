@@ -260,6 +260,7 @@ void TKVJobNode::readChildNodes()
 {
     // All sections land together or not at all.
     NUXUpdateBracket sections(jobModel());
+    m_reimport = isImportedModel(jobModel());
     if (m_beforeSections)
         m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
@@ -267,6 +268,8 @@ void TKVJobNode::readChildNodes()
     sections.commit();
     afterJobImport();
 }
+
+bool TKVJobNode::isReimport() const { return m_reimport; }
 
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {

@@ -34,6 +34,9 @@ public:
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
+    // Whether an import had completed on the unit's job model before this one: the rows below a
+    // section row are then that import's, else the template's.
+    bool isReimport() const;
     // The project's tender materials that the unit's resources name, into the unit's tables of
     // them; the copies of an earlier import of the unit give way.
     virtual void copyJobMaterials();
@@ -116,6 +119,7 @@ protected:
 
     QStringList m_resourceIds;
     std::function<void()> m_beforeSections;
+    bool m_reimport = false;
 };
 
 class TKVBidEditorNode : public TKVEbiddingDataNode

@@ -1,5 +1,7 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeOther.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
 #include "Source/TKVModelReports.h"
@@ -18,6 +20,16 @@ namespace {
 
 bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1Char('.')); }
 
+// The amount a row's kind keeps through an import: what a user or the template set. A number on
+// a row an earlier import wrote (it carries that import's OwnerGUID) is the earlier tender's, which
+// the new tender's amount replaces; a formula there is the template's or a user's, and stays.
+QString rememberedAmount(const NUXRecord& row)
+{
+    const QString amount = row.expression(F::BaseAmount);
+    const bool importedRow = !row.asString(F::OwnerGUID).isEmpty();
+    return importedRow && isNumeric(amount) ? QString() : amount;
+}
+
 // The root of the NingBo estimates is the one the kind's estimates have.
 const TKVLogsAsClass estimatesByCategoryLogAs(typeid(TKVZGJByCategoryRootNode), "TKVZGJRootNode");
 
@@ -31,6 +43,12 @@ void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
     row.setAsString(F::Rate, element.attribute(Attrs::Amount));
     row.setAsString(F::Content, element.attribute(QStringLiteral("工程内容")));
     row.setAsString(F::Remark, element.attribute(Attrs::Remark));
+}
+
+bool TKVDetailRootNode::isEarlierImportRow(const NUXRecord&) const
+{
+    const TKVJobNode* job = enclosingJobNode();
+    return job && job->isReimport();
 }
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
@@ -87,6 +105,8 @@ void TKVOtherNode::beforeImport() { saveOtherItemAmounts(); }
 
 void TKVOtherNode::afterImport() { restoreOtherItemAmounts(); }
 
+bool TKVOtherNode::removeRowsOfMissingSection() { return false; }
+
 void TKVOtherNode::addChildNodes()
 {
     QSet<QString> seenCodes;
@@ -123,7 +143,7 @@ void TKVOtherNode::saveOtherItemAmounts()
     for (int i = 0; i < items.recordCount(); ++i) {
         const NUXRecord row = items[i];
         QMap<QString, QString> values;
-        values.insert(F::BaseAmount, row.expression(F::BaseAmount));
+        values.insert(F::BaseAmount, rememberedAmount(row));
         values.insert(F::NotSumToAmount, row.asString(F::NotSumToAmount));
         values.insert(F::Remark, row.asString(F::Remark));
         m_savedAmounts.insert(row.asInteger(F::OtherItemTypeID), values);
@@ -282,12 +302,17 @@ TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode(
     : TKVZGJRootNode(element, record, parent)
 { }
 
-void TKVZGJByCategoryRootNode::removeChildRows()
+NUXRecordList TKVZGJByCategoryRootNode::childRows()
 {
-    TKVZGJRootNode::removeChildRows();
+    const NUXRecordList rows = TKVZGJRootNode::childRows();
     m_technicalRoot = firstRow(jobTable(T::SpecialTechnicalMeasuresDetail));
-    if (!m_technicalRoot.isNull())
-        removeRowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+    if (!m_technicalRoot.isNull()) {
+        const NUXRecordList technical
+            = rowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+        for (int i = 0; i < technical.count(); ++i)
+            rows.add(technical[i]);
+    }
+    return rows;
 }
 
 void TKVZGJByCategoryRootNode::addChildNodes()

@@ -90,6 +90,7 @@ void TKVJobNode::buildBQTree()
         TKV_LOG_AS(2, BillSectionName + QStringLiteral(" 节点为空"), "buildBQTree");
     collectListElements(m_billTitleElements, m_billItemsByKey, Tags::Bills);
     const NUXRecord root = firstRow(titleTable);
+    removeItemsOnRoot(root, T::FBFXBQItem, F::BQItemTitleID);
     if (root.isNull()) {
         // A title's row needs the bill root to hang under: never the unit's BidNode row.
         if (!m_billTitleElements.isEmpty() || !m_billItemsByKey.isEmpty())
@@ -113,6 +114,14 @@ void TKVJobNode::buildMeasureTree()
             reportMissingRoot(TechnicalSectionName, "buildMeasureTree");
         return;
     }
+    // A new list replaces the whole of an earlier one, the items it hung on the root included;
+    // a list without titles hangs under the template's titles, not under the earlier list's.
+    if (!m_measureTitleElements.isEmpty() || !m_measureItemsByKey.isEmpty()) {
+        removeItemsOnRoot(root, T::CSXMMeasureItem, F::MeasureItemTitleID);
+        if (m_measureTitleElements.isEmpty())
+            removeRows(
+                jobModel(), rowsWhere(rowsWithKey(titleTable, F::PID, root.id()), isTenderRow));
+    }
     // The earlier import's titles hang under the technical-measure title, wherever it lies.
     NUXRecordList below = rowsWithKey(titleTable, F::PID, root.id());
     if (!m_measureTitleElements.isEmpty()) {
@@ -122,8 +131,8 @@ void TKVJobNode::buildMeasureTree()
         buildItemNodes<TKVJSCSNode>(m_measureItemsByKey, places, root);
         return;
     }
-    // A list without titles: its items go under the deepest first title of the earlier import,
-    // in place of that title's items.
+    // A list without titles: its items go under the deepest first title left below the root, in
+    // place of that title's items.
     NUXRecord deepest = root;
     while (!below.isEmpty()) {
         deepest = below[0];
@@ -134,6 +143,14 @@ void TKVJobNode::buildMeasureTree()
     removeRows(jobModel(),
         deepest.detailRecords(T::CSXMMeasureItem, QStringLiteral("~") + F::MeasureItemTitleID));
     buildItemNodesUnder<TKVJSCSNode>(m_measureItemsByKey, deepest);
+}
+
+void TKVJobNode::removeItemsOnRoot(
+    const NUXRecord& root, const QString& itemTable, const QString& titleKey)
+{
+    if (!root.isNull())
+        removeRows(jobModel(),
+            rowsWhere(rowsWithKey(jobTable(itemTable), titleKey, root.id()), isTenderRow));
 }
 
 void TKVJobNode::buildTitleNodes(

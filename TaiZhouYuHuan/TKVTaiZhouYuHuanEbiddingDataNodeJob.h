@@ -69,7 +69,7 @@ public:
     // Removes the detail rows of 专业工程暂估价合计; false without that row.
     bool clearProvisionalEstimateRows();
     // Removes every service-fee row but 总承包服务费, when the list has rows and the table that
-    // row; false otherwise.
+    // row; false otherwise. Without rows in the list, an earlier import's rows go.
     bool clearServiceCostRows();
     // A new block row under the day-work total row, appended.
     NUXRecord addDayWorkTitleRecord(const NUXRecord& totalRow);
@@ -124,6 +124,9 @@ private:
     // One node of the class per row of the list, sharing the job node's job model.
     template<class Node>
     void buildRowNodes(const QString& rowName);
+    // Removes the items an earlier import hung directly on a list's root row.
+    void removeItemsOnRoot(
+        const NUXRecord& root, const QString& itemTable, const QString& titleKey);
     // Logs that a list is skipped for want of its root row in the template.
     void reportMissingRoot(const QString& section, const char* operation);
 

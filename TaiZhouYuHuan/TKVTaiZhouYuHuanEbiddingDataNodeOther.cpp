@@ -70,6 +70,8 @@ bool TKVJobNode::hasOtherProvisionalSum() const
 
 void TKVJobNode::buildProvisionalSumNodes()
 {
+    const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
+    const NUXRecord otherSum = locateRow(sums, F::Description, Texts::OtherProvisionalSum);
     if (!hasOtherProvisionalSum()) {
         const int rows = collectorRows(m_xmlNode, Tags::ProvisionalSums).count();
         if (rows > 0)
@@ -77,10 +79,13 @@ void TKVJobNode::buildProvisionalSumNodes()
                 QStringLiteral("暂列金额列表没有【%1】行，其 %2 行未导入")
                     .arg(Texts::OtherProvisionalSum)
                     .arg(rows));
+        // The rows an earlier import wrote under it go. The format's sums carry no mark of the
+        // import: below the template's row they are an earlier import's on a re-import, the
+        // template's on a first import.
+        if (!otherSum.isNull() && isReimport())
+            removeRowsWithKey(sums, F::PID, otherSum.id());
         return;
     }
-    const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
-    const NUXRecord otherSum = locateRow(sums, F::Description, Texts::OtherProvisionalSum);
     if (!otherSum.isNull()) {
         removeRowsWithKey(sums, F::PID, otherSum.id());
         otherSum.setDataIsNull(F::BaseAmount, true);
@@ -117,19 +122,19 @@ void TKVJobNode::buildProvisionalEstimateNodes()
 
 bool TKVJobNode::clearServiceCostRows()
 {
-    if (collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
-        return false;
+    const bool listed = !collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty();
     const NUXTable fees = jobTable(T::OverallServiceCost);
     const NUXRecord master = locateRow(fees, F::Description, Texts::ServiceFeeTotal);
     if (master.isNull())
         return false;
-    const NUXRecordList others = nuxEngine(QString()).createRecordList();
-    for (int i = 0; i < fees.recordCount(); ++i) {
-        if (fees.record(i) != master)
-            others.add(fees.record(i));
-    }
+    // Without fees in the list, only the rows an earlier import wrote go (told as the sums'
+    // are).
+    if (!listed && !isReimport())
+        return false;
+    const NUXRecordList others = rowsWhere(
+        fees.createRecordList(), [&master](const NUXRecord& row) { return row != master; });
     removeRows(jobModel(), others);
-    return true;
+    return listed;
 }
 
 void TKVJobNode::buildServiceCostNodes()

@@ -55,6 +55,14 @@ void TKVDetailRootNode::addChildNodes()
     }
 }
 
+bool TKVDetailRootNode::removeRowsOfMissingSection()
+{
+    if (!TKVDetailSectionRoot::removeRowsOfMissingSection())
+        return false;
+    m_record.setAsBoolean(F::IsOwnerNode, false);
+    return true;
+}
+
 bool TKVDetailRootNode::takesChild(const MRWXMLNode&) const { return true; }
 
 TKVProvisionalAmountDetailRootNode::TKVProvisionalAmountDetailRootNode(

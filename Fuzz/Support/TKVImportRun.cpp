@@ -5,7 +5,10 @@
 
 #include "Vocabulary/TKVVocabulary.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -44,6 +47,30 @@ QString changeFrom(const NUXModel& expected, const NUXModel& actual)
 QString withSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// NodeType and position among the rows of the same parent, of the row and each row above it,
+// from the top down. A PID cycle ends the walk.
+QString treePlace(const NUXTable& bidNodes, const NUXRecord& row)
+{
+    QStringList steps;
+    QSet<int> seen;
+    for (NUXRecord at = row; !at.isNull() && !seen.contains(at.id());) {
+        seen.insert(at.id());
+        const bool hasParent = !at.isNull(TKVFieldNames::PID);
+        const int parent = at.asInteger(TKVFieldNames::PID);
+        int position = 0;
+        for (int i = 0; i < bidNodes.recordCount() && bidNodes[i] != at; ++i) {
+            const NUXRecord sibling = bidNodes[i];
+            if (sibling.isNull(TKVFieldNames::PID) == !hasParent
+                && (!hasParent || sibling.asInteger(TKVFieldNames::PID) == parent))
+                ++position;
+        }
+        steps.prepend(
+            QStringLiteral("%1.%2").arg(at.asInteger(TKVFieldNames::NodeType)).arg(position));
+        at = hasParent ? bidNodes.findByID(parent) : NUXRecord();
+    }
+    return steps.join(QLatin1Char('/'));
 }
 
 } // namespace
@@ -124,7 +151,14 @@ NUXModel TKVImportRun::createJobModel() const
     // As the host hands it out: with its rules on new rows.
     const NUXModel model = m_jobTemplate.createModel();
     addHostJobRules(model);
+    if (m_prepareJobModel)
+        m_prepareJobModel(model);
     return model;
+}
+
+void TKVImportRun::setJobModelPreparation(std::function<void(const NUXModel&)> prepare)
+{
+    m_prepareJobModel = std::move(prepare);
 }
 
 void TKVImportRun::setStopAtFirstFailure(bool stop) { m_stopAtFirstFailure = stop; }
@@ -133,6 +167,22 @@ void TKVImportRun::setCheckProjectModel(bool check) { m_checkProject = check; }
 
 TKVImportRunResult TKVImportRun::run(
     ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const
+{
+    return runSteps(facade, host, request, [](const QString&) { return NUXModel(); });
+}
+
+TKVImportRunResult TKVImportRun::reimport(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+    const QJsonObject& request, const TKVImportRunResult& earlier) const
+{
+    QHash<QString, NUXModel> earlierModels;
+    for (const TKVUnitRun& unit : earlier.units)
+        earlierModels.insert(unit.place, unit.model);
+    return runSteps(facade, host, request,
+        [&earlierModels](const QString& place) { return earlierModels.value(place); });
+}
+
+TKVImportRunResult TKVImportRun::runSteps(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+    const QJsonObject& request, const JobModelOf& jobModelOf) const
 {
     TKVImportRunResult result;
     const NUXModel project = createProjectModel();
@@ -174,15 +224,20 @@ TKVImportRunResult TKVImportRun::run(
         unit.bidNodeId = row.id();
         unit.nodeType = row.asInteger(TKVFieldNames::NodeType);
         unit.name = row.asString(TKVFieldNames::NodeName);
+        unit.place = treePlace(bidNodes, row);
         const TKVUnitImport import = unitImportOf(unit.nodeType);
         unit.operation = QLatin1String(import.name);
-        unit.model = createJobModel();
+        unit.model = jobModelOf(unit.place);
+        // A fresh model's state before the call is another fresh one, made only when needed.
+        const NUXModel earlier = unit.model.isNull() ? NUXModel() : copyOfModel(unit.model);
+        if (unit.model.isNull())
+            unit.model = createJobModel();
         const NUXModel job = unit.model;
         const bool returned
             = guarded([&] { unit.answeredTrue = (facade.*import.operation)(job, row); }, unit.error,
                 unit.foreignException);
         if (!returned)
-            unit.change = changeFrom(createJobModel(), job);
+            unit.change = changeFrom(earlier.isNull() ? createJobModel() : earlier, job);
         if (m_checkProject) {
             const QString projectChange = changeFrom(projectBeforeUnit, project);
             if (!returned)

@@ -1,7 +1,8 @@
 #include "ModelsEqualIdsAside.h"
 
+#include "ImportComparison.h"
+
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -54,9 +55,6 @@ QString namedTable(const NUXFieldSchema& field)
 
 void setGuidsAside(const NUXTable& table)
 {
-    static const QRegularExpression guid(QStringLiteral(
-        "^(\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?"
-        "|[0-9A-Fa-f]{32})$"));
     const NUXTableSchema schema = table.tableSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
         if (schema.field(f).baseDataType() != nbtText
@@ -64,7 +62,7 @@ void setGuidsAside(const NUXTable& table)
             continue;
         for (int r = 0; r < table.recordCount(); ++r) {
             const NUXField value = table.record(r).field(f);
-            if (guid.match(value.asString()).hasMatch())
+            if (isGuidText(value.asString()))
                 value.setAsString(QStringLiteral("GUID"));
         }
     }

@@ -398,8 +398,11 @@ TEST_P(KindUnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
     EXPECT_TRUE(importUnit(QStringLiteral("ZY-01"), job));
     EXPECT_TRUE(log.has(QStringLiteral("单位工程【1号楼建筑】对应的节点没找到！")));
 
-    // The user edits template values; the tender is imported again into the same unit.
+    // The user edits values; the tender is imported again into the same unit. A number on an
+    // other item the import wrote is that tender's amount or a user's, never the template's: the
+    // tender's amount takes its place.
     const NUXRecord provisionalSum = row(T::OtherItem, F::OtherItemTypeID, 2);
+    EXPECT_EQ(provisionalSum.expression(F::BaseAmount), QStringLiteral("50000"));
     provisionalSum.setExpression(F::BaseAmount, QStringLiteral("60000"));
     provisionalSum.setAsString(F::Remark, QStringLiteral("用户备注"));
     const NUXRecord early = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 6);
@@ -411,10 +414,21 @@ TEST_P(KindUnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
         EXPECT_EQ(table(sections[i]).recordCount(), counts[i]) << qPrintable(sections[i]);
     const NUXRecord newSum = row(T::OtherItem, F::OtherItemTypeID, 2);
     EXPECT_NE(newSum, provisionalSum);
-    EXPECT_EQ(newSum.expression(F::BaseAmount), QStringLiteral("60000"));
+    EXPECT_EQ(newSum.expression(F::BaseAmount), QStringLiteral("50000"));
     EXPECT_EQ(newSum.asString(F::Remark), QStringLiteral("用户备注"));
     const NUXRecord newEarly = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 6);
     EXPECT_EQ(formulaOf(newEarly).expression(F::BaseAmount), QStringLiteral("2000"));
+
+    // A formula and a flag the user set stay, in place of the tender's amount.
+    newSum.setExpression(F::BaseAmount, QStringLiteral("FBFXHJ*0.06"));
+    newSum.setAsBoolean(F::NotSumToAmount, true);
+    importer->initBidNodeTbl(bidNodes());
+    EXPECT_FALSE(importUnit(QStringLiteral("ZY-01"), job, true));
+    const NUXRecord again = row(T::OtherItem, F::OtherItemTypeID, 2);
+    EXPECT_NE(again, newSum);
+    EXPECT_EQ(again.expression(F::BaseAmount), QStringLiteral("FBFXHJ*0.06"));
+    EXPECT_TRUE(again.asBoolean(F::NotSumToAmount));
+    EXPECT_EQ(again.asString(F::Remark), QStringLiteral("用户备注"));
 }
 
 TEST_F(UnitJob, AUnitWithoutContentImportsNothing)

@@ -355,23 +355,41 @@ TEST_F(ListRows, ReplaceTheRowsOfAnEarlierImport)
     EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::CSXMMeasureItem)), F::Code),
         QStringList {QStringLiteral("n1")});
 
-    // A technical list without titles replaces the items of the first title at each level
-    // below the technical title; the titles stay.
-    const NUXRecord first = rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::OwnerGUID, "N");
+    // A technical list without titles replaces the earlier list whole, its titles and items
+    // included, and its items take the place of those of the first title at each level of the
+    // template's titles below the technical title; those titles stay.
+    const NUXRecord first = rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::Code, "T-N");
+    ASSERT_FALSE(first.isNull());
+    const NUXRecord templateTitle
+        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, technical.id()}, {F::Code, "tpl"}});
     const NUXRecord deepest
-        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, first.id()}, {F::Code, "deep"}});
-    addRow(job, T::CSXMMeasureItemTitle, {{F::PID, first.id()}, {F::Code, "second"}});
+        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, templateTitle.id()}, {F::Code, "deep"}});
+    addRow(job, T::CSXMMeasureItemTitle, {{F::PID, templateTitle.id()}, {F::Code, "second"}});
     addRow(job, T::CSXMMeasureItem, {{F::MeasureItemTitleID, deepest.id()}, {F::Code, "gone"}});
     initProject(writeUnitTender(listXml("Jscs", {"9:p1@", "8:p2@X"})));
     importUnit(QStringLiteral("U"), job);
+    EXPECT_FALSE(first.isAttached());
     EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::CSXMMeasureItemTitle)), F::Code),
-        (QStringList {QString(), QString(), QStringLiteral("zz"), QStringLiteral("T-N"),
+        (QStringList {QString(), QString(), QStringLiteral("zz"), QStringLiteral("tpl"),
             QStringLiteral("deep"), QStringLiteral("second")}));
     const QList<NUXRecord> measures = rowsOf(jobTable(job, T::CSXMMeasureItem));
-    EXPECT_EQ(textsOf(measures, F::Code),
-        (QStringList {QStringLiteral("n1"), QStringLiteral("p1"), QStringLiteral("p2")}));
-    EXPECT_EQ(measures[1].asInteger(F::MeasureItemTitleID), deepest.id());
-    EXPECT_EQ(measures[2].asInteger(F::MeasureItemTitleID), deepest.id());
+    EXPECT_EQ(
+        textsOf(measures, F::Code), (QStringList {QStringLiteral("p1"), QStringLiteral("p2")}));
+    for (const NUXRecord& measure : measures)
+        EXPECT_EQ(measure.asInteger(F::MeasureItemTitleID), deepest.id());
+
+    // A list with titles also takes the place of the items that an earlier list without titles
+    // hung on the technical title itself.
+    const NUXModel other = newJobModel();
+    initProject(writeUnitTender(listXml("Jscs", {"9:q1@"})));
+    importUnit(QStringLiteral("U"), other);
+    const NUXRecord onTitle = rowWith(jobTable(other, T::CSXMMeasureItem), F::Code, "q1");
+    ASSERT_FALSE(onTitle.isNull());
+    initProject(writeUnitTender(listXml("Jscs", {"1:S", "9:s1@S"})));
+    importUnit(QStringLiteral("U"), other);
+    EXPECT_FALSE(onTitle.isAttached());
+    EXPECT_EQ(textsOf(rowsOf(jobTable(other, T::CSXMMeasureItem)), F::Code),
+        QStringList {QStringLiteral("s1")});
 }
 
 TEST_F(ListRows, AQuantityThatIsNoNumberFailsTheUnitAndLeavesItsEarlierImportWhole)

@@ -109,15 +109,25 @@ TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
 
 TEST_F(Sections, ProvisionalSumsGoUnderTheOtherSumOnlyWhenTheListNamesIt)
 {
-    // A unit imported once, with an earlier detail row under 其他暂列金额.
-    const NUXModel job = importLists("");
+    // A template's row under 其他暂列金额 stays through a first import whose list does not name
+    // that row.
+    const NUXModel job = newJobModel();
     const NUXRecord otherSum
         = rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("其他暂列金额"));
+    const NUXRecord templateRow = addRow(job, T::ProvisionalAmountDetail,
+        {{F::PID, otherSum.id()}, {F::Description, QStringLiteral("模板明细")}});
+    importLists(collector("Zlje", {"Xh=\"1\" Xmmc=\"暂列金额\" Je=\"100\""}), job);
+    EXPECT_TRUE(templateRow.isAttached());
+
+    // A unit imported once, with an earlier detail row under 其他暂列金额.
+    job.batchRemoveRecord(
+        otherSum.detailRecords(T::ProvisionalAmountDetail, QStringLiteral("~PID")));
+    const QStringList before = tableTexts(jobTable(job, T::ProvisionalAmountDetail));
     addRow(job, T::ProvisionalAmountDetail,
         {{F::PID, otherSum.id()}, {F::Description, QStringLiteral("旧明细")}});
-    const QStringList before = tableTexts(jobTable(job, T::ProvisionalAmountDetail));
 
-    // Without a row named 其他暂列金额 the list changes nothing.
+    // Without a row named 其他暂列金额 the list changes nothing but that the earlier rows under it
+    // go: the unit holds only what its latest tender says.
     importLists(collector("Zlje",
                     {"Xh=\"1\" Xmmc=\"暂列金额\" Je=\"100\"", "Xh=\"2\" Xmmc=\"甲\" Je=\"5\"",
                         "Xmmc=\"优质工程增加费\" Je=\"A*0.02\""}),
@@ -189,7 +199,7 @@ TEST_F(Sections, ServiceFeesReplaceEveryRowButTheirTotal)
     const NUXRecord master = rowNamed(job, T::OverallServiceCost, QStringLiteral("总承包服务费"));
     addRow(job, T::OverallServiceCost,
         {{F::PID, master.id()}, {F::Description, QStringLiteral("旧服务费")}});
-    // Without a list every row stays.
+    // Without a list a first import leaves every row, the template's.
     importLists("", job);
     EXPECT_EQ(rowsOf(jobTable(job, T::OverallServiceCost)).count(), 2);
 
@@ -219,6 +229,11 @@ TEST_F(Sections, ServiceFeesReplaceEveryRowButTheirTotal)
     EXPECT_EQ(rows[2].asInteger(F::PID), project.id());
     EXPECT_EQ(rows[3].asInteger(F::PID), master.id());
     EXPECT_TRUE(master.isNull(F::PID));
+
+    // A re-import of a unit that no longer lists service fees keeps none of the earlier ones.
+    importLists("", job);
+    EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::OverallServiceCost)), F::Description),
+        QStringList {QStringLiteral("总承包服务费")});
 }
 
 TEST_F(Sections, DayWorkBlocksGoUnderANewTotalRow)
