@@ -71,3 +71,7 @@ QStringList folderEntries(const QString& folder);
 // Writes the bytes into the file; false when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray fileBytes(const QString& path);
+// The tender's bytes with the encoding its XML declaration names changed, and nothing else.
+QByteArray declaring(const QByteArray& tender, const QString& encoding);
+// A UTF-8 tender written in GB18030, its declaration naming `encoding`.
+QByteArray inGb18030(const QByteArray& utf8Tender, const QString& encoding);
