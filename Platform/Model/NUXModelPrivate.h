@@ -384,7 +384,8 @@ struct TableData : std::enable_shared_from_this<TableData>
     std::vector<FieldIndex> indexes;
     std::vector<int> indexOfField; // field -> slot in indexes, or -1
     std::vector<CascadeLink> details; // foreign keys of this model that point at this table
-    int nextId = 1;
+    // Wider than an id: past the largest one once a row holds it, and then no id is left.
+    qint64 nextId = 1;
     qint64 nextSeq = 1;
     QHash<QString, std::shared_ptr<const BoundFilter>> filters;
 

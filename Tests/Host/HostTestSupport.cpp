@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTextCodec>
 #include <QThread>
 
 #include <csignal>
@@ -313,4 +315,19 @@ bool writeEndedOwnerNote(const QString& folder)
         return false;
     return writeBytes(folder + "/.tender-intake-owner",
         "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
+}
+
+QByteArray declaring(const QByteArray& tender, const QString& encoding)
+{
+    static const QRegularExpression declared(QStringLiteral("^(<\\?xml[^>]*?encoding=\")[^\"]*"));
+    const int lineEnd = tender.indexOf('\n');
+    QString firstLine = QString::fromLatin1(tender.left(lineEnd));
+    firstLine.replace(declared, QStringLiteral("\\1") + encoding);
+    return firstLine.toLatin1() + tender.mid(lineEnd);
+}
+
+QByteArray inGb18030(const QByteArray& utf8Tender, const QString& encoding)
+{
+    return QTextCodec::codecForName("GB18030")->fromUnicode(
+        QString::fromUtf8(declaring(utf8Tender, encoding)));
 }

@@ -91,3 +91,7 @@ void signalProcess(QProcess& process, int number);
 std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
     const QStringList& arguments, const QString& out,
     const std::function<bool(const QStringList&)>& fits);
+// The tender's bytes with the encoding its XML declaration names changed, and nothing else.
+QByteArray declaring(const QByteArray& tender, const QString& encoding);
+// A UTF-8 tender written in GB18030, its declaration naming `encoding`.
+QByteArray inGb18030(const QByteArray& utf8Tender, const QString& encoding);

@@ -1,6 +1,7 @@
 // tender-intake run as a process: every example and the failures a user meets.
 
 #include "HostTestSupport.h"
+#include "ModelsEqualIdsAside.h"
 
 #include "Com/TKVEbiddingFactory.h"
 #include "NUXTemplate.h"
@@ -1116,6 +1117,37 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
         for (const QJsonValue& line : warnings)
             found = found || line.toString().contains(text);
         EXPECT_TRUE(found) << text.toStdString();
+    }
+}
+
+// The same tender in GB18030 (its declaration saying so) gives the same models, file by file.
+TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
+{
+    const ExampleCase& example = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QByteArray utf8 = fileBytes(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender);
+    ASSERT_TRUE(utf8.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const QString gbTender = sandbox.scratch() + QStringLiteral("/tender-gb18030.xml");
+    ASSERT_TRUE(writeBytes(gbTender, inGb18030(utf8, QStringLiteral("GB18030"))));
+    QStringList outputs;
+    for (const QString& tender :
+        {QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender, gbTender}) {
+        outputs.append(sandbox.scratch() + QStringLiteral("/out%1").arg(outputs.size()));
+        const HostSandbox::Run run = sandbox.run(
+            QStringList {QStringLiteral("import"), tender, QStringLiteral("--out"), outputs.last()}
+            + example.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const QStringList files = folderEntries(outputs.at(0));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(folderEntries(outputs.at(1)), files);
+    for (const QString& file : files) {
+        // Each import draws its own GUIDs.
+        QString difference;
+        EXPECT_TRUE(nuxModelsEqualIdsAside({loadModelFile(outputs.at(0) + QLatin1Char('/') + file)},
+            {loadModelFile(outputs.at(1) + QLatin1Char('/') + file)}, &difference))
+            << file.toStdString() << ": " << difference.toStdString();
     }
 }
 

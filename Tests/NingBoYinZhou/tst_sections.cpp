@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProvisionalItems,
         ProvisionalCase {false, QStringLiteral("0"), false, QVariant()},
         ProvisionalCase {false, QStringLiteral("1e-13"), false, QVariant()},
         ProvisionalCase {false, QString(), false, QVariant()},
-        ProvisionalCase {false, QStringLiteral("abc"), false, QVariant()}));
+        ProvisionalCase {false, QStringLiteral("abc"), false, QVariant()}),
+    [](const auto& info) {
+        std::string name = info.param.noProvisionalItems ? "function354_rate_" : "rate_";
+        if (info.param.rate.isEmpty())
+            return name + "empty";
+        for (const QChar c : info.param.rate)
+            name += c.isLetterOrNumber() ? char(c.toLatin1()) : '_';
+        return name;
+    });
 
 // Estimates of category "1" nest as the file nests them, those of "2" go under the total row of
 // SpecialTechnicalMeasuresDetail without their children, any other category is skipped.
@@ -356,7 +364,8 @@ TEST_P(Row685, GoesWithItsReferencesUnderFunction340)
     EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostFunction, Row685, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HostFunction, Row685, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "On" : "Off"; });
 
 // Every form in which a base amount can cite the dropped code is rewritten by the data model and
 // then checked: a "?" beside an operator goes with it, one that stays is told once, with the

@@ -58,17 +58,27 @@ TEST(ModelReports, aTextThatIsNoNumberIsLoggedOnceWhereTheImportRuns)
         << qPrintable(lines[2]);
 }
 
-// A reading that gives its own number to a text that is none says so once, with the number it
-// took; a text it reads, or an empty one, says nothing.
-TEST(ModelReports, aReadingThatTakesItsOwnNumberForATextIsLogged)
+// Readings of tender texts inside a running import, into a coded bill item.
+class Readings : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        if (!log.available())
+            GTEST_SKIP() << "the process's logger writes no file";
+    }
+
     const TestLogReader log;
-    if (!log.available())
-        GTEST_SKIP() << "the process's logger writes no file";
     const NUXModel model = TestModels::utilsModel(QStringLiteral("job-base.json"));
     const NUXRecord item = TestModels::addRow(
         model, QStringLiteral("FBFX:BQItem"), {{QStringLiteral("Code"), QStringLiteral("A-1")}});
-    const TKVRegionLogScope running(typeid(TaiZhouLinHai::TKVImportData), "importJobModelInfo");
+    const TKVRegionLogScope running {typeid(TaiZhouLinHai::TKVImportData), "importJobModelInfo"};
+};
+
+// A reading that gives its own number to a text that is none says so once, with the number it
+// took; a text it reads, or an empty one, says nothing.
+TEST_F(Readings, thatTakeTheirOwnNumberForATextSaySo)
+{
     const struct
     {
         QString text;
@@ -103,15 +113,8 @@ TEST(ModelReports, aReadingThatTakesItsOwnNumberForATextIsLogged)
 
 // A yes/no reading that takes "1" for yes says so for every text that is no "0" or "1"; a write
 // into a row whose code is a placeholder names the row by the name it is given.
-TEST(ModelReports, aFlagThatIsNoYesOrNoAndANamedRowAreLogged)
+TEST_F(Readings, ofAFlagThatIsNoYesOrNoAndOfANamedRowSaySo)
 {
-    const TestLogReader log;
-    if (!log.available())
-        GTEST_SKIP() << "the process's logger writes no file";
-    const NUXModel model = TestModels::utilsModel(QStringLiteral("job-base.json"));
-    const NUXRecord item = TestModels::addRow(
-        model, QStringLiteral("FBFX:BQItem"), {{QStringLiteral("Code"), QStringLiteral("A-1")}});
-    const TKVRegionLogScope running(typeid(TaiZhouLinHai::TKVImportData), "importJobModelInfo");
     const struct
     {
         QString text;

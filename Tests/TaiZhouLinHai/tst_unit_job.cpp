@@ -130,7 +130,8 @@ TEST_P(UnitJobWithSwitch, StandardFeeRatesAndMeasureLimits)
         EXPECT_TRUE(carrying.isNull(F::OrgCostRatioHyper));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostFunction, UnitJobWithSwitch, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HostFunction, UnitJobWithSwitch, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "On" : "Off"; });
 INSTANTIATE_TEST_SUITE_P(Regions, KindUnitJob, regionsOfTheKind(), regionName);
 
 TEST_P(KindUnitJob, OrganisationalMeasuresFollowTheirCodes)

@@ -141,6 +141,36 @@ TEST_F(Rows, IdsAreAllocatedPerTableAndNeverReused)
     EXPECT_TRUE(items.findByID(42).isNull());
 }
 
+// Ids end at INT_MAX: a row that would need a later one is refused, a batch of them whole, and the
+// table stays as it was; rows with ids of their own still go in.
+TEST_F(Rows, NoRowIsAddedOnceTheIdsRunOut)
+{
+    const NUXRecord nearTheEnd = norms.newRecord();
+    nearTheEnd.setID(INT_MAX - 2);
+    norms.append(nearTheEnd);
+    const auto idlessRows = [this](int count) {
+        NUXRecordList list = nuxEngine(QString()).createRecordList();
+        for (int i = 0; i < count; ++i)
+            list.add(norms.newRecord());
+        return list;
+    };
+    const QString noIdLeft = QStringLiteral("table [CSXM:NormItem] has no id left for a new row");
+    EXPECT_TRUE(mrwMessage([&] { model.batchInsertRecord(idlessRows(3), 0); }).contains(noIdLeft));
+    EXPECT_EQ(norms.recordCount(), 4);
+    model.batchInsertRecord(idlessRows(2), 0);
+    EXPECT_EQ(idsOf(norms), QList<int>({1, 2, 3, INT_MAX - 2, INT_MAX - 1, INT_MAX}));
+    EXPECT_TRUE(mrwMessage([&] { norms.append(norms.newRecord()); }).contains(noIdLeft));
+    const NUXRecord ownId = norms.newRecord();
+    ownId.setID(7);
+    norms.append(ownId);
+    EXPECT_EQ(norms.recordCount(), 7);
+    // A key written up to INT_MAX in another table leaves that table without ids.
+    items.findByID(3).setID(INT_MAX);
+    EXPECT_TRUE(mrwMessage([&] {
+        items.append(items.newRecord());
+    }).contains(QStringLiteral("table [CSXM:MeasureItem] has no id left")));
+}
+
 TEST_F(Rows, BatchInsertIsAllOrNothing)
 {
     NUXRecordList list = nuxEngine(QString()).createRecordList();
