@@ -1143,6 +1143,10 @@ TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(folderEntries(outputs.at(1)), files);
     for (const QString& file : files) {
+        if (file == QLatin1String(".tender-intake-output")) {
+            EXPECT_EQ(fileBytes(outputs.at(1) + "/" + file), fileBytes(outputs.at(0) + "/" + file));
+            continue;
+        }
         // Each import draws its own GUIDs.
         QString difference;
         EXPECT_TRUE(nuxModelsEqualIdsAside({loadModelFile(outputs.at(0) + QLatin1Char('/') + file)},
