@@ -61,15 +61,27 @@ QStringList reportedFiles(const QJsonObject& report)
     return files;
 }
 
+// An earlier output of a tender of 100 unit projects, which the test imports again.
+class Signals : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.isValid());
+        tender = emptyUnitsTender(sandbox, 100);
+        out = sandbox.scratch() + "/out";
+        ASSERT_EQ(sandbox.run(importOf(tender, out)).exitCode, 0);
+    }
+
+    HostSandbox sandbox;
+    QString tender;
+    QString out;
+};
+
 // Stopped just after the new output took the earlier one's place (the earlier one moved aside is
 // being removed), then signalled: the new import is what the folder holds, and the report says so.
-TEST(Signals, justAfterTheSwapReportTheNewOutputInPlace)
+TEST_F(Signals, justAfterTheSwapReportTheNewOutputInPlace)
 {
-    HostSandbox sandbox;
-    ASSERT_TRUE(sandbox.isValid());
-    const QString tender = emptyUnitsTender(sandbox, 100);
-    const QString out = sandbox.scratch() + "/out";
-    ASSERT_EQ(sandbox.run(importOf(tender, out)).exitCode, 0);
     bool caught = false;
     for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
         const ino_t earlier = inodeOf(out);
@@ -113,13 +125,8 @@ TEST(Signals, justAfterTheSwapReportTheNewOutputInPlace)
 // SIGTERM spread over the whole run, from the start to the removal of the earlier output, beside
 // leftovers whose notes are pipes (which once kept the import waiting for ever inside a step):
 // each run ends within a second of the signal, and says truly what the folder holds.
-TEST(Signals, endTheImportWithinASecondAtAnyMoment)
+TEST_F(Signals, endTheImportWithinASecondAtAnyMoment)
 {
-    HostSandbox sandbox;
-    ASSERT_TRUE(sandbox.isValid());
-    const QString tender = emptyUnitsTender(sandbox, 100);
-    const QString out = sandbox.scratch() + "/out";
-    ASSERT_EQ(sandbox.run(importOf(tender, out)).exitCode, 0);
     for (const char* leftover : {"/.out.partial-p", "/.out.old-p"}) {
         ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + leftover));
         ASSERT_EQ(::mkfifo(QFile::encodeName(sandbox.scratch() + leftover + "/.tender-intake-owner")
