@@ -2,6 +2,7 @@
 
 #include "TKVHostServices.h"
 #include "TKVUnitOrder.h"
+#include "TKVUnitPairing.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -12,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -168,17 +170,28 @@ void TKVImportRun::setCheckProjectModel(bool check) { m_checkProject = check; }
 TKVImportRunResult TKVImportRun::run(
     ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const
 {
-    return runSteps(facade, host, request, [](const QString&) { return NUXModel(); });
+    return runSteps(
+        facade, host, request, [](const NUXTable&, const NUXRecord&) { return NUXModel(); });
 }
 
 TKVImportRunResult TKVImportRun::reimport(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
     const QJsonObject& request, const TKVImportRunResult& earlier) const
 {
-    QHash<QString, NUXModel> earlierModels;
+    QHash<int, NUXModel> earlierModels;
     for (const TKVUnitRun& unit : earlier.units)
-        earlierModels.insert(unit.place, unit.model);
-    return runSteps(facade, host, request,
-        [&earlierModels](const QString& place) { return earlierModels.value(place); });
+        earlierModels.insert(unit.bidNodeId, unit.model);
+    const NUXTable earlierBidNodes = earlier.project.isNull()
+        ? NUXTable()
+        : earlier.project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
+    const QList<TKVBidNodeKey> earlierRows
+        = earlierBidNodes.isNull() ? QList<TKVBidNodeKey>() : bidNodeKeys(earlierBidNodes);
+    // Paired once the new tree is built, at the first unit.
+    std::optional<TKVUnitPairing> pairing;
+    return runSteps(facade, host, request, [&](const NUXTable& bidNodes, const NUXRecord& row) {
+        if (!pairing)
+            pairing = pairUnits(earlierRows, bidNodeKeys(bidNodes));
+        return earlierModels.value(pairing->earlierUnitOf(row.id()));
+    });
 }
 
 TKVImportRunResult TKVImportRun::runSteps(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
@@ -227,7 +240,7 @@ TKVImportRunResult TKVImportRun::runSteps(ITKVTenderIntakeFacade& facade, ITKVIm
         unit.place = treePlace(bidNodes, row);
         const TKVUnitImport import = unitImportOf(unit.nodeType);
         unit.operation = QLatin1String(import.name);
-        unit.model = jobModelOf(unit.place);
+        unit.model = jobModelOf(bidNodes, row);
         // A fresh model's state before the call is another fresh one, made only when needed.
         const NUXModel earlier = unit.model.isNull() ? NUXModel() : copyOfModel(unit.model);
         if (unit.model.isNull())

@@ -22,7 +22,7 @@ struct TKVUnitRun
     int nodeType = 0;
     QString name;
     // Where the unit stands in the bid tree: NodeType and position among its siblings of each row
-    // from the root down ("0.0/1.0/2.1"). A re-import finds the unit's earlier model by it.
+    // from the root down ("0.0/1.0/2.1"), by which a test lines up the units of two runs.
     QString place;
     QString operation; // the facade operation that imported it
     NUXModel model; // the unit's job model after the call
@@ -96,15 +96,16 @@ public:
         ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const;
     // A re-import, as a user takes in an amended tender: the same steps into a fresh project model
     // (the bid tree is built anew), and each unit imported into the job model that the earlier run
-    // left for the unit of the same place in the tree (that model itself, changed in place; a
-    // unit without one starts from the template). A failed unit is checked against a copy of its
-    // model from before the call.
+    // left for the earlier unit it pairs with, as the command-line host pairs them (pairUnits: by
+    // OwnerGUID, else by the path of names; that model itself, changed in place; a unit without
+    // one starts from the template). A failed unit is checked against a copy of its model from
+    // before the call.
     TKVImportRunResult reimport(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
         const QJsonObject& request, const TKVImportRunResult& earlier) const;
 
 private:
     // The job model each unit is imported into; a null model means a fresh one from the template.
-    using JobModelOf = std::function<NUXModel(const QString& place)>;
+    using JobModelOf = std::function<NUXModel(const NUXTable& bidNodes, const NUXRecord& row)>;
     TKVImportRunResult runSteps(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
         const QJsonObject& request, const JobModelOf& jobModelOf) const;
 

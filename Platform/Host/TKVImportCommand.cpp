@@ -4,12 +4,15 @@
 
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
+#include "TKVEarlierOutput.h"
 #include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
 #include "TKVTenderEncoding.h"
+#include "TKVTextLayout.h"
 #include "TKVUnitOrder.h"
+#include "TKVUnitPairing.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -19,8 +22,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -72,6 +77,35 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };
+// Stops the plug-in's bid tree at the first row past what the unit limit allows, which the count
+// of units after it could refuse only once the whole tree is built: the plug-in builds it in time
+// that grows with the square of the units (about 12 s for 20,000). A tree of n units has at most
+// 2n rows appended below the project: a building comes with its editor unit.
+class BidRowLimit
+{
+public:
+    BidRowLimit(const NUXModel& project, int maxUnits, bool& reached)
+        : m_project(project)
+    {
+        const qint64 maxRows = 2 * qint64(maxUnits);
+        project.setChangeHook([maxRows, &reached, rows = qint64(0)](
+                                  const NUXChange& change) mutable {
+            if (change.kind != NUXChange::Appended
+                || !change.record.table().isSelfName(TKVTableNames::BidNode) || ++rows <= maxRows)
+                return;
+            reached = true;
+            throw MRWException(QStringLiteral("the bid structure has more rows than the unit "
+                                              "limit (--max-units) allows"));
+        });
+    }
+    ~BidRowLimit() { m_project.setChangeHook(nullptr); }
+    BidRowLimit(const BidRowLimit&) = delete;
+    BidRowLimit& operator=(const BidRowLimit&) = delete;
+
+private:
+    NUXModel m_project;
+};
+
 } // namespace
 
 TKVImportCommand::TKVImportCommand(
@@ -88,6 +122,8 @@ void TKVImportCommand::run(TKVImportReport& report)
     report.region = m_settings.region;
     report.templateId = m_settings.templateId;
     report.outputFolder = m_settings.output;
+    if (m_settings.into)
+        report.into = m_settings.into->path();
     report.outputExisted = QFileInfo::exists(m_settings.output);
 
     TKVPluginLog log(exePath() + TKVFileNames::DataFolder);
@@ -101,6 +137,7 @@ void TKVImportCommand::run(TKVImportReport& report)
         return;
     }
     checkRegionData(report);
+    checkEnabledFunctions(report);
 
     NUXModel project;
     std::unique_ptr<TKVOutputFolder> output; // removed unless it is put in place
@@ -142,6 +179,50 @@ void TKVImportCommand::checkRegionData(TKVImportReport& report) const
                 QDir::toNativeSeparators(TKVFileNames::BQIndexDict)));
 }
 
+void TKVImportCommand::checkEnabledFunctions(TKVImportReport& report) const
+{
+    if (m_settings.region.isNull())
+        return;
+    QMap<int, QStringList> askedBy; // function -> the regions whose importer asks about it
+    for (const TKVHostRegion& region : m_templates.regions()) {
+        for (const int function : region.hostFunctions)
+            askedBy[function].append(region.name);
+    }
+    const auto numbers = [](const QList<int>& functions) {
+        QStringList texts;
+        for (const int function : functions)
+            texts.append(QString::number(function));
+        return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
+    };
+    QList<int> enabled = m_settings.enabledFunctions.values();
+    std::sort(enabled.begin(), enabled.end());
+    for (const int function : qAsConst(enabled)) {
+        if (m_settings.region.hostFunctions.contains(function))
+            continue;
+        const QString region = m_settings.region.name;
+        QString message;
+        if (askedBy.contains(function)) {
+            message = QStringLiteral("--enable %1 changes nothing here: the importer of %2 does "
+                                     "not ask about the host function %1 (that of %3 does); it "
+                                     "asks about %4")
+                          .arg(function)
+                          .arg(region, askedBy.value(function).join(QStringLiteral(", ")),
+                              numbers(m_settings.region.hostFunctions));
+        } else {
+            QStringList all;
+            for (auto it = askedBy.cbegin(); it != askedBy.cend(); ++it)
+                all.append(QStringLiteral("%1 (%2)").arg(it.key()).arg(
+                    it.value().join(QStringLiteral(", "))));
+            message = QStringLiteral("--enable %1 changes nothing: no region's importer asks "
+                                     "about the host function %1; the functions they ask about: "
+                                     "%2")
+                          .arg(function)
+                          .arg(all.join(QStringLiteral("; ")));
+        }
+        report.addProblem(TKVProblem::Warning, QStringLiteral("functionNotAsked"), message);
+    }
+}
+
 QString TKVImportCommand::failureOfTender(const QString& cause) const
 {
     QFile file(m_settings.tender);
@@ -169,13 +250,22 @@ bool TKVImportCommand::importAll(
     try {
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
         const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
-        project = projectTemplate.createModel();
+        if (!m_settings.into)
+            project = projectTemplate.createModel();
         report.tableTitles = TKVTableTitles::read(projectTemplate.files() + jobTemplate.files());
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
             e.message());
         return false;
+    }
+    if (m_settings.into) {
+        try {
+            project = m_settings.into->loadProject();
+        } catch (const MRWException& e) {
+            report.fail(QStringLiteral("into"), failurePrefix + e.message(), e.message());
+            return false;
+        }
     }
     const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
     if (bidNodes.isNull()) {
@@ -218,6 +308,7 @@ bool TKVImportCommand::importAll(
     TKVCommandLineHost host(m_templates, m_settings.enabledFunctions);
     QString stage = QStringLiteral("init");
     QString part = QStringLiteral("reading the tender");
+    bool limitReached = false;
     try {
         TKVFacadePtr facade = plugin->createFacade();
         facade->setCallback(&host);
@@ -234,7 +325,14 @@ bool TKVImportCommand::importAll(
 
         stage = QStringLiteral("initBidNodeTbl");
         part = QStringLiteral("reading the bid structure");
-        if (facade->initBidNodeTbl(bidNodes)) {
+        const TKVEarlierBidTree earlierTree
+            = m_settings.into ? TKVEarlierBidTree::takeFrom(project) : TKVEarlierBidTree();
+        bool noImporter = false;
+        {
+            const BidRowLimit limit(project, m_settings.maxUnits, limitReached);
+            noImporter = facade->initBidNodeTbl(bidNodes);
+        }
+        if (noImporter) {
             report.fail(stage,
                 failurePrefix
                     + QStringLiteral("the plug-in selected no importer for the template "
@@ -243,13 +341,19 @@ bool TKVImportCommand::importAll(
             return false;
         }
 
+        // Refused before any unit is imported or anything is written.
+        if (!withinUnitLimit(report, unitRowsInTreeOrder(bidNodes), failurePrefix))
+            return false;
         stage = QStringLiteral("importProjectInfo");
         part = QStringLiteral("reading the project information");
         facade->importProjectInfo(project);
 
         const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+        const TKVUnitPairing pairing
+            = m_settings.into ? earlierTree.pair(bidNodes) : TKVUnitPairing();
+        reportDroppedUnits(report, pairing);
         try {
-            output = std::make_unique<TKVOutputFolder>(m_settings.output);
+            output = std::make_unique<TKVOutputFolder>(m_settings.output, m_settings.outputAtStart);
         } catch (const MRWException& e) {
             failOutput(report, e);
             return false;
@@ -269,7 +373,15 @@ bool TKVImportCommand::importAll(
                        .arg(unitKindName(unit.nodeType), unit.name)
                        .arg(unit.bidNodeId);
             reportProgress(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
-            const NUXModel job = jobTemplate.createModel();
+            NUXModel job;
+            if (const int earlier = pairing.earlierUnitOf(unit.bidNodeId)) {
+                stage = QStringLiteral("into");
+                job = m_settings.into->loadUnit(earlier);
+                stage = QLatin1String(import.name);
+                report.units.last().earlierBidNodeId = job.isNull() ? 0 : earlier;
+            }
+            if (job.isNull())
+                job = jobTemplate.createModel();
             addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
             report.units.last().tables = countRows(job);
@@ -278,8 +390,12 @@ bool TKVImportCommand::importAll(
                 return false;
         }
     } catch (const MRWException& e) {
-        report.fail(
-            stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
+        if (limitReached)
+            failUnitLimit(report, failurePrefix,
+                QStringLiteral("more units to import than the %1").arg(m_settings.maxUnits));
+        else
+            report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(),
+                e.message());
         return false;
     } catch (const std::bad_alloc&) {
         const QString cause = QStringLiteral("out of memory: the tender needs more memory than "
@@ -299,6 +415,34 @@ bool TKVImportCommand::importAll(
     return true;
 }
 
+bool TKVImportCommand::withinUnitLimit(
+    TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const
+{
+    if (units.size() <= m_settings.maxUnits)
+        return true;
+    int unitProjects = 0;
+    for (const NUXRecord& row : units)
+        unitProjects += row.asInteger(Fields::NodeType) == unitProjectNodeType ? 1 : 0;
+    failUnitLimit(report, failurePrefix,
+        QStringLiteral(
+            "%1 units to import (%2 unit projects and %3 editor units), more than the %4")
+            .arg(units.size())
+            .arg(unitProjects)
+            .arg(units.size() - unitProjects)
+            .arg(m_settings.maxUnits));
+    return false;
+}
+
+void TKVImportCommand::failUnitLimit(
+    TKVImportReport& report, const QString& failurePrefix, const QString& units) const
+{
+    const QString cause = QStringLiteral("the tender gives %1 that --max-units allows: each unit "
+                                         "becomes a model file of about 200 KB, so nothing was "
+                                         "written (a greater --max-units imports it)")
+                              .arg(units);
+    report.fail(QStringLiteral("limits"), failurePrefix + cause, cause);
+}
+
 void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e) const
 {
     report.fail(QStringLiteral("output"),
@@ -311,14 +455,24 @@ bool TKVImportCommand::writeModel(
     TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
 {
     try {
-        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
-        // A signal waits for the file: the staging folder it removes then holds no half.
-        const TKVInterruption::Step step;
-        output.writeFile(file, bytes);
+        output.writeFile(file, NUXModelPersistent(model).saveToBytes());
         return true;
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
+    }
+}
+
+void TKVImportCommand::reportDroppedUnits(
+    TKVImportReport& report, const TKVUnitPairing& pairing) const
+{
+    for (const TKVBidNodeKey& unit : pairing.dropped) {
+        report.addProblem(TKVProblem::Warning, QStringLiteral("earlierUnitDropped"),
+            QStringLiteral("the earlier output's %1 \"%2\" (BidNodeID %3, %4) has no counterpart "
+                           "in this tender: it is not carried over")
+                .arg(unitKindName(unit.nodeType), unit.name)
+                .arg(unit.bidNodeId)
+                .arg(TKVOutputFolder::unitFileName(unit.bidNodeId)));
     }
 }
 
@@ -328,17 +482,56 @@ bool TKVImportCommand::writeOutput(
     reportProgress(QStringLiteral("writing %1 model files into %2")
                        .arg(report.units.size() + 1)
                        .arg(QDir::toNativeSeparators(m_settings.output)));
-    if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
-        return false;
     try {
-        output.commit();
+        output.writeFile(TKVOutputFolder::noteFileName(),
+            TKVOutputFolder::noteBytes({m_settings.region.name, m_settings.templateId}));
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
     }
+    if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
+        return false;
+    try {
+        prepareInterruptedReport(report, output);
+        output.commit();
+    } catch (const MRWException& e) {
+        if (!output.isCommitted()) {
+            failOutput(report, e);
+            return false;
+        }
+        describeOutput(report, output);
+        report.failAfterOutput(QStringLiteral("output"),
+            QStringLiteral("the new import is in place in %1, but %2")
+                .arg(quotedPath(m_settings.output), e.message()));
+        return true;
+    }
+    describeOutput(report, output);
+    return true;
+}
+
+void TKVImportCommand::describeOutput(TKVImportReport& report, const TKVOutputFolder& output)
+{
     report.output = output.path();
+    report.outputInPlace = true;
     report.projectFile = TKVOutputFolder::projectFileName();
     for (TKVUnitReport& unit : report.units)
         unit.file = TKVOutputFolder::unitFileName(unit.bidNodeId);
-    return true;
+}
+
+void TKVImportCommand::prepareInterruptedReport(
+    const TKVImportReport& report, const TKVOutputFolder& output) const
+{
+    TKVImportReport interrupted = report;
+    describeOutput(interrupted, output);
+    const QString inPlace = QStringLiteral("the new import was put in place: %1 holds it (%2 "
+                                           "model files), and the report was cut short")
+                                .arg(quotedPath(m_settings.output))
+                                .arg(report.units.size() + 1);
+    interrupted.failAfterOutput(
+        QStringLiteral("signal"), QStringLiteral("interrupted by a signal after ") + inPlace);
+    TKVInterruption::setOutputInPlaceReport(terminalText(QStringLiteral("after ") + inPlace),
+        m_settings.json
+            ? QString::fromUtf8(QJsonDocument(interrupted.toJson()).toJson(QJsonDocument::Indented))
+                  .toLocal8Bit()
+            : QByteArray());
 }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -32,9 +33,21 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler(messageHandler);
-    // A closed pipe is a write error with its reason, not a silent end.
-    std::signal(SIGPIPE, SIG_IGN);
-    return runHostCommand(QCoreApplication::arguments().mid(1));
+    // A command reports its own failures; this is for a process with too little memory even for
+    // that.
+    try {
+        QCoreApplication application(argc, argv);
+        qInstallMessageHandler(messageHandler);
+        // A closed pipe is a write error with its reason, not a silent end.
+        std::signal(SIGPIPE, SIG_IGN);
+        QList<QByteArray> arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QByteArray(argv[i]));
+        return runHostCommand(arguments);
+    } catch (const std::bad_alloc&) {
+        std::fputs(
+            "tender-intake: error: out of memory: too little memory for tender-intake to run\n",
+            stderr);
+        return 1;
+    }
 }

@@ -600,6 +600,8 @@ enum class NUXFileKind
     Model
 };
 NUXFileKind nuxFileKind(const QString& path, QString* reason = nullptr);
+// The same for the bytes of a file read whole (never `Unreadable`).
+NUXFileKind nuxBytesKind(const QByteArray& bytes);
 
 // A value quoted for a filter text: 'it''s'. Every outside value goes into a filter through it.
 QString nuxQuote(const QString& text);

@@ -576,6 +576,27 @@ QByteArray NUXModelPersistent::saveToBytes() const
     return QByteArray(bytes.data(), int(bytes.size()));
 }
 
+namespace {
+
+// Told by the metadata table, read as a table, never through a view (one that recursed would
+// never end); the loader refuses whatever else the schema should not hold.
+NUXFileKind kindOfDatabase(const Database& db)
+{
+    try {
+        const SchemaObjects objects(db);
+        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
+            return NUXFileKind::OtherSQLite;
+        Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
+        return format.step() && format.text(0) == QLatin1String(formatName)
+            ? NUXFileKind::Model
+            : NUXFileKind::OtherSQLite;
+    } catch (const MRWException&) {
+        return NUXFileKind::OtherSQLite;
+    }
+}
+
+} // namespace
+
 NUXFileKind nuxFileKind(const QString& path, QString* reason)
 {
     QFile file(localPath(path));
@@ -599,16 +620,18 @@ NUXFileKind nuxFileKind(const QString& path, QString* reason)
         return NUXFileKind::Unreadable;
     }
     harden(handle);
+    return kindOfDatabase(db);
+}
+
+NUXFileKind nuxBytesKind(const QByteArray& bytes)
+{
+    if (bytes.left(16) != QByteArray("SQLite format 3", 16))
+        return NUXFileKind::NotSQLite;
     try {
-        // The format is read from a table, never through a view (one that recursed would never
-        // end); the loader refuses whatever else the schema should not hold.
-        const SchemaObjects objects(db);
-        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
-            return NUXFileKind::OtherSQLite;
-        Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
-        return format.step() && format.text(0) == QLatin1String(formatName)
-            ? NUXFileKind::Model
-            : NUXFileKind::OtherSQLite;
+        const Database db(QStringLiteral("(memory)"));
+        db.deserialize(bytes);
+        harden(db.handle());
+        return kindOfDatabase(db);
     } catch (const MRWException&) {
         return NUXFileKind::OtherSQLite;
     }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1069,9 +1070,14 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
         files.append(unit.toObject().value("file").toString());
         parts.append(unit.toObject());
     }
-    QStringList sorted = files;
+    // With the note of the region, which an import into the output checks.
+    QStringList sorted = files + QStringList {".tender-intake-output"};
     sorted.sort();
     EXPECT_EQ(folderEntries(out), sorted);
+    const QJsonObject note
+        = QJsonDocument::fromJson(fileBytes(out + "/.tender-intake-output")).object();
+    EXPECT_EQ(note.value("region"), report.value("region").toObject().value("name"));
+    EXPECT_EQ(note.value("templateId"), report.value("templateId"));
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"}) << "no staging folder is left";
     for (int i = 0; i < files.size(); ++i) {
         const NUXModel model = loadModelFile(out + QLatin1Char('/') + files.at(i));
@@ -1137,6 +1143,10 @@ TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(folderEntries(outputs.at(1)), files);
     for (const QString& file : files) {
+        if (file == QLatin1String(".tender-intake-output")) {
+            EXPECT_EQ(fileBytes(outputs.at(1) + "/" + file), fileBytes(outputs.at(0) + "/" + file));
+            continue;
+        }
         // Each import draws its own GUIDs.
         QString difference;
         EXPECT_TRUE(nuxModelsEqualIdsAside({loadModelFile(outputs.at(0) + QLatin1Char('/') + file)},
@@ -1280,6 +1290,9 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
         UsageCase {"EnableNotANumber",
             {"import", "{tender}", "--region", "HangZhou", "--enable", "262a"},
             "--enable: \"262a\" is not a function id"},
+        UsageCase {"MaxUnitsNotANumber",
+            {"import", "{tender}", "--region", "HangZhou", "--max-units", "0"},
+            "--max-units: \"0\" is not a number of units"},
         UsageCase {"OutUnderMissingFolder",
             {"import", "{tender}", "--region", "HangZhou", "--out", "{scratch}/a/b"},
             "does not exist"},
@@ -1290,6 +1303,8 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
             {"import", "{tender}", "--region", "HangZhou", "--region-data", "{scratch}/x"},
             "--region-data: the folder"},
         UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
+        UsageCase {"HelpOnNoCommand", {"help", "export"},
+            "no help on \"export\": the commands are import, regions and show"},
         UsageCase {"ShowWithoutFile", {"show"}, "give a model file"},
         UsageCase {"TemplateNoRegionServes", {"import", "{tender}", "--template", "9999"},
             "no region serves the template id \"9999\""},
@@ -1320,7 +1335,11 @@ TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
 // The small HangZhou tender the command tests import: one building with one unit, and the
 // files its import writes.
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
-QStringList smallTenderFiles() { return {"project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"}; }
+// The output of the small tender: its model files and the note of its region.
+QStringList smallTenderFiles()
+{
+    return {".tender-intake-output", "project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"};
+}
 
 class HostCommands : public testing::Test
 {
@@ -1348,6 +1367,48 @@ TEST_F(HostCommands, helpOnEveryCommand)
         EXPECT_TRUE(run.out.startsWith("Usage: tender-intake")) << run.out.toStdString();
     }
     EXPECT_TRUE(sandbox.run({"import", "--help"}).out.contains("--enable FUNCTION_ID"));
+    // "help COMMAND" says what "COMMAND --help" says.
+    for (const char* command : {"import", "regions", "show"}) {
+        const HostSandbox::Run help = sandbox.run({"help", command});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_EQ(help.out, sandbox.run({command, "--help"}).out) << command;
+    }
+    EXPECT_EQ(sandbox.run({"help"}).out, sandbox.run({"--help"}).out);
+}
+
+// An --enable id that changes nothing for the region is named, with the ids that do something.
+TEST_F(HostCommands, enableOfAFunctionNoImporterAsksAboutIsWarnedOf)
+{
+    const HostSandbox::Run run = sandbox.run({"import", smallTender(), "--region", "HangZhou",
+        "--out", sandbox.scratch() + "/out", "--enable", "99999", "--enable", "335", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The regions of the TaiZhouLinHai kind, which ask which templates 204 and 322 serve.
+    const QString kind = "ShaoXingKeQiao, ShaoXingXinChang, ShaoXingShengZhou, YiWu, LiShui, "
+                         "NingBoYinZhou, TaiZhouLinHai, NingBoXiangShan";
+    QStringList warnings;
+    for (const QJsonValue& problem : run.report().value("problems").toArray()) {
+        if (problem.toObject().value("code") == "functionNotAsked") {
+            EXPECT_EQ(problem.toObject().value("level"), "warning");
+            warnings.append(problem.toObject().value("message").toString());
+        }
+    }
+    EXPECT_EQ(warnings,
+        (QStringList {"--enable 335 changes nothing here: the importer of HangZhou does not ask "
+                      "about the host function 335 (that of ShaoXingKeQiao does); it asks about "
+                      "none",
+            "--enable 99999 changes nothing: no region's importer asks about the host function "
+            "99999; the functions they ask about: 100 (NingBoYinZhou); 204 ("
+                + kind
+                + "); 262 "
+                  "(TaiZhouLinHai, NingBoXiangShan); 266 (TaiZhouLinHai, NingBoXiangShan); 322 ("
+                + kind + "); 335 (ShaoXingKeQiao); 340 (NingBoYinZhou); 354 (NingBoYinZhou)"}));
+    // An id the region asks about is taken in silence.
+    const HostSandbox::Run asked = sandbox.run({"import",
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/TaiZhouLinHai/teaching-building.xml"),
+        "--region", "TaiZhouLinHai", "--out", sandbox.scratch() + "/asked", "--enable", "262",
+        "--json"});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_FALSE(asked.out.contains("functionNotAsked"));
 }
 
 TEST_F(HostCommands, regionsInRegistryOrderWithTheirIds)
@@ -1431,22 +1492,6 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(folderEntries(out), smallTenderFiles());
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
-}
-
-// The note an import leaves in the folders it makes beside its output, naming a process that has
-// ended (an id and a start that no running process has).
-bool writeEndedOwnerNote(const QString& folder)
-{
-    QProcess shell;
-    shell.start("sh", {"-c", "echo $$"});
-    if (!shell.waitForFinished())
-        return false;
-    const QByteArray pid = shell.readAllStandardOutput().trimmed();
-    QFile boot("/proc/sys/kernel/random/boot_id");
-    if (!boot.open(QIODevice::ReadOnly))
-        return false;
-    return writeBytes(folder + "/.tender-intake-owner",
-        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
 }
 
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)

@@ -4,11 +4,16 @@
 
 #include "Com/TKVEbiddingFactory.h"
 #include "TKVHostTemplates.h"
+#include "TKVImportRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -68,6 +73,63 @@ TEST(HostRegions, answerTemplateIdsAndFindTheirRegion)
     EXPECT_EQ(templates.templateIdsOf(9999), QString());
 }
 
+// A host that notes which functions the importer asks about: whether they are switched on, or
+// which templates they serve.
+class AskingHost : public TKVTemplateHost
+{
+public:
+    using TKVTemplateHost::TKVTemplateHost;
+    bool isFunctionEnabled(int functionId, const QString& templateId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::isFunctionEnabled(functionId, templateId);
+    }
+    QString templateIdsOf(int functionId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::templateIdsOf(functionId);
+    }
+    QSet<int> asked;
+};
+
+// The region table lists the host functions each region's importer asks about, which `import
+// --enable` names when it is given one that does nothing: every one its example asks about, with
+// every function off and with every function on, and no other. The regions' own function ids,
+// which select the importer, are no host function an --enable changes.
+TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
+{
+    const TKVHostTemplates templates;
+    const QTemporaryDir work;
+    for (const TKVHostRegion& region : templates.regions()) {
+        SCOPED_TRACE(region.name.toStdString());
+        const QDir examples(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/") + region.name);
+        const QStringList tenders = examples.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        ASSERT_FALSE(tenders.isEmpty());
+        QSet<int> asked;
+        for (const bool every : {false, true}) {
+            // Every function on: each the table lists for any region (a function that says which
+            // templates it serves, too).
+            QSet<int> listed;
+            for (const TKVHostRegion& any : templates.regions())
+                listed += QSet<int>(any.hostFunctions.begin(), any.hostFunctions.end());
+            AskingHost host(templates, every ? listed : QSet<int>());
+            host.setEveryFunctionEnabled(every);
+            TKVImportRun run(templates, region.name);
+            const std::unique_ptr<ITKVTenderIntakeFacade> facade(getTenderIntakeFacade());
+            const TKVImportRunResult result = run.run(*facade, &host,
+                run.request(examples.filePath(tenders.first()), work.path(),
+                    QStringLiteral(TENDERINTAKE_BINARY_DIR "/Regions/ZheJiang")));
+            ASSERT_FALSE(result.failed()) << qPrintable(result.faults() + result.error);
+            asked += host.asked;
+        }
+        for (const TKVHostRegion& any : templates.regions())
+            asked.remove(any.functionId);
+        QList<int> sorted = asked.values();
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, region.hostFunctions);
+    }
+}
+
 TEST(HostRegions, faultyTableNamesFileAndFault)
 {
     const struct
@@ -86,6 +148,9 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
             "template id \"1,2\" is not a plain id"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\" 1\"]}]}",
             "is not a plain id"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"], "
+         "\"hostFunctions\": [262, \"266\"]}]}",
+            "\"hostFunctions\" is not a list of whole numbers"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
          " {\"name\": \"a\", \"functionId\": 5, \"templateIds\": [\"2\"]}]}",
             "region a is listed twice"},

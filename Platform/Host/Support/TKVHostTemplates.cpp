@@ -70,6 +70,19 @@ TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index
                     .arg(region.name, text));
         region.templateIds.append(text);
     }
+    // Absent: the importer asks for none.
+    const QJsonValue functions = object.value(QLatin1String("hostFunctions"));
+    bool wholeNumbers = functions.isUndefined() || functions.isArray();
+    for (const QJsonValue& id : functions.toArray()) {
+        const double function = id.toDouble(-1);
+        wholeNumbers = wholeNumbers && id.isDouble() && function >= 0
+            && function == static_cast<int>(function);
+        region.hostFunctions.append(static_cast<int>(function));
+    }
+    if (!wholeNumbers)
+        fail(file,
+            QStringLiteral("region %1: \"hostFunctions\" is not a list of whole numbers")
+                .arg(region.name));
     return region;
 }
 

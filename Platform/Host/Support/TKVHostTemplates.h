@@ -10,13 +10,15 @@
 
 #include <optional>
 
-// One region as the host knows it: the plug-in's function id and the host's template ids that
-// the function serves.
+// One region as the host knows it: the plug-in's function id, the host's template ids that the
+// function serves, and the host functions the region's importer asks about (whether they are
+// switched on, or which templates they serve), which `--enable` changes.
 struct TKVHostRegion
 {
     QString name;
     int functionId = 0;
     QStringList templateIds;
+    QList<int> hostFunctions;
 
     bool isNull() const { return name.isEmpty(); }
 };
