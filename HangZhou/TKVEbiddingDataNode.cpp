@@ -2,6 +2,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRecordCopy.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -62,6 +63,26 @@ void TKVEbiddingDataNode::copyTemplateOptions(const NUXModel& hostModel, const N
 NUXTable TKVEbiddingDataNode::jobTable(const QString& name) const
 {
     return modelTable(jobModel(), name);
+}
+
+QString TKVEbiddingDataNode::tenderLabel(const MRWXMLNode& element) const
+{
+    QStringList parts;
+    for (const QString& name : {Attributes::Code, Attributes::Name}) {
+        const QString text = element.attribute(name, QString());
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void TKVEbiddingDataNode::reportLineWithoutTable(
+    const MRWXMLNode& item, const MRWXMLNode& line, const char* operation) const
+{
+    TKV_LOG_AS(2,
+        QStringLiteral("其他项目【%1】的明细【%2】没有对应的明细表，未导入")
+            .arg(tenderLabel(item), tenderLabel(line)),
+        operation);
 }
 
 NUXRecord TKVEbiddingDataNode::firstJobRow(const QString& table) const
@@ -370,7 +391,9 @@ QList<TKVProjectInfoNode::ProjectInfoEntry> TKVProjectInfoNode::projectInfoEntri
 void TKVProjectInfoNode::writeProjectInfo(const NUXTable& projectInfo)
 {
     for (const ProjectInfoEntry& entry : projectInfoEntries()) {
-        const QString text = entry.attribute.isEmpty() ? QString() : attribute(entry.attribute);
+        // A row the region takes no attribute for holds the empty text, as an empty one does.
+        const QString text
+            = entry.attribute.isEmpty() ? QStringLiteral("") : attribute(entry.attribute);
         if (entry.code != TKVProjectInfoCodes::BidName) {
             setContentByKey(projectInfo, F::Code, entry.code, text);
             continue;
@@ -447,11 +470,11 @@ void TKVProvideRateMaterialNode::read()
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::LimitingRate, attribute(QStringLiteral("预算价")));
     writePriceFields(row);
-    row.setAsInteger(F::CostTypeID, strToInt(attribute(QStringLiteral("工料机类型"))));
+    row.setAsInteger(
+        F::CostTypeID, tkvReadInt(attribute(QStringLiteral("工料机类型")), 0, row, F::CostTypeID));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
-    row.setAsBoolean(F::IsPrimary,
-        attribute(QStringLiteral("重点工料机")).compare(QLatin1String("1"), Qt::CaseInsensitive)
-            == 0);
+    row.setAsBoolean(
+        F::IsPrimary, tkvReadFlag(attribute(QStringLiteral("重点工料机")), row, F::IsPrimary));
     addRecord(row);
 }
 

@@ -69,6 +69,12 @@ public:
 protected:
     // A table of database 0 of the job model; null when missing.
     NUXTable jobTable(const QString& name) const;
+    // How a warning names an element of the tender: its code and name (编号, 名称), those that
+    // are not empty.
+    virtual QString tenderLabel(const MRWXMLNode& element) const;
+    // The warning for a line of an other item whose kind has no detail table: it is not read.
+    void reportLineWithoutTable(
+        const MRWXMLNode& item, const MRWXMLNode& line, const char* operation) const;
     // The first row of a job table, or a null row.
     NUXRecord firstJobRow(const QString& table) const;
     // A section root works on a template row only: without it the section is skipped, with a

@@ -4,6 +4,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -35,9 +36,14 @@ void TKVBillSectionRootNode::addTitleNodes()
 {
     for (const MRWXMLNode& child : childElements(m_xmlNode, titleTag()))
         createTitleNode(child);
+    for (const MRWXMLNode& item : childElements(m_xmlNode, itemTag()))
+        TKV_LOG_AS(2, QStringLiteral("清单【%1】不在任何分部之下，未导入").arg(tenderLabel(item)),
+            "addChildNodes");
 }
 
 QString TKVBillSectionRootNode::titleTag() const { return Tags::Title; }
+
+QString TKVBillSectionRootNode::itemTag() const { return Tags::BillItem; }
 
 NUXTable TKVBillSectionRootNode::table()
 {
@@ -140,10 +146,21 @@ void TKVTitleNode::addChildNodes()
     if (!m_xmlNode.firstChildElement(Tags::Title).isNull()) {
         for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::Title))
             createTitleNode(child);
+        for (const MRWXMLNode& item : childElements(m_xmlNode, Tags::BillItem))
+            reportChildNotRead(item, QStringLiteral("清单"), QStringLiteral("与子分部并列"));
     } else {
         for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::BillItem))
             createBQNode(child);
     }
+}
+
+void TKVTitleNode::reportChildNotRead(
+    const MRWXMLNode& child, const QString& what, const QString& reason) const
+{
+    TKV_LOG_AS(2,
+        QStringLiteral("分部【%1】下的%2【%3】%4，未导入")
+            .arg(tenderLabel(m_xmlNode), what, tenderLabel(child), reason),
+        "addChildNodes");
 }
 
 ITKVEbiddingDataNode* TKVTitleNode::createTitleNode(const MRWXMLNode& element)
@@ -182,7 +199,10 @@ void TKVBQNode::setFloatOrNull(
 {
     const QString text = attribute(attributeName);
     const double value = strToFloatDef(text, 0);
-    if (text.isEmpty() || sameValue(value, 0, 1e-12))
+    // The data model leaves the field NULL and says so.
+    if (tkvIsNoNumber(text))
+        row.setAsString(field, text);
+    else if (text.isEmpty() || sameValue(value, 0, 1e-12))
         row.setIsNull(field, true);
     else
         row.setAsFloat(field, value);
@@ -216,7 +236,8 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
     row.setAsString(F::Spec, attribute(QStringLiteral("项目特征")));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
-    row.setAsBoolean(F::PrimaryBQItem, attribute(QStringLiteral("重点清单")) == QLatin1String("1"));
+    row.setAsBoolean(F::PrimaryBQItem,
+        tkvReadFlag(attribute(QStringLiteral("重点清单")), row, F::PrimaryBQItem));
     setFloatOrNull(QStringLiteral("预算价"), F::LimitingRate, row);
     setFloatOrNull(QStringLiteral("投标单价上限"), F::UpperRate, row);
     setFloatOrNull(QStringLiteral("投标单价下限"), F::LowerRate, row);
@@ -237,7 +258,7 @@ void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
 bool TKVBQNode::writeProvisional(const NUXRecord& row) const
 {
     const QString provisional = attribute(QStringLiteral("暂定价"));
-    const double price = strToFloatDef(provisional, 0);
+    const double price = tkvReadFloat(provisional, 0, row, F::LockedBQRate);
     if (!provisional.isEmpty() && !sameValue(price, 0, 1e-12)) {
         row.setAsBoolean(F::IsProvisional, true);
         row.setAsFloat(F::LockedBQRate, price);

@@ -23,14 +23,17 @@ public:
 protected:
     // A title of the section, made by its unit.
     ITKVEbiddingDataNode* createTitleNode(const MRWXMLNode& element);
-    // The tag of the section's titles (分部).
+    // The tag of the section's titles (分部), and of its items (清单), which the section reads
+    // only inside titles.
     virtual QString titleTag() const;
+    virtual QString itemTag() const;
     // Reads the titles when the element and the template row are there.
     bool canRead(const QString& section);
     // The titles of the previous import directly under the section's row go, in one batch; the
     // rows below them follow them.
     void removeOldTitles();
-    // One title node per 分部 of the section.
+    // One title node per 分部 of the section; an item outside the titles is left out with a
+    // warning.
     void addTitleNodes();
 };
 
@@ -74,6 +77,10 @@ protected:
     virtual void writeTitleFields(const NUXRecord& row);
     // The title's Code; HangZhou titles carry none.
     virtual void writeCode(const NUXRecord& row);
+    // The warning for a child of the title (an item or a title, as `what` says) that is not
+    // read, with the reason, under addChildNodes.
+    void reportChildNotRead(
+        const MRWXMLNode& child, const QString& what, const QString& reason) const;
 };
 
 // One bill item (清单): a bill item or a technical-measure item, by its title's namespace.
@@ -86,7 +93,8 @@ public:
     NUXTable table() override;
     QString parentKeyField() const override;
 
-    // The price in the field, or NULL for an empty, zero or non-numeric text.
+    // The price in the field, or NULL for an empty, zero or non-numeric text (this one with the
+    // data model's warning).
     void setFloatOrNull(
         const QString& attributeName, const QString& field, const NUXRecord& row) const;
 

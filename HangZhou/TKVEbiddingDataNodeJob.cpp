@@ -10,6 +10,7 @@
 #include "Source/TKVLogName.h"
 #include "Source/TKVModelFile.h"
 #include "Source/TKVRunContext.h"
+#include "Source/TKVUnitWork.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -102,7 +103,8 @@ void TKVEbiddingDataNode::syncAWHLLimitFromOtherFile()
         }
         bracket.commit();
     }
-    deleteFile(path);
+    // Consumed only by a unit that lands: a retry of a failed one takes its limits again.
+    TKVUnitWork::afterCommit([path] { deleteFile(path); });
 }
 
 void TKVEbiddingDataNode::importGLFRatioLimits()
@@ -229,6 +231,8 @@ void TKVJobNode::addOtherItems()
 
 void TKVJobNode::addOtherFees() { createSummaryNode(sectionElement(Tags::OtherFees), NUXRecord()); }
 
+bool TKVJobNode::isReimport() const { return m_reimport; }
+
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {
     m_beforeSections = std::move(step);
@@ -246,8 +250,8 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::readChildNodes()
 {
     {
-        // What the unit writes into the project model lands with its sections, or not at all.
-        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        NUXUpdateBracket bracket(jobModel());
+        m_reimport = isImportedModel(jobModel());
         if (m_beforeSections)
             m_beforeSections();
         prepareSections();

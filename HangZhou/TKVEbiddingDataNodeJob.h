@@ -7,9 +7,8 @@
 namespace HangZhou {
 
 // A unit project (专业工程): makes one node per section, reads them inside one update bracket of
-// the job model, then runs the after-import steps. Everything the unit writes before the
-// after-import steps lies inside that bracket, so a unit that fails leaves its job model as it
-// was.
+// the job model, then runs the after-import steps. The importer's frame holds all of it in one
+// bracket over both models, so a unit that fails anywhere leaves them as they were.
 class TKVJobNode : public TKVEbiddingDataNode
 {
 public:
@@ -21,6 +20,9 @@ public:
     virtual void afterJobImport();
     // A step of the importer that runs first inside the bracket (the template options).
     void setBeforeSections(std::function<void()> step);
+    // Whether an import had completed on the unit's job model before this one: the rows below a
+    // section row are then that import's, else the template's.
+    bool isReimport() const;
     // The node of a title of the bills or the technical measures (under its section root or its
     // parent title), and of a bill item under its title. The unit makes them, so that a region
     // whose titles or items read otherwise replaces those classes alone.
@@ -72,6 +74,7 @@ protected:
 
 private:
     std::function<void()> m_beforeSections;
+    bool m_reimport = false;
 };
 
 // The bid-level editor unit (项目管理).

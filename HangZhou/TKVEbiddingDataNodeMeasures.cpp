@@ -3,6 +3,7 @@
 #include "TKVEbiddingDataNodeJob.h"
 
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -229,7 +230,8 @@ void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (m_xmlNode.hasAttribute(MeasureTypeAttribute))
         row.setAsInteger(F::MeasureItemTypeID,
-            measureItemTypeFromCode(strToIntDef(attribute(MeasureTypeAttribute), 0)));
+            measureItemTypeFromCode(
+                tkvReadInt(attribute(MeasureTypeAttribute), 0, row, F::MeasureItemTypeID)));
 }
 
 QString TKVZZCSItemNode::itemOwnerGuid() const { return attribute(QStringLiteral("组措ID")); }
@@ -240,7 +242,8 @@ void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
     const QString lowerLimit = attribute(QStringLiteral("费率下限"));
     if (row.asInteger(F::MeasureItemTypeID) == 1 && !lowerLimit.isEmpty())
-        setAWHLLowerCostRatio(strToFloat(lowerLimit));
+        setAWHLLowerCostRatio(tkvReadFloat(
+            lowerLimit, 0, T::AWHLLimit, F::LowerCostRatio, attribute(Attributes::Code)));
 }
 
 void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
@@ -256,9 +259,22 @@ void TKVZZCSItemNode::addChildNodes()
         const MRWXMLNode details = m_xmlNode.firstChildElement(Tags::SafetyMeasures);
         if (!details.isNull() && !jobTable(T::AWHLDetail).isNull())
             createDetailNode(details, firstJobRow(T::AWHLDetail));
+        else if (!details.isNull())
+            TKV_LOG_HERE(
+                2, QStringLiteral("【%1】 没有对应的模板记录，跳过导入").arg(Tags::SafetyMeasures));
+        reportChildrenNotRead(Tags::MeasureRecord);
         return;
     }
     addNestedItems();
+}
+
+void TKVZZCSItemNode::reportChildrenNotRead(const QString& tag) const
+{
+    for (const MRWXMLNode& child : childElements(m_xmlNode, tag))
+        TKV_LOG_AS(2,
+            QStringLiteral("组织措施项【%1】的子项【%2】未导入")
+                .arg(tenderLabel(m_xmlNode), tenderLabel(child)),
+            "addChildNodes");
 }
 
 void TKVZZCSItemNode::addNestedItems()
@@ -365,7 +381,8 @@ void TKVAWHLDetailItemNode::read()
     row.setAsString(F::Quantity, attribute(Attributes::Quantity));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (m_xmlNode.hasAttribute(typeAttribute))
-        row.setAsInteger(F::CostType, costTypeFromCode(strToIntDef(attribute(typeAttribute), 13)));
+        row.setAsInteger(F::CostType,
+            costTypeFromCode(tkvReadInt(attribute(typeAttribute), 13, row, F::CostType)));
     if (m_xmlNode.tagName() == Tags::SafetyMeasureRecord)
         row.setAsFloat(F::Rate, 0);
     addRecord(row);

@@ -78,6 +78,9 @@ protected:
     int titleRowId() const;
     // One nested item per 组措记录 child of the item, in document order, made by the unit.
     void addNestedItems();
+    // One warning per child element of that tag (every child element when the tag is empty) that
+    // the item does not read.
+    void reportChildrenNotRead(const QString& tag) const;
 };
 
 // The safe and civilised construction details of the item of type 11, over the first

@@ -1,6 +1,7 @@
 #include "TKVEbiddingDataNodeOther.h"
 
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -118,7 +119,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
         = m_record.detailRecords(items, QStringLiteral("~") + F::OtherItemTitleID, false);
     for (int i = 0; i < imported.count(); ++i)
         carried.insert(imported[i].asInteger(F::OtherItemTypeID));
-    // Each kind's rows hang under the first row of its table, as its detail root finds them.
+    // Each kind's rows hang under the first row of its table, as its detail root finds them; a
+    // template's own rows there stay.
     const struct
     {
         int otherItemType;
@@ -128,7 +130,8 @@ void TKVOtherNode::removeDetailsOfAbsentKinds()
     for (const auto& kind : kinds) {
         const NUXRecord root = firstJobRow(kind.table);
         if (!carried.contains(kind.otherItemType) && !root.isNull())
-            removeRowsWithKey(jobTable(kind.table), F::PID, root.id());
+            removeRows(jobModel(),
+                rowsWhere(rowsWithKey(jobTable(kind.table), F::PID, root.id()), isTenderRow));
     }
 }
 
@@ -200,8 +203,8 @@ void TKVOtherItemNode::read()
     row.setAsFloat(F::Quantity, 1);
     if (m_xmlNode.hasAttribute(ItemPrice))
         row.setExpression(F::BaseAmount, attribute(ItemTotal));
-    row.setAsInteger(
-        F::OtherItemTypeID, otherItemTypeFromCode(strToIntDef(attribute(ItemType), 0)));
+    row.setAsInteger(F::OtherItemTypeID,
+        otherItemTypeFromCode(tkvReadInt(attribute(ItemType), 0, row, F::OtherItemTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);
@@ -211,8 +214,11 @@ void TKVOtherItemNode::read()
 
 void TKVOtherItemNode::addChildNodes()
 {
-    if (!m_record.isNull())
-        createDetailRootNode(m_record.asInteger(F::OtherItemTypeID));
+    if (m_record.isNull() || createDetailRootNode(m_record.asInteger(F::OtherItemTypeID)))
+        return;
+    // A kind without a detail table of its own has no place for the item's lines.
+    for (const MRWXMLNode& line : childElements(m_xmlNode))
+        reportLineWithoutTable(m_xmlNode, line, "addChildNodes");
 }
 
 ITKVEbiddingDataNode* TKVOtherItemNode::createDetailRootNode(int otherItemType)
@@ -346,7 +352,8 @@ void TKVJRGTitleNode::read()
     if (row.isNull())
         return;
     writeDetailFields(row, m_xmlNode);
-    row.setAsInteger(F::CostTypeID, dayWorkCostType(strToIntDef(attribute(ItemType), 0)));
+    row.setAsInteger(
+        F::CostTypeID, dayWorkCostType(tkvReadInt(attribute(ItemType), 0, row, F::CostTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);

@@ -22,6 +22,7 @@ public:
     void restoreOtherItemAmounts();
     // The detail rows of an earlier import of the kinds (provisional sums, service fees, day
     // work) that no item of this import carries: a unit holds only what its latest tender says.
+    // The rows a template holds below the kinds' rows are not the import's and stay.
     void removeDetailsOfAbsentKinds();
 
 protected:

@@ -1,6 +1,7 @@
 #include "TKVEbiddingDataNodeSummary.h"
 
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -94,7 +95,8 @@ QString TKVSummaryItemNode::feeOwnerGuid() const { return attribute(QStringLiter
 
 void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
 {
-    row.setAsFloat(F::CostRatio, strToFloatDef(attribute(QStringLiteral("费率")), 0));
+    row.setAsFloat(
+        F::CostRatio, tkvReadFloat(attribute(QStringLiteral("费率")), 0, row, F::CostRatio));
 }
 
 void TKVSummaryItemNode::reportMissingSummaryRow()

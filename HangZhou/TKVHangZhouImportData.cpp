@@ -123,68 +123,61 @@ void TKVImportData::releaseJobNode(const NUXRecord& row)
 }
 
 void TKVImportData::readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor,
-    ITKVEbiddingDataNode* treeNode, const NUXModel& jobModel, const NUXRecord& bidNode,
-    const std::function<void()>& firstStep) const
+    ITKVEbiddingDataNode* treeNode, const NUXModel& jobModel, const NUXRecord& bidNode) const
 {
-    const auto before = [&] {
-        if (firstStep)
-            firstStep();
+    const auto options = [this, jobModel] {
         if (editorsTakeTemplateOptions())
             copyJobTemplateOption(jobModel);
     };
-    // What the importer writes for an editor lands with the editor's sections, or, for an
-    // editor that reads none, in a bracket of its own: with the editor or not at all.
+    // An editor that reads sections writes the options first inside their bracket, as a unit
+    // does.
     if (auto* unit = dynamic_cast<TKVJobNode*>(editor.get())) {
-        unit->setBeforeSections(before);
+        unit->setBeforeSections(options);
         readUnitNode(*unit, treeNode, jobModel, bidNode);
         return;
     }
-    NUXJointUpdateBracket bracket(m_model, jobModel);
-    before();
+    options();
     readUnitNode(*editor, treeNode, jobModel, bidNode);
-    bracket.commit();
 }
 
 bool TKVImportData::importBidEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    // The bid-level editor always counts as the first trade, found or not; a unit that is read
-    // writes it with its sections, so that a failed unit leaves the row as it was.
-    bool counted = false;
-    const auto countAsFirstTrade = [&] {
-        bidNode.setAsInteger(F::Trade, 1);
-        bidNode.setAsInteger(F::TradeTypeID, 1);
-        counted = true;
-    };
-    const bool notFound = importUnit(__func__, UnitLevel::BidEditor, bidNode,
-        bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
-            readEditorNode(createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode,
-                countAsFirstTrade);
+    // The bid-level editor always counts as the first trade, found or not, and keeps the trade
+    // only when it lands.
+    return importUnit(
+        __func__, UnitLevel::BidEditor, jobModel, bidNode, bidNode.asString(F::NodeName),
+        [&](ITKVEbiddingDataNode* found) {
+            readEditorNode(
+                createBidEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
+        },
+        [&] {
+            bidNode.setAsInteger(F::Trade, 1);
+            bidNode.setAsInteger(F::TradeTypeID, 1);
         });
-    if (!counted)
-        countAsFirstTrade();
-    return notFound;
 }
 
 bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    return importUnit(__func__, UnitLevel::BuildingEditor, bidNode, bidNode.asString(F::NodeName),
-        [&](ITKVEbiddingDataNode* found) {
-            readEditorNode(createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel,
-                bidNode, nullptr);
+    return importUnit(__func__, UnitLevel::BuildingEditor, jobModel, bidNode,
+        bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
+            readEditorNode(
+                createBuildingEditorNode(found->xmlNode(), bidNode), found, jobModel, bidNode);
         });
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
-    return importUnit(__func__, UnitLevel::Job, bidNode, bidNode.asString(F::NodeName),
-        [&](ITKVEbiddingDataNode* found) {
-            std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
-            // The template options go in with the unit's sections: both or neither.
+    const bool notFound = importUnit(__func__, UnitLevel::Job, jobModel, bidNode,
+        bidNode.asString(F::NodeName), [&](ITKVEbiddingDataNode* found) {
+            const std::unique_ptr<TKVJobNode> unit = createJobNode(found->xmlNode(), bidNode);
+            // The template options go in with the unit's sections.
             unit->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
             readUnitNode(*unit, found, jobModel, bidNode);
-            unit.reset();
-            releaseJobNode(bidNode);
         });
+    // Only a unit that landed gives up its node: a failed one is found again by a retry.
+    if (!notFound)
+        releaseJobNode(bidNode);
+    return notFound;
 }
 
 } // namespace HangZhou

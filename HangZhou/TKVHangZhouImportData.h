@@ -2,7 +2,6 @@
 
 #include "Source/TKVImportDataBase.h"
 
-#include <functional>
 #include <memory>
 
 class ITKVEbiddingDataNode;
@@ -64,10 +63,9 @@ protected:
     bool isNodeOfType(ITKVEbiddingDataNode* node, int nodeType) const override;
 
 private:
-    // Reads an editor node over the tree node of its row, the importer's own writes first.
+    // Reads an editor node over the tree node of its row, the importer's options first.
     void readEditorNode(std::unique_ptr<TKVEbiddingDataNode> editor, ITKVEbiddingDataNode* treeNode,
-        const NUXModel& jobModel, const NUXRecord& bidNode,
-        const std::function<void()>& firstStep) const;
+        const NUXModel& jobModel, const NUXRecord& bidNode) const;
 
     std::unique_ptr<TKVBidNode> m_bidRootNode;
 };

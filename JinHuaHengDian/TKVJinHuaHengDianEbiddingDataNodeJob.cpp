@@ -99,4 +99,6 @@ bool TKVOtherNode::isOfOtherItemCode(const MRWXMLNode& element, int code) const
     return otherItemCode(element) == code;
 }
 
+bool TKVOtherNode::readsOtherItemCodeAsNumber() const { return false; }
+
 } // namespace JinHuaHengDian

@@ -69,6 +69,8 @@ public:
 protected:
     int otherItemCode(const MRWXMLNode& element) const override;
     bool isOfOtherItemCode(const MRWXMLNode& element, int code) const override;
+    // A dotted kind is no number: every text has its code.
+    bool readsOtherItemCodeAsNumber() const override;
 };
 
 } // namespace JinHuaHengDian

@@ -1,5 +1,6 @@
 #include "TKVNingBoXiangShanEbiddingDataNodeBills.h"
 
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -21,7 +22,7 @@ QString TKVBQNode::provisionalRateAttribute() const { return QStringLiteral("暂
 void TKVBQNode::writeLimitingRate(const NUXRecord& row)
 {
     const QString price = attribute(provisionalRateAttribute());
-    if (!sameValue(strToFloatDef(price, 0), 0, 1e-12))
+    if (!sameValue(tkvReadFloat(price, 0, row, F::LimitingRate), 0, 1e-12))
         row.setAsString(F::LimitingRate, price);
 }
 

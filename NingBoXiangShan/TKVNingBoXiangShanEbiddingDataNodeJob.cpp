@@ -33,6 +33,8 @@ bool TKVJobNode::readsMissingSection(Section section) const
     }
 }
 
+bool TKVJobNode::copiesMaterialIntoEachTable() const { return true; }
+
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createBillsNode(
     const MRWXMLNode& element, const NUXRecord& row)
 {

@@ -21,6 +21,8 @@ public:
     bool readsMissingSection(Section section) const override;
 
 protected:
+    // As in NingBoYinZhou: a material of several of the project's tables reaches each of them.
+    bool copiesMaterialIntoEachTable() const override;
     TaiZhouLinHai::TKVEbiddingDataNode* createBillsNode(
         const MRWXMLNode& element, const NUXRecord& row) override;
     TaiZhouLinHai::TKVEbiddingDataNode* createFeeRatesNode(

@@ -4,6 +4,7 @@
 
 #include "Source/TKVCostRatios.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRateHelpers.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -49,6 +50,7 @@ void TKVZBMaterialNode::addChildNodes()
     const bool rateProvidedByStatus = isFunctionEnabled(MaterialsByStatusFunction);
     for (const MRWXMLNode& material : childElements(m_xmlNode, TaiZhouLinHai::Tags::Material)) {
         const QString status = material.attribute(QStringLiteral("招标材料"));
+        const bool priced = isCode(status, "1") || isCode(status, "2");
         if (isCode(status, "1"))
             new TaiZhouLinHai::TKVTentativeMaterialNode(material, NUXRecord(), this);
         else if (isCode(status, "2"))
@@ -58,6 +60,8 @@ void TKVZBMaterialNode::addChildNodes()
             : isCode(material.attribute(QStringLiteral("主要材料")), "True");
         if (rateProvided)
             new TaiZhouLinHai::TKVProvideRateMaterialNode(material, NUXRecord(), this);
+        if (!priced && !rateProvided)
+            logSkippedMaterial(material);
     }
 }
 
@@ -68,6 +72,8 @@ TaiZhouLinHai::TKVBQNode* TKVJobNode::createBQNode(
 {
     return new TKVBQNode(element, NUXRecord(), title);
 }
+
+bool TKVJobNode::copiesMaterialIntoEachTable() const { return true; }
 
 TaiZhouLinHai::TKVEbiddingDataNode* TKVJobNode::createSummaryNode(
     const MRWXMLNode& element, const NUXRecord& row)
@@ -98,7 +104,8 @@ void TKVJobNode::applyCostRatios()
 void TKVBQNode::writeBudget(const NUXRecord& row)
 {
     // A text that is no number reads as 0, and a budget of 0 is none.
-    const double budget = strToFloat(attribute(QStringLiteral("综合单价")));
+    const double budget
+        = tkvReadFloat(attribute(QStringLiteral("综合单价")), 0, row, F::BidingBudget);
     if (!sameFloat(static_cast<float>(budget), 0.0f))
         row.setAsFloat(F::BidingBudget, budget);
 }
@@ -113,13 +120,14 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
         row.setAsBoolean(F::IsProvisional, false);
         return;
     }
-    const QString rateText = attribute(provisionalRateAttribute());
-    if (rateText.isEmpty() || isZero(strToFloatDef(rateText, 0))) {
+    const double rate
+        = tkvReadFloat(attribute(provisionalRateAttribute()), 0, row, F::LockedBQRate);
+    if (isZero(rate)) {
         row.setAsBoolean(F::IsProvisional, false);
         return;
     }
     row.setAsBoolean(F::IsProvisional, true);
-    row.setAsFloat(F::LockedBQRate, strToFloat(rateText));
+    row.setAsFloat(F::LockedBQRate, rate);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,7 +188,7 @@ void TKVSummaryItemNode::writeFields(const NUXRecord& row)
 {
     writeRemark(row);
     // A rate of 0 or 100 is no rate of the tender's own.
-    const double rate = strToFloatDef(attribute(Attrs::Rate), 0);
+    const double rate = tkvReadFloat(attribute(Attrs::Rate), 0, row, F::CostRatio);
     if (!isZero(rate) && !isZero(rate - 100))
         row.setAsFloat(F::CostRatio, rate);
     if (attribute(QStringLiteral("费用名称")) == QStringLiteral("建筑渣土处置费"))
@@ -194,11 +202,10 @@ void TKVSummaryItemNode::removeRow685()
     const NUXRecord dropped = locateRow(table(), F::GrossRateTypeID, GrossRateType685);
     if (dropped.isNull())
         return;
-    const NUXRecordList citing = collectCostCodes(dropped);
-    // The data model shows the references to the dropped code as "?"; the rewrite takes them out
-    // with their operators.
-    dropped.Delete();
-    rewriteRateExpression(citing);
+    // The data model shows each reference to the dropped code as "?" in the rows it rewrites,
+    // whatever stands around the code; the rewrite takes them out with their operators.
+    rewriteRateExpression(dropped.deleteListingRewrites(),
+        [this](const QString& line) { TKV_LOG_AS(2, line, "read"); });
 }
 
 // ---------------------------------------------------------------------------------------------

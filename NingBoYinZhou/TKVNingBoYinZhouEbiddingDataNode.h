@@ -44,6 +44,9 @@ public:
     void applyCostRatios() override;
 
 protected:
+    // A tentative or assigned main material is also one the bidder prices: the unit takes it
+    // into both tables.
+    bool copiesMaterialIntoEachTable() const override;
     TaiZhouLinHai::TKVEbiddingDataNode* createSummaryNode(
         const MRWXMLNode& element, const NUXRecord& row) override;
     TaiZhouLinHai::TKVEbiddingDataNode* createProvisionalEstimatesNode(

@@ -26,12 +26,21 @@ int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 // ---------------------------------------------------------------------------------------------
 // Other items
 
+namespace {
+const QString OtherItemsTitle = QStringLiteral("其他项目标题");
+} // namespace
+
 void TKVOtherNode::prepareRead()
 {
-    const MRWXMLNode title = firstChildElement(m_xmlNode, QStringLiteral("其他项目标题"));
+    const MRWXMLNode title = firstChildElement(m_xmlNode, OtherItemsTitle);
     if (!title.isNull())
         qDebug().noquote() << title.attribute(QStringLiteral("名称"), QString());
     TaiZhou::TKVOtherNode::prepareRead();
+}
+
+bool TKVOtherNode::reportsElementNotRead(const MRWXMLNode& element) const
+{
+    return element.tagName() != OtherItemsTitle;
 }
 
 } // namespace QuZhouXE

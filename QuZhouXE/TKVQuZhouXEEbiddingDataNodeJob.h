@@ -33,13 +33,16 @@ public:
 };
 
 // The other items: the section's title (其他项目标题) is told on the debug output, and is an
-// element of the section like the others.
+// element of the section like the others; taken by no row, it is no item left out.
 class TKVOtherNode : public TaiZhou::TKVOtherNode
 {
 public:
     using TaiZhou::TKVOtherNode::TKVOtherNode;
 
     void prepareRead() override;
+
+protected:
+    bool reportsElementNotRead(const MRWXMLNode& element) const override;
 };
 
 } // namespace QuZhouXE

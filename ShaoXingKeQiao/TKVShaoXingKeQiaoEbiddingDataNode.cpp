@@ -1,11 +1,9 @@
 #include "TKVShaoXingKeQiaoEbiddingDataNode.h"
 
 #include "Source/TKVEbiddingUtils.h"
-#include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
-
-#include "GCommon.h"
 
 namespace ShaoXingKeQiao {
 
@@ -20,14 +18,7 @@ constexpr double DefaultLimitPercent = 10;
 
 void TKVProjectInfoNode::writePreface()
 {
-    const NUXRecord preface = firstRow(hostTable(T::Preface));
-    if (preface.isNull()) {
-        TKV_LOG_AS(2, QStringLiteral("编制说明 模板中没有编制说明记录，跳过"), "read");
-        return;
-    }
-    const QString description = attribute(QStringLiteral("编制说明内容"));
-    for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
-        preface.setAsString(field, description);
+    writePrefaceText(attribute(QStringLiteral("编制说明内容")));
 }
 
 bool TKVZBMaterialNode::materialsTakeBudgetRate() const { return true; }
@@ -50,7 +41,7 @@ void TKVBQNode::writeLimitPrice(const NUXRecord&) { }
 
 void TKVBQNode::writeBudget(const NUXRecord& row)
 {
-    row.setAsFloat(F::BidingBudget, strToFloat(attribute(Price)));
+    row.setAsFloat(F::BidingBudget, tkvReadFloat(attribute(Price), 0, row, F::BidingBudget));
 }
 
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)

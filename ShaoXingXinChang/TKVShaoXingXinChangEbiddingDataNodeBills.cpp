@@ -1,6 +1,7 @@
 #include "TKVShaoXingXinChangEbiddingDataNodeBills.h"
 
 #include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -41,9 +42,8 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
 
 void TKVBQNode::writeLimitPrice(const NUXRecord& row)
 {
-    const QString text = attribute(QStringLiteral("最高限价"));
-    const double limit = strToFloat(text);
-    if (!text.isEmpty() && !sameValue(limit, 0, 1e-12))
+    const double limit = tkvReadFloat(attribute(QStringLiteral("最高限价")), 0, row, F::UpperRate);
+    if (!sameValue(limit, 0, 1e-12))
         row.setAsFloat(F::UpperRate, limit);
 }
 
@@ -60,7 +60,8 @@ void TKVBQNode::writeAppendedFields(const NUXRecord& row)
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
-        row.setAsFloat(F::LockedBQRate, strToFloat(attribute(QStringLiteral("综合单价"))));
+        row.setAsFloat(F::LockedBQRate,
+            tkvReadFloat(attribute(QStringLiteral("综合单价")), 0, row, F::LockedBQRate));
 }
 
 void TKVBQNode::writeRateLimits(const NUXRecord&) { }

@@ -16,6 +16,7 @@ void TKVZZCSNode::restoreZZCSTemplateData()
 {
     TaiZhouLinHai::TKVZZCSNode::restoreZZCSTemplateData();
     fillEmptyBaseAmounts();
+    applyZZCSCostRatios(jobModel());
 }
 
 void TKVZZCSNode::fillEmptyBaseAmounts()
@@ -35,26 +36,7 @@ void TKVZZCSNode::fillEmptyBaseAmounts()
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-
-void TKVZZCSItemNode::setZZCSItemCostRatio()
-{
-    TaiZhouLinHai::TKVZZCSItemNode::setZZCSItemCostRatio();
-    const NUXRecord formula = formulaRow();
-    if (!formula.isNull())
-        writeReferenceRateRemark(m_record, formula);
-}
-
-void TKVZZCSItemNode::writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula)
-{
-    const int type = item.asInteger(F::MeasureItemTypeID);
-    if (type == 1 || type == 5)
-        return;
-    item.setAsString(F::Remark,
-        QStringLiteral("参考费率：%1").arg(QString::number(formula.asFloat(F::CostRatio), 'g', 6)));
-}
-
-void TKVZZCSItemNode::applyZZCSCostRatios(const NUXModel& jobModel)
+void TKVZZCSNode::applyZZCSCostRatios(const NUXModel& jobModel)
 {
     const NUXTable items = modelTable(jobModel, T::CSXMMeasureItem);
     const NUXTable formulas = modelTable(jobModel, T::CSXMFormulaEstiItem);
@@ -69,9 +51,29 @@ void TKVZZCSItemNode::applyZZCSCostRatios(const NUXModel& jobModel)
             && !rowsWithKey(items, F::PID, item.id()).isEmpty())
             continue;
         const NUXRecord formula = locateRow(formulas, F::MeasureItemID, item.id());
-        if (!formula.isNull())
+        // No rate is no rate of 0: the cost ratio keeps what it holds.
+        if (!formula.isNull() && !formula.isNull(F::CostRatio))
             setZJCostRatioOfMeasureItem(jobModel, item, formula.asFloat(F::CostRatio));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TKVZZCSItemNode::setZZCSItemCostRatio()
+{
+    TaiZhouLinHai::TKVZZCSItemNode::setZZCSItemCostRatio();
+    const NUXRecord formula = formulaRow();
+    if (!formula.isNull())
+        writeReferenceRateRemark(m_record, formula);
+}
+
+void TKVZZCSItemNode::writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula)
+{
+    const int type = item.asInteger(F::MeasureItemTypeID);
+    if (type == 1 || type == 5 || formula.isNull(F::CostRatio))
+        return;
+    item.setAsString(F::Remark,
+        QStringLiteral("参考费率：%1").arg(QString::number(formula.asFloat(F::CostRatio), 'g', 6)));
 }
 
 } // namespace ShaoXingXinChang

@@ -1,9 +1,9 @@
 #pragma once
 
 // Organisational measures of the ShaoXing kind: the kind's section, which here removes the
-// earlier items also when the tender lists none, pushes each item's rate into the unit's cost
-// ratios as the items come, gives an item its reference rate as its remark, and fills the empty
-// base amounts of the formula rows from the first one.
+// earlier items also when the tender lists none, gives an item its reference rate as its remark,
+// fills the empty base amounts of the formula rows from the first one and pushes the items' rates
+// into the unit's cost ratios.
 
 #include "TaiZhouLinHai/TKVTaiZhouLinHaiEbiddingDataNodeMeasures.h"
 
@@ -14,11 +14,16 @@ class TKVZZCSNode : public TaiZhouLinHai::TKVZZCSNode
 public:
     using TaiZhouLinHai::TKVZZCSNode::TKVZZCSNode;
 
-    // The remembered values back, the parents by code, then the empty base amounts.
+    // The remembered values back, the parents by code, the empty base amounts, then the rates.
     void restoreZZCSTemplateData() override;
     // Every formula row without a base amount whose item has no remembered values takes the
     // base amount of the first formula row; without a first row nothing changes.
     void fillEmptyBaseAmounts();
+    // The rates of the organisational items into the unit's cost ratios, once every item is in
+    // and filed under its parent, so that neither the items' order nor a later write-back
+    // changes what a cost ratio ends with: an item without a rate gives none, and an item of
+    // type 1 with items under it gives none of its own.
+    static void applyZZCSCostRatios(const NUXModel& jobModel);
 
 protected:
     void writeRootFields(const NUXRecord& row) override;
@@ -32,12 +37,10 @@ public:
 
     // The rate into the formula row, then the reference-rate remark.
     void setZZCSItemCostRatio() override;
-    // The rates of every organisational item so far into the unit's cost ratios; an item of
-    // type 1 only while no item is filed under it.
-    void applyZZCSCostRatios(const NUXModel& jobModel) override;
 
 protected:
-    // "参考费率：%1" with the formula row's rate, on items of types other than 1 and 5.
+    // "参考费率：%1" with the formula row's rate, on items of types other than 1 and 5 that have
+    // a rate; an item without one keeps its remark.
     virtual void writeReferenceRateRemark(const NUXRecord& item, const NUXRecord& formula);
 };
 

@@ -89,7 +89,10 @@ void TKVOtherTitleNode::read()
     prepareRead();
     if (m_xmlNode.isNull())
         return;
-    clearOtherTitleUnit();
+    if (!clearOtherTitleUnit())
+        TKV_LOG_HERE(2,
+            QStringLiteral("其他项目标题【%1】在模板中没有对应的记录，未导入")
+                .arg(elementLabel(m_xmlNode, Attrs::SequenceNo)));
     addChildNodes();
     readChildNodes();
 }
@@ -102,11 +105,13 @@ void TKVOtherTitleNode::addChildNodes()
     }
 }
 
-void TKVOtherTitleNode::clearOtherTitleUnit()
+bool TKVOtherTitleNode::clearOtherTitleUnit()
 {
     const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
-    if (!row.isNull())
-        row.setAsString(F::Unit, QString());
+    if (row.isNull())
+        return false;
+    row.setAsString(F::Unit, QStringLiteral(""));
+    return true;
 }
 
 TKVOtherItemNode::TKVOtherItemNode(
@@ -128,12 +133,16 @@ void TKVOtherItemNode::read()
     prepareRead();
     if (m_xmlNode.isNull())
         return;
-    updateOtherItemDescription();
-    updateOtherItemUnit();
+    // The two look for the row apart; an item that found none wrote nothing.
+    const bool described = updateOtherItemDescription();
+    if (!updateOtherItemUnit() && !described)
+        TKV_LOG_HERE(2,
+            QStringLiteral("其他项目【%1】在模板中没有对应的记录，未导入")
+                .arg(elementLabel(m_xmlNode, Attrs::SequenceNo)));
     readChildNodes();
 }
 
-void TKVOtherItemNode::updateOtherItemDescription()
+bool TKVOtherItemNode::updateOtherItemDescription()
 {
     const int type
         = TaiZhouLinHai::TKVOtherItemNode::otherItemTypeFromCode(attribute(Attrs::Category));
@@ -141,15 +150,21 @@ void TKVOtherItemNode::updateOtherItemDescription()
         = firstOtherItem(table(), attribute(Attrs::SequenceNo), [type](const NUXRecord& r) {
               return !r.isNull(F::OtherItemTypeID) && r.asInteger(F::OtherItemTypeID) == type;
           });
-    if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Name))
+    if (row.isNull())
+        return false;
+    if (m_xmlNode.hasAttribute(Attrs::Name))
         row.setAsString(F::Description, attribute(Attrs::Name));
+    return true;
 }
 
-void TKVOtherItemNode::updateOtherItemUnit()
+bool TKVOtherItemNode::updateOtherItemUnit()
 {
     const NUXRecord row = otherItemNamedAs(table(), m_xmlNode);
-    if (!row.isNull() && m_xmlNode.hasAttribute(Attrs::Unit))
+    if (row.isNull())
+        return false;
+    if (m_xmlNode.hasAttribute(Attrs::Unit))
         row.setAsString(F::Unit, attribute(Attrs::Unit));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,6 +230,10 @@ void TKVProvisionalAmountDetailNode::setProvisionalAmountType(const NUXRecord& r
         row.setIsNull(F::BaseAmount, true);
     } else if (category == QLatin1String("3.1")) {
         row.setAsInteger(F::OtherItemTypeID, 0);
+    } else {
+        TKV_LOG_HERE(2,
+            QStringLiteral("暂列金额【%1】的类别【%2】不是 1、2、3 或 3.1，未设置类型")
+                .arg(elementLabel(m_xmlNode, Attrs::SequenceNo), category));
     }
 }
 

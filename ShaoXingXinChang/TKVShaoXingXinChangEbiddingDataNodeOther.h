@@ -12,7 +12,8 @@
 namespace ShaoXingXinChang {
 
 // 其他项目清单表 on row 0 of OtherItemTitle: each child is a title, each child of a title an
-// item; both only change template rows, found by their values.
+// item; both only change template rows, found by their values. A title or item that finds no row
+// is told.
 class TKVOtherNode : public TKVEbiddingDataNode
 {
 public:
@@ -32,8 +33,9 @@ public:
     void addChildNodes() override;
     // OtherItem of the job model.
     NUXTable table() override;
-    // The row of the title's 序号 and 名称 loses its unit.
-    void clearOtherTitleUnit();
+    // The row of the title's 序号 and 名称 loses its unit (it holds the empty text); false when
+    // there is no such row.
+    bool clearOtherTitleUnit();
 };
 
 class TKVOtherItemNode : public TKVEbiddingDataNode
@@ -45,10 +47,12 @@ public:
     void read() override;
     // OtherItem of the job model.
     NUXTable table() override;
-    // The row of the item's 序号 and type takes its 名称, when the element has one.
-    void updateOtherItemDescription();
-    // The row of the item's 序号 and 名称 takes its 单位, when the element has one.
-    void updateOtherItemUnit();
+    // The row of the item's 序号 and type takes its 名称, when the element has one; false when
+    // there is no such row.
+    bool updateOtherItemDescription();
+    // The row of the item's 序号 and 名称 takes its 单位, when the element has one; false when
+    // there is no such row.
+    bool updateOtherItemUnit();
 };
 
 // 暂列金额明细表 on row 0 of ProvisionalAmountDetail: the rows nest as the elements nest; then the

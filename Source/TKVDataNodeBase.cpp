@@ -277,6 +277,30 @@ void TKVDataNodeBase::removeRows(const NUXModel& model, const NUXRecordList& row
         model.batchRemoveRecord(rows);
 }
 
+bool TKVDataNodeBase::isTenderRow(const NUXRecord& row)
+{
+    return !row.isNull() && row.findField(TKVFieldNames::IsOwnerNode).isValid()
+        && row.asBoolean(TKVFieldNames::IsOwnerNode);
+}
+
+bool TKVDataNodeBase::isImportedModel(const NUXModel& model)
+{
+    const NUXPropTable options(modelTable(model, TKVTableNames::Option));
+    return !options.isNull() && options.findField(TKVOptionNames::IsOwner).isValid()
+        && options.asBoolean(TKVOptionNames::IsOwner);
+}
+
+NUXRecordList TKVDataNodeBase::rowsWhere(
+    const NUXRecordList& rows, const std::function<bool(const NUXRecord&)>& accepts)
+{
+    const NUXRecordList accepted = nuxEngine(QString()).createRecordList();
+    for (int i = 0; !rows.isNull() && i < rows.count(); ++i) {
+        if (accepts(rows[i]))
+            accepted.add(rows[i]);
+    }
+    return accepted;
+}
+
 void TKVDataNodeBase::setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value)
 {
     if (!row.isNull() && row.findField(field).isValid())

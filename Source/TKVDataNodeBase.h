@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // The node operations every region's node base shares. A region's base class derives from it and
 // adds its own record append (with or without the link to the parent row).
 class TKVDataNodeBase : public ITKVEbiddingDataNode
@@ -81,6 +83,16 @@ public:
     static void removeRowsWithKey(const NUXTable& table, const QString& field, const QVariant& key);
     // Removes the rows in one batch; an empty or null list changes nothing.
     static void removeRows(const NUXModel& model, const NUXRecordList& rows);
+    // Whether the row was made from a tender: the kinds mark the rows an import writes below a
+    // section row with IsOwnerNode, which a template's own rows there do not carry.
+    static bool isTenderRow(const NUXRecord& row);
+    // Whether an import of a unit has completed on the model: each kind's unit import takes the
+    // model for the bidder's own (Option.IsOwner), which a template is not. Asked before the
+    // import writes its options.
+    static bool isImportedModel(const NUXModel& model);
+    // The rows of the list that the test accepts, in list order.
+    static NUXRecordList rowsWhere(
+        const NUXRecordList& rows, const std::function<bool(const NUXRecord&)>& accepts);
     // Writes a field only when the row has it.
     static void setBooleanIfPresent(const NUXRecord& row, const QString& field, bool value);
     // The first child element of that tag; null for a null parent or no such child.

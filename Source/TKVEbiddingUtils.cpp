@@ -106,6 +106,29 @@ void addBlankNormRow(const NUXRecord& item, const NormTable& norms, const NUXRec
         collector.add(row);
 }
 
+// Whether an earlier provisional pass gave the item its norm row: one whose resources hold a
+// provisional material ("暂估清单N"). An item an import keeps from an earlier one has it already.
+bool hasProvisionalNormRow(const NUXRecord& item)
+{
+    const NormTable norms = normTableOf(item);
+    if (norms.table.locate(norms.parentField, item.id()).isNull())
+        return false;
+    const QString detailTable = isBillItem(item) ? Tables::FBFXLMMDetail : Tables::CSXMLMMDetail;
+    const NUXRecordList rows = rowsWhere(norms.table, norms.parentField, item.id());
+    for (int i = 0; i < rows.count(); ++i) {
+        const NUXRecordList details
+            = rows.at(i).detailRecords(detailTable, QLatin1Char('~') + Fields::NormItemID, false);
+        for (int d = 0; d < details.count(); ++d) {
+            const NUXRecord resource = details.at(d).masterRecord(QLatin1Char('~') + Fields::ResID);
+            if (!resource.isNull()
+                && resource.asString(Fields::Code)
+                       .startsWith(TKVDataTexts::ProvisionalMaterialCode))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The items are rows of one table, so their norm table is looked up once.
 void addBlankRowsUnder(const NUXRecordList& items, const NUXRecordList& collector)
 {
@@ -296,7 +319,7 @@ void TKVEbiddingUtils::processProvisionalBQs(const NUXModel& jobModel, int bidNo
     NUXUpdateBracket bracket(jobModel);
     for (int i = 0; i < bills.recordCount(); ++i) {
         const NUXRecord row = bills.record(i);
-        if (row.asBoolean(Fields::IsProvisional))
+        if (row.asBoolean(Fields::IsProvisional) && !hasProvisionalNormRow(row))
             dealProvisionalBQ(bidNodeId, row, row.asFloat(Fields::LockedBQRate), force);
         if (index)
             applyBQIndex(*index, row);
@@ -304,7 +327,8 @@ void TKVEbiddingUtils::processProvisionalBQs(const NUXModel& jobModel, int bidNo
     const NUXTable measures = requiredTable(jobModel, Tables::CSXMMeasureItem);
     for (int i = 0; i < measures.recordCount(); ++i) {
         const NUXRecord row = measures.record(i);
-        if (row.asBoolean(Fields::IsProvisional) && row.asBoolean(Fields::IsQuantifiableBill))
+        if (row.asBoolean(Fields::IsProvisional) && row.asBoolean(Fields::IsQuantifiableBill)
+            && !hasProvisionalNormRow(row))
             dealProvisionalBQ(bidNodeId, row, row.asFloat(Fields::LockedBQRate), force);
         if (index)
             applyBQIndex(*index, row);
@@ -380,6 +404,13 @@ void TKVEbiddingUtils::markProvisionalItem(const NUXTable& resourceTable)
             Fields::Code, TKVDataTexts::ProvisionalMaterialCode + QString::number(counter));
         row.setAsBoolean(Fields::MarketRateLocked, true);
     }
+}
+
+quint32 TKVEbiddingUtils::lastProvisionalMaterialNumber() { return provisionalMaterialCounter(); }
+
+void TKVEbiddingUtils::giveBackProvisionalMaterialNumbers(quint32 last)
+{
+    provisionalMaterialCounter() = last;
 }
 
 void TKVEbiddingUtils::syncBQIndex(const NUXRecord& item)

@@ -60,7 +60,9 @@ public:
     static void syncBQDBInfo(int bidNodeId, const NUXRecord& item);
     // Hands every provisional bill item and provisional quantifiable measure item to the host,
     // applies the region's bill-index dictionary to every item, and numbers the unit's
-    // provisional materials. The first failure ends the walk and is thrown on.
+    // provisional materials. An item that an earlier import left with its provisional norm row
+    // (a re-import keeps it) is not handed over again. The first failure ends the walk and is
+    // thrown on.
     static void processProvisionalBQs(const NUXModel& jobModel, int bidNodeId, bool force);
     // The host's norm row for a provisional item (null without a host callback), with the item's
     // price locked when force is set or its Rate is not 0. Throws MRWException when the host
@@ -73,6 +75,11 @@ public:
     // Numbers the resources coded "暂估清单" on from the last number given in this process:
     // "暂估清单1", "暂估清单2", ...
     static void markProvisionalItem(const NUXTable& resourceTable);
+    // The last provisional-material number given in this process (0 before the first).
+    static quint32 lastProvisionalMaterialNumber();
+    // Numbers on from `last` again: the numbers given after it belong to a unit that was
+    // cancelled, and so to no model.
+    static void giveBackProvisionalMaterialNumbers(quint32 last);
     // Applies the dictionary of the current request's region to the item. Each dictionary file
     // is read once per process; a missing file is looked for again on the next call.
     static void syncBQIndex(const NUXRecord& item);

@@ -5,6 +5,7 @@
 #include "TKVImportException.h"
 #include "TKVLogName.h"
 #include "TKVRunContext.h"
+#include "TKVUnitWork.h"
 
 #include "GCommon.h"
 #include "GMessageBox.h"
@@ -109,29 +110,37 @@ ITKVEbiddingDataNode* TKVImportDataBase::findTreeNode(
     return node && isNodeOfType(node, nodeType) ? node : nullptr;
 }
 
-bool TKVImportDataBase::importUnit(const char* operation, UnitLevel level, const NUXRecord& bidNode,
-    const QString& name, const std::function<void(ITKVEbiddingDataNode*)>& read)
+bool TKVImportDataBase::importUnit(const char* operation, UnitLevel level, const NUXModel& jobModel,
+    const NUXRecord& bidNode, const QString& name,
+    const std::function<void(ITKVEbiddingDataNode*)>& read, const std::function<void()>& first)
 {
     const QString unit = level == UnitLevel::BidEditor ? QStringLiteral("标段整体")
         : level == UnitLevel::BuildingEditor           ? QStringLiteral("单项整体")
                                                        : QStringLiteral("单位工程");
     const TKVRegionLogScope scope(typeid(*this), operation);
+    bool notFound = false;
     try {
-        ITKVEbiddingDataNode* node = findNodeByRecord(bidNode);
-        if (!node) {
+        // The sections, the after-import steps and the host's hand-offs of the unit: a failure
+        // in any of them, after inner brackets have committed, still undoes the whole unit.
+        TKVUnitWork work(m_model, jobModel);
+        if (first)
+            first();
+        if (ITKVEbiddingDataNode* node = findNodeByRecord(bidNode)) {
+            read(node);
+        } else {
             // The editors' texts keep a space before the name.
             const QString gap = level == UnitLevel::Job ? QString() : QStringLiteral(" ");
             TKV_LOG_AS(
                 3, QStringLiteral("%1%2【%3】对应的节点没找到！").arg(unit, gap, name), operation);
-            return true;
+            notFound = true;
         }
-        read(node);
+        work.commit();
     } catch (const MRWException& e) {
         TKV_LOG_AS(
             3, QStringLiteral("导入%1【%2】异常： ").arg(unit, name) + e.message(), operation);
         throw MRWException(e.message(), e.code());
     }
-    return false;
+    return notFound;
 }
 
 ITKVEbiddingDataNode* TKVImportDataBase::findNodeByRecord(const NUXRecord&) const

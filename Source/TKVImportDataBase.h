@@ -47,11 +47,16 @@ protected:
         BuildingEditor,
         Job,
     };
-    // The frame of a unit import, logged under `operation`: `read` over the tree node of the row
-    // named `name`. A row without a node is logged and answers true; a data-model failure is
-    // logged and thrown on as an MRWException of its message and code.
-    bool importUnit(const char* operation, UnitLevel level, const NUXRecord& bidNode,
-        const QString& name, const std::function<void(ITKVEbiddingDataNode*)>& read);
+    // The frame of a unit import, logged under `operation`: `first` (when given), whether the row
+    // has a node or not, then `read` over the tree node of the row named `name`. Both are one
+    // piece of work over the project model and the job model (TKVUnitWork): the unit lands when
+    // they return, or leaves both models as they were. A row without a node is logged and
+    // answers true; a data-model failure is logged and thrown on as an MRWException of its
+    // message and code.
+    bool importUnit(const char* operation, UnitLevel level, const NUXModel& jobModel,
+        const NUXRecord& bidNode, const QString& name,
+        const std::function<void(ITKVEbiddingDataNode*)>& read,
+        const std::function<void()>& first = nullptr);
     // The tree node of a BidNode row; null when the importer has no tree or the tree no node.
     virtual ITKVEbiddingDataNode* findNodeByRecord(const NUXRecord& bidNode) const;
     // The tree node of a BidNode row in the tree's map (row id -> node): the unit row's own node

@@ -29,6 +29,20 @@ QString withoutNamespace(const QString& className)
     return scope < 0 ? className : className.mid(scope + 2);
 }
 
+// Filled while the library loads, before any import logs.
+std::unordered_map<std::type_index, QString>& logClassNames()
+{
+    static std::unordered_map<std::type_index, QString> names;
+    return names;
+}
+
+QString logClassNameOf(const std::type_info& type, const QString& running)
+{
+    const auto& names = logClassNames();
+    const auto found = names.find(std::type_index(type));
+    return found == names.end() ? withoutNamespace(running) : found->second;
+}
+
 QString sourceFileOf(const QString& region, const QString& className)
 {
     if (region.isEmpty())
@@ -54,6 +68,11 @@ QString tkvClassName(const std::type_info& type)
     const QString name = QString::fromLatin1(status == 0 ? demangled.get() : type.name());
     names.emplace(std::type_index(type), name);
     return name;
+}
+
+TKVLogsAsClass::TKVLogsAsClass(const std::type_info& type, const char* className)
+{
+    logClassNames()[std::type_index(type)] = QString::fromLatin1(className);
 }
 
 QString tkvRegionOf(const QString& className)
@@ -90,7 +109,7 @@ TKVLogPlace tkvLogPlace(const std::type_info& type, const char* className, const
     QString region = TKVRegionLogScope::region();
     if (region.isEmpty())
         region = tkvRegionOf(running);
-    const QString name = className ? QString::fromLatin1(className) : withoutNamespace(running);
+    const QString name = className ? QString::fromLatin1(className) : logClassNameOf(type, running);
     TKVLogPlace place;
     place.file = sourceFileOf(region, name);
     place.function = (region.isEmpty() ? name : region + QLatin1String("::") + name)

@@ -14,8 +14,8 @@
 // The rules of a place:
 // - region: the one of the running import (TKVRegionLogScope), else the namespace of the running
 //   class (a node or importer used on its own, as in the tests);
-// - class: the running class without its namespace, or the one the caller names (the node base's
-//   own operations log as "TKVEbiddingDataNode");
+// - class: the running class without its namespace (or the name it logs as, TKVLogsAsClass), or
+//   the one the caller names (the node base's own operations log as "TKVEbiddingDataNode");
 // - operation: the one the caller names, the operation of the region's code, never a helper's;
 // - file: "TKV<Region>ImportData.cpp" for an importer, "TKV<Region>EbiddingDataNode.cpp" for a
 //   node ("TKVEbiddingDataNode.cpp" for HangZhou, the first region);
@@ -25,6 +25,13 @@
 
 // The demangled name of a type, with its namespace.
 QString tkvClassName(const std::type_info& type);
+// A class made only for a region's format that stands for a node the Parts name otherwise logs
+// under that name: its source file holds one object of this type, made when the library loads.
+class TKVLogsAsClass
+{
+public:
+    TKVLogsAsClass(const std::type_info& type, const char* className);
+};
 // The namespace of a demangled class name; empty without one.
 QString tkvRegionOf(const QString& className);
 

@@ -4,21 +4,108 @@
 
 #include "Vocabulary/TKVVocabulary.h"
 
+#include "GCommon.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString tableNameOf(const NUXRecord& record)
+{
+    const NUXTable table = record.table();
+    return table.isNull() ? QString() : table.fullName();
+}
+
+QString codeOf(const NUXRecord& record)
+{
+    return record.findField(TKVFieldNames::Code).isValid() ? record.asString(TKVFieldNames::Code)
+                                                           : QString();
+}
+
+void logInRunningImport(QString message, const QString& code, const char* function,
+    const QString& suffix = TKVMessages::NotANumberOfItem)
+{
+    if (!code.isEmpty())
+        message += suffix.arg(code);
+    tkvLogInRunningImport(
+        2, message, QStringLiteral("TKVModelReports.cpp"), QLatin1String(function));
+}
+
+} // namespace
+
+bool tkvIsNoNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    return !std::isfinite(strToFloatDef(text, std::numeric_limits<double>::quiet_NaN()));
+}
+
 void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QString& text)
 {
     // The handler runs inside a write of the model: nothing may leave it.
     try {
-        const NUXTable table = record.table();
-        QString message = TKVMessages::NotANumber.arg(
-            table.isNull() ? QString() : table.fullName(), field, text);
-        if (record.findField(TKVFieldNames::Code).isValid()) {
-            const QString code = record.asString(TKVFieldNames::Code);
-            if (!code.isEmpty())
-                message += TKVMessages::NotANumberOfItem.arg(code);
-        }
-        tkvLogInRunningImport(
-            2, message, QStringLiteral("TKVModelReports.cpp"), QStringLiteral("tkvLogNotANumber"));
+        logInRunningImport(TKVMessages::NotANumber.arg(tableNameOf(record), field, text),
+            codeOf(record), "tkvLogNotANumber");
     } catch (...) { }
+}
+
+double tkvReadFloat(const QString& text, double otherwise, const QString& table,
+    const QString& field, const QString& code)
+{
+    const double value = strToFloatDef(text, otherwise);
+    if (!tkvIsNoNumber(text))
+        return value;
+    logInRunningImport(TKVMessages::NotANumberRead.arg(table, field, text, floatToStr(otherwise)),
+        code, "tkvReadFloat");
+    return otherwise;
+}
+
+int tkvReadInt(const QString& text, int otherwise, const QString& table, const QString& field,
+    const QString& code)
+{
+    bool whole = false;
+    const int value = text.trimmed().toInt(&whole, 10);
+    if (whole)
+        return value;
+    if (!text.trimmed().isEmpty())
+        logInRunningImport(
+            TKVMessages::NotANumberRead.arg(table, field, text, QString::number(otherwise)), code,
+            "tkvReadInt");
+    return otherwise;
+}
+
+double tkvReadFloat(
+    const QString& text, double otherwise, const NUXRecord& record, const QString& field)
+{
+    return tkvReadFloat(text, otherwise, tableNameOf(record), field, codeOf(record));
+}
+
+int tkvReadInt(const QString& text, int otherwise, const NUXRecord& record, const QString& field)
+{
+    return tkvReadInt(text, otherwise, tableNameOf(record), field, codeOf(record));
+}
+
+bool tkvReadFlag(const QString& text, const NUXRecord& record, const QString& field)
+{
+    const bool yes = text == QLatin1String("1");
+    if (!yes && text != QLatin1String("0") && !text.trimmed().isEmpty())
+        logInRunningImport(
+            TKVMessages::NotANumberRead.arg(tableNameOf(record), field, text, QStringLiteral("0")),
+            codeOf(record), "tkvReadFlag");
+    return yes;
+}
+
+void tkvSetNumberTextOfNamed(
+    const NUXRecord& record, const QString& field, const QString& text, const QString& name)
+{
+    if (!tkvIsNoNumber(text)) {
+        record.setAsString(field, text);
+        return;
+    }
+    record.setIsNull(field, true);
+    logInRunningImport(TKVMessages::NotANumber.arg(tableNameOf(record), field, text), name,
+        "tkvSetNumberTextOfNamed", TKVMessages::NotANumberOfName);
 }
 
 TKVModelReportHandler::TKVModelReportHandler()

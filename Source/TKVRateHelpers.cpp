@@ -1,6 +1,6 @@
 #include "TKVRateHelpers.h"
 
-#include "TKVLog.h"
+#include "TKVLogName.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -13,14 +13,12 @@ const QString operatorClass = QStringLiteral("[-+*/]");
 
 // A "?" that no operator touches, as in "(?)" or "fRound(?,2)", cannot be taken out without
 // changing what the rest of the expression means: it stays, and the user is told where.
-void logQuestionMarkKept(const NUXRecord& row, const QString& expression)
+QString questionMarkKept(const NUXRecord& row, const QString& expression)
 {
     const QString description = row.findField(TKVFieldNames::Description).isValid()
         ? row.asString(TKVFieldNames::Description)
         : QString();
-    TKV_LOG(2,
-        QStringLiteral("[%1]的计算基数[%2]仍引用已删除的费用代码").arg(description, expression),
-        "rewriteRateExpression");
+    return QStringLiteral("[%1]的计算基数[%2]仍引用已删除的费用代码").arg(description, expression);
 }
 
 } // namespace
@@ -77,7 +75,8 @@ NUXRecordList collectCostCodes(const NUXRecord& row)
     return result;
 }
 
-void rewriteRateExpression(const NUXRecordList& rows)
+void rewriteRateExpression(
+    const NUXRecordList& rows, const std::function<void(const QString&)>& warn)
 {
     if (rows.isNull() || rows.isEmpty())
         return;
@@ -97,11 +96,18 @@ void rewriteRateExpression(const NUXRecordList& rows)
             expression.remove(operandAfterOperator);
             expression.remove(operandBeforeOperator);
         }
-        // "?-?" loses one operand and its operator and leaves the other alone.
-        if (expression.trimmed() == question)
-            expression.clear();
-        else if (expression.contains(question))
-            logQuestionMarkKept(row, expression);
+        // "?-?" loses one operand and its operator and leaves the other alone. An emptied
+        // expression is the empty text, not NULL.
+        if (expression.trimmed() == question) {
+            expression = QStringLiteral("");
+        } else if (expression.contains(question)) {
+            const QString line = questionMarkKept(row, expression);
+            if (warn)
+                warn(line);
+            else
+                tkvLogInRunningImport(2, line, QStringLiteral("TKVRateHelpers.cpp"),
+                    QStringLiteral("rewriteRateExpression"));
+        }
         row.setExpression(TKVFieldNames::BaseAmount, expression);
     }
     bracket.commit();

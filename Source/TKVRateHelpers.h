@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Helpers around the fee rates of the TaiZhouLinHai kind.
 
 // The measure-item type whose rate limit a standard fee-rate row (its CostID) sets, and the limit
@@ -16,10 +18,12 @@ void mapRateCode(int code, int& measureItemType, QString& fieldName);
 // blanks stand before it or after it. A null row gives a null list; an empty code an empty one.
 NUXRecordList collectCostCodes(const NUXRecord& row);
 
-// After the row that collectCostCodes looked at is gone (the data model shows its code as "?"):
-// removes every "?" operand, with the operator next to it, from the rows' BaseAmount expressions,
-// inside one update bracket of their model. An expression left as a lone "?" becomes empty; a
-// "?" that no operator touches ("(?)", "fRound(?,2)") stays and is logged with the row's
-// Description. Nothing at all when no expression holds a "?". Any failure cancels the bracket and
-// goes on to the caller.
-void rewriteRateExpression(const NUXRecordList& rows);
+// After a row whose code the rows cite is gone (the data model shows its code as "?"): removes
+// every "?" operand, with the operator next to it, from the rows' BaseAmount expressions, inside
+// one update bracket of their model. An expression left as a lone "?" becomes the empty text; a
+// "?" that no operator touches ("(?)", "fRound(?,2)") stays, and `warn` gets the level-2 line
+// that names the row's Description and the expression (without one, the line goes under the
+// running import). Nothing at all when no expression holds a "?". Any failure cancels the bracket
+// and goes on to the caller.
+void rewriteRateExpression(
+    const NUXRecordList& rows, const std::function<void(const QString&)>& warn = {});

@@ -157,15 +157,17 @@ void copyFieldValue(
     });
 }
 
-void setContentByTitle(const NUXTable& table, const QString& keyField, const QString& keyValue,
+bool setContentByTitle(const NUXTable& table, const QString& keyField, const QString& keyValue,
     int titleId, const QString& content)
 {
     const QString filter = QStringLiteral("(%1=%2) and (%3=%4)")
                                .arg(keyField, nuxQuote(keyValue), TKVFieldNames::ProjectInfoTitleID,
                                    QString::number(titleId));
     const NUXRecord row = table.locateEx(filter, 0);
-    if (!row.isNull())
-        row.setAsString(TKVFieldNames::Content, content);
+    if (row.isNull())
+        return false;
+    row.setAsString(TKVFieldNames::Content, content);
+    return true;
 }
 
 void setContentByKey(

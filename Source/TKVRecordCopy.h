@@ -19,8 +19,8 @@ void copyFieldValue(
     const NUXField& destinationField, const NUXField& sourceField, bool expressionsAsText);
 
 // Writes Content of the first row whose keyField equals keyValue and whose ProjectInfoTitleID is
-// titleId; no such row, no change.
-void setContentByTitle(const NUXTable& table, const QString& keyField, const QString& keyValue,
+// titleId; no such row, no change (and false).
+bool setContentByTitle(const NUXTable& table, const QString& keyField, const QString& keyValue,
     int titleId, const QString& content);
 // Writes Content of the first row whose keyField equals keyValue; no such row, no change.
 void setContentByKey(const NUXTable& table, const QString& keyField, const QString& keyValue,

@@ -13,6 +13,20 @@ namespace TaiZhou {
 namespace F = TKVFieldNames;
 namespace T = TKVTableNames;
 
+namespace {
+
+// A price the source row does not hold stays unset: no price is no price of 0.
+void copyPrice(const NUXRecord& source, const QString& sourceField, const NUXRecord& target,
+    const QString& targetField)
+{
+    if (source.isNull(sourceField))
+        target.setIsNull(targetField, true);
+    else
+        target.setAsFloat(targetField, source.asFloat(sourceField));
+}
+
+} // namespace
+
 void TKVJobNode::addChildNodes()
 {
     addBillSection();
@@ -39,8 +53,7 @@ void TKVJobNode::prepareSections()
 void TKVJobNode::afterJobImport()
 {
     {
-        // The unit's links land in the project model together with its material copies.
-        NUXJointUpdateBracket bracket(m_hostModel, jobModel());
+        NUXUpdateBracket bracket(jobModel());
         afterImportUpdate();
         bracket.commit();
     }
@@ -116,7 +129,7 @@ void TKVJobNode::copyBQZBMaterialToHost(bool billLinks)
         row.setAsInteger(key, link.asInteger(key));
         for (const QString& field : {F::GUID, F::Code, F::Description, F::Spec, F::Unit})
             row.setAsString(field, link.asString(field));
-        row.setAsFloat(F::MarketRate, link.asFloat(F::MarketRate));
+        copyPrice(link, F::MarketRate, row, F::MarketRate);
         row.setAsInteger(F::ZBMaterialType, int(link.asFloat(F::ZBMaterialType)));
     }
 }
@@ -124,7 +137,7 @@ void TKVJobNode::copyBQZBMaterialToHost(bool billLinks)
 void TKVJobNode::copyZBMaterialRecord(const NUXRecord& material, const NUXRecord& copy)
 {
     for (const QString& field : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
-        copy.setAsFloat(field, material.asFloat(field));
+        copyPrice(material, field, copy, field);
     for (const QString& field : {F::GUID, F::Code, F::Description, F::Spec, F::Unit})
         copy.setAsString(field, material.asString(field));
     copy.setAsInteger(F::CostTypeID, int(material.asFloat(F::CostTypeID)));
@@ -139,7 +152,7 @@ void TKVJobNode::fillZBMaterialLink(
     link.setAsString(F::ResDescription, material.asString(F::Description));
     link.setAsString(F::ResSpec, material.asString(F::Spec));
     link.setAsString(F::ResUnit, material.asString(F::Unit));
-    link.setAsFloat(F::MarketRate, material.asFloat(F::MarketRate));
+    copyPrice(material, F::MarketRate, link, F::MarketRate);
     link.setAsInteger(F::ResCostTypeID, int(material.asFloat(F::CostTypeID)));
     link.setAsInteger(F::ZBMaterialType, materialType);
 }

@@ -10,6 +10,10 @@ namespace T = TKVTableNames;
 
 namespace {
 const QString MaterialGuid = QStringLiteral("招标材料ID");
+
+// The tender-material list of the formats that bound the bid prices alone is that of the kind.
+const TKVLogsAsClass priceLimitMaterialsLogAs(
+    typeid(TKVPriceLimitZBMaterialNode), "TKVZBMaterialNode");
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -66,10 +70,11 @@ void TKVProvideRateMaterialNode::writePriceFields(const NUXRecord& row)
 {
     const int fields = m_materialFields;
     if (fields & Prices) {
-        // The same price whatever the project's tax method.
-        const QString price = attribute(QStringLiteral("单价"));
-        for (const QString& field : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
-            row.setAsString(field, price);
+        // The same price whatever the project's tax method; a text that is no price is told of
+        // once.
+        row.setAsString(F::MarketRate, attribute(QStringLiteral("单价")));
+        for (const QString& field : {F::MarketPreTaxRate, F::MarketTaxRate})
+            row.setAsVariant(field, row.asVariant(F::MarketRate));
     }
     if (fields & RateLimits) {
         row.setAsString(F::RateHyder, attribute(QStringLiteral("投标单价上限")));

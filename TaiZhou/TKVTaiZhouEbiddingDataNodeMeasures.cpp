@@ -10,7 +10,8 @@ namespace F = TKVFieldNames;
 // ---------------------------------------------------------------------------------------------
 // Organisational measures
 
-void TKVZZCSItemNode::addChildNodes() { }
+// The format's items have no children: those of a 组措标题 are not read.
+void TKVZZCSItemNode::addChildNodes() { reportChildrenNotRead(QString()); }
 
 int TKVZZCSItemNode::measureItemTypeFromCode(int code) const
 {

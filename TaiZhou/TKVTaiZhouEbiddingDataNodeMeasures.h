@@ -11,7 +11,8 @@ namespace TaiZhou {
 // values are remembered by item type and written back.
 using TKVZZCSNode = HangZhou::TKVZZCSNode;
 
-// One organisational item: every child element of 组织措施, without children of its own.
+// One organisational item: every child element of 组织措施, without children of its own (those
+// the element has are left out, with a warning each).
 class TKVZZCSItemNode : public HangZhou::TKVZZCSItemNode
 {
 public:

@@ -1,10 +1,14 @@
 #include "TKVTaiZhouEbiddingDataNodeOther.h"
 
+#include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
 
 #include <QMultiMap>
+
+#include <algorithm>
 
 namespace TaiZhou {
 
@@ -87,6 +91,7 @@ void TKVOtherNode::read()
 {
     prepareRead();
     readOtherItems();
+    removeDetailsOfAbsentKinds();
 }
 
 void TKVOtherNode::prepareRead()
@@ -140,6 +145,44 @@ bool TKVOtherNode::isOfOtherItemCode(const MRWXMLNode& element, int code) const
     return textOf(element, ItemType) == intToStr(code);
 }
 
+bool TKVOtherNode::readsOtherItemCodeAsNumber() const { return true; }
+
+bool TKVOtherNode::reportsElementNotRead(const MRWXMLNode&) const { return true; }
+
+int TKVOtherNode::readOtherItemCode(
+    const MRWXMLNode& element, const NUXRecord& row, const QString& field) const
+{
+    const int code = otherItemCode(element);
+    if (readsOtherItemCodeAsNumber())
+        tkvReadInt(textOf(element, ItemType), code, row, field);
+    return code;
+}
+
+void TKVOtherNode::reportElementsNotRead(
+    const QList<const XmlElementTree*>& read, const QList<int>& readCodes) const
+{
+    for (const XmlElementTree& tree : m_elementTrees) {
+        if (read.contains(&tree) || !reportsElementNotRead(tree.element))
+            continue;
+        const bool kindRead = std::any_of(readCodes.begin(), readCodes.end(),
+            [&](int code) { return isOfOtherItemCode(tree.element, code); });
+        const QString text = kindRead
+            ? QStringLiteral("其他项目【%1】的类型【%2】已由前面的项目导入，未导入")
+            : QStringLiteral("其他项目【%1】的类型【%2】在模板中没有对应的记录，未导入");
+        TKV_LOG_AS(2, text.arg(tenderLabel(tree.element), textOf(tree.element, ItemType)),
+            "readOtherItems");
+    }
+}
+
+void TKVOtherNode::reportChildrenWithoutPlace(const XmlElementTree& line) const
+{
+    for (const XmlElementTree& child : line.children)
+        TKV_LOG_AS(2,
+            QStringLiteral("其他项目明细【%1】的下级【%2】没有对应的位置，未导入")
+                .arg(tenderLabel(line.element), tenderLabel(child.element)),
+            "readOtherItems");
+}
+
 const XmlElementTree* TKVOtherNode::findOtherItemElement(int code) const
 {
     for (const XmlElementTree& tree : m_elementTrees) {
@@ -162,14 +205,14 @@ void TKVOtherNode::setQuantityFromXml(const NUXRecord& row, const MRWXMLNode& el
 {
     const QString quantity = textOf(element, Attributes::Quantity);
     if (!quantity.isEmpty())
-        row.setAsFloat(F::Quantity, strToFloat(quantity));
+        row.setAsFloat(F::Quantity, tkvReadFloat(quantity, 0, row, F::Quantity));
 }
 
 void TKVOtherNode::setRateFromXml(const NUXRecord& row, const MRWXMLNode& element)
 {
     const QString rate = textOf(element, ItemPrice);
     if (!rate.isEmpty())
-        row.setAsFloat(F::Rate, strToFloat(rate));
+        row.setAsFloat(F::Rate, tkvReadFloat(rate, 0, row, F::Rate));
 }
 
 void TKVOtherNode::fillOtherItemRecord(const NUXRecord& row, const MRWXMLNode& element,
@@ -200,12 +243,16 @@ void TKVOtherNode::fillOtherItemRecord(const NUXRecord& row, const MRWXMLNode& e
 void TKVOtherNode::readOtherItems()
 {
     const NUXTable items = table();
+    QList<const XmlElementTree*> read;
+    QList<int> readCodes;
     for (int i = 0; i < items.recordCount(); ++i) {
         const NUXRecord row = items.record(i);
         const int code = otherItemXmlType(row);
         const XmlElementTree* tree = findOtherItemElement(code);
         if (!tree)
             continue;
+        read.append(tree);
+        readCodes.append(code);
         fillOtherItemRecord(row, tree->element, false, true, false, false);
         if (tree->children.isEmpty()) {
             row.setExpression(F::BaseAmount, textOf(tree->element, ItemTotal));
@@ -225,14 +272,18 @@ void TKVOtherNode::readOtherItems()
             readEstimates(*tree);
             break;
         default:
+            for (const XmlElementTree& line : tree->children)
+                reportLineWithoutTable(tree->element, line.element, "readOtherItems");
             break;
         }
     }
+    reportElementsNotRead(read, readCodes);
 }
 
-NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& totalText) const
+NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& totalText)
 {
     const NUXTable details = jobTable(table);
+    m_rebuiltTables.insert(details.fullName());
     details.clear();
     const NUXRecord total = details.newRecord();
     total.setAsString(F::Description, totalText);
@@ -240,9 +291,23 @@ NUXRecord TKVOtherNode::restartDetailTable(const QString& table, const QString& 
     return total;
 }
 
+void TKVOtherNode::removeDetailsOfAbsentKinds()
+{
+    for (const QString& name :
+        {T::DayWorkItemTitle, T::DayWorkItem, T::ProvisionalAmountDetail, T::OverallServiceCost,
+            T::ProjectProvisionalResDetail, T::SpecialTechnicalMeasuresDetail}) {
+        const NUXTable details = jobTable(name);
+        if (details.isNull() || m_rebuiltTables.contains(details.fullName()))
+            continue;
+        removeRows(jobModel(), rowsWhere(details.createRecordList(), isTenderRow));
+    }
+}
+
 void TKVOtherNode::readDayWork(const XmlElementTree& tree)
 {
-    jobTable(T::DayWorkItem).clear();
+    const NUXTable dayWork = jobTable(T::DayWorkItem);
+    m_rebuiltTables.insert(dayWork.fullName());
+    dayWork.clear();
     const NUXRecord total = restartDetailTable(T::DayWorkItemTitle, QStringLiteral("合计"));
     const NUXTable categories = jobTable(T::DayWorkItemTitle);
     const NUXTable items = jobTable(T::DayWorkItem);
@@ -250,7 +315,7 @@ void TKVOtherNode::readDayWork(const XmlElementTree& tree)
         const NUXRecord title = categories.newRecord();
         fillOtherItemRecord(title, category.element, true, true, false, false);
         // 11, 12 and 13 stand for labour, material and machines: 1, 2 and 3.
-        const int costType = otherItemCode(category.element) - 10;
+        const int costType = readOtherItemCode(category.element, title, F::CostTypeID) - 10;
         title.setAsInteger(F::CostTypeID, costType);
         title.setAsInteger(F::PID, total.id());
         categories.append(title);
@@ -260,6 +325,7 @@ void TKVOtherNode::readDayWork(const XmlElementTree& tree)
             item.setAsInteger(F::DayWorkItemTitleID, title.id());
             fillOtherItemRecord(item, work.element, true, true, false, true);
             items.append(item);
+            reportChildrenWithoutPlace(work);
         }
     }
 }
@@ -285,14 +351,16 @@ void TKVOtherNode::readProvisionalSums(const XmlElementTree& tree)
             row.setExpression(F::BaseAmount, textOf(line->element, ItemTotal));
         row.setAsInteger(F::PID, total.id());
         setQuantityFromXml(row, line->element);
-        row.setAsInteger(
-            F::OtherItemTypeID, provisionalSumKind(otherItemCode(line->element)).otherItemType);
+        row.setAsInteger(F::OtherItemTypeID,
+            provisionalSumKind(readOtherItemCode(line->element, row, F::OtherItemTypeID))
+                .otherItemType);
         details.append(row);
         for (const XmlElementTree& part : line->children) {
             const NUXRecord sub = details.newRecord();
             fillOtherItemRecord(sub, part.element, true, true, true, false);
             sub.setAsInteger(F::PID, row.id());
             details.append(sub);
+            reportChildrenWithoutPlace(part);
         }
     }
 }
@@ -323,6 +391,7 @@ void TKVOtherNode::readServiceFees(const XmlElementTree& tree)
             sub.setAsFloat(F::CostRatio, sub.asFloat(F::Quantity) * 100);
             sub.setAsInteger(F::PID, row.id());
             details.append(sub);
+            reportChildrenWithoutPlace(part);
         }
     }
 }
@@ -332,14 +401,31 @@ void TKVOtherNode::readEstimates(const XmlElementTree& tree)
     const NUXTable items = table();
     for (const XmlElementTree& estimate : tree.children) {
         EstimateKind kind;
-        if (!estimateKind(otherItemCode(estimate.element), &kind))
+        if (!estimateKind(otherItemCode(estimate.element), &kind)) {
+            TKV_LOG_AS(2,
+                QStringLiteral(
+                    "暂估价【%1】的类型【%2】不是专业工程、材料或专项技术措施暂估价，未导入")
+                    .arg(tenderLabel(estimate.element), textOf(estimate.element, ItemType)),
+                "readOtherItems");
             continue;
+        }
         // An estimate with lines and no table of its own (32) writes nothing.
-        if (!estimate.children.isEmpty() && !kind.detailTable)
+        if (!estimate.children.isEmpty() && !kind.detailTable) {
+            TKV_LOG_AS(2,
+                QStringLiteral("暂估价【%1】的 %2 条明细没有对应的明细表，该暂估价未导入")
+                    .arg(tenderLabel(estimate.element))
+                    .arg(estimate.children.count()),
+                "readOtherItems");
             continue;
+        }
         const NUXRecord row = locateRow(items, F::OtherItemTypeID, kind.otherItemType);
         if (!row.isNull())
             fillOtherItemRecord(row, estimate.element, false, true, false, false);
+        else
+            TKV_LOG_AS(2,
+                QStringLiteral("暂估价【%1】在模板中没有对应的其他项目记录，未导入")
+                    .arg(tenderLabel(estimate.element)),
+                "readOtherItems");
         if (!kind.detailTable)
             continue;
         const NUXRecord total
@@ -350,6 +436,7 @@ void TKVOtherNode::readEstimates(const XmlElementTree& tree)
             fillOtherItemRecord(detail, line.element, true, true, false, true);
             detail.setAsInteger(F::PID, total.id());
             details.append(detail);
+            reportChildrenWithoutPlace(line);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVRecordCopy.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -47,6 +48,25 @@ TKVEbiddingDataNode* TKVEbiddingDataNode::parentDataNode() const
     return dynamic_cast<TKVEbiddingDataNode*>(m_parentNode);
 }
 
+void TKVEbiddingDataNode::writeProjectInfoContent(const NUXTable& info, const QString& keyField,
+    const QString& key, int titleId, const QString& content)
+{
+    if (info.isNull() || setContentByTitle(info, keyField, key, titleId, content)
+        || content.isEmpty())
+        return;
+    TKV_LOG_AS(2,
+        QStringLiteral("项目信息【%1】模板中没有对应的记录，未导入：[%2]").arg(key, content),
+        "read");
+}
+
+QString TKVEbiddingDataNode::elementLabel(
+    const MRWXMLNode& element, const QString& codeAttribute, const QString& nameAttribute)
+{
+    const QString code = element.attribute(codeAttribute);
+    const QString name = element.attribute(nameAttribute);
+    return code.isEmpty() || name.isEmpty() ? code + name : code + QLatin1Char(' ') + name;
+}
+
 TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
 {
     for (TKVEbiddingDataNode* node = parentDataNode(); node; node = node->parentDataNode()) {
@@ -54,16 +74,6 @@ TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
             return job;
     }
     return nullptr;
-}
-
-void TKVEbiddingDataNode::readChildNodesOrLog()
-{
-    try {
-        readChildNodes();
-    } catch (const MRWException& e) {
-        TKV_LOG_AS(3, e.message(), "read");
-        throw;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

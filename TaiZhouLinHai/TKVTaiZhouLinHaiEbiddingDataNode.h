@@ -85,9 +85,13 @@ protected:
     TKVEbiddingDataNode* parentDataNode() const;
     // The unit's job node above this node; null outside a unit.
     TKVJobNode* enclosingJobNode() const;
-    // Reads the children; a data-model failure is logged as an error of the node's read and
-    // thrown on.
-    void readChildNodesOrLog();
+    // Content of the project-information row of that key and title; a text that finds no row is
+    // told (nothing without the table).
+    void writeProjectInfoContent(const NUXTable& info, const QString& keyField, const QString& key,
+        int titleId, const QString& content);
+    // How a warning names a tender element: its code and its name as the tender gives them.
+    static QString elementLabel(const MRWXMLNode& element, const QString& codeAttribute,
+        const QString& nameAttribute = Attrs::Name);
 
     MRWXMLNode m_rootElement;
 };

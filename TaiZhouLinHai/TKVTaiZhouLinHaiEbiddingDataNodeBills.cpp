@@ -96,7 +96,7 @@ void TKVJSCSNode::read()
     writeRootFields(row);
     addRecord(row, true);
     addChildNodes();
-    readChildNodesOrLog();
+    readChildNodes();
 }
 
 void TKVJSCSNode::writeRootFields(const NUXRecord& row) { row.setAsBoolean(F::IsOwnerNode, true); }
@@ -136,7 +136,7 @@ void TKVTitleNode::read()
     writeTitleFields(row);
     addRecord(row, true);
     addChildNodes();
-    readChildNodesOrLog();
+    readChildNodes();
 }
 
 void TKVTitleNode::writeTitleFields(const NUXRecord& row)

@@ -14,6 +14,8 @@
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
+#include <algorithm>
+
 namespace TaiZhouLinHai {
 
 namespace F = TKVFieldNames;
@@ -62,6 +64,23 @@ SectionPlace placeOf(TKVJobNode::Section section)
     return {};
 }
 
+// The project's tender-material tables, in the order their rows are looked at.
+const QStringList& materialTables()
+{
+    static const QStringList tables
+        = {T::TentativeMaterial, T::AssignMaterial, T::ProvideRateMaterial};
+    return tables;
+}
+
+// GUID -> row over one table (none for a null table), later rows winning.
+void indexRowsByGuid(const NUXTable& table, QHash<QString, NUXRecord>& index)
+{
+    for (int i = 0; !table.isNull() && i < table.recordCount(); ++i) {
+        const NUXRecord row = table[i];
+        index.insert(row.asString(F::GUID), row);
+    }
+}
+
 } // namespace
 
 TKVJobNode::TKVJobNode(
@@ -73,7 +92,14 @@ TKVJobNode::TKVJobNode(
 
 const QStringList& TKVJobNode::resourceIds() const { return m_resourceIds; }
 
-void TKVJobNode::read() { readContainer(); }
+void TKVJobNode::read()
+{
+    if (contentElement().isNull())
+        TKV_LOG_HERE(2,
+            QStringLiteral("单位工程【%1】在招标文件中没有专业工程列表，未导入内容")
+                .arg(m_record.isNull() ? QString() : m_record.asString(F::NodeName)));
+    readContainer();
+}
 
 NUXRecord TKVJobNode::measureTitleRow(int titleType)
 {
@@ -232,8 +258,9 @@ TKVEbiddingDataNode* TKVJobNode::createResourcesNode(
 
 void TKVJobNode::readChildNodes()
 {
-    // All sections land together or not at all, with what they write into the project model.
-    NUXJointUpdateBracket sections(m_hostModel, jobModel());
+    // All sections land together or not at all.
+    NUXUpdateBracket sections(jobModel());
+    m_reimport = isImportedModel(jobModel());
     if (m_beforeSections)
         m_beforeSections();
     for (int i = 0; i < m_childNodes.count(); ++i)
@@ -241,6 +268,8 @@ void TKVJobNode::readChildNodes()
     sections.commit();
     afterJobImport();
 }
+
+bool TKVJobNode::isReimport() const { return m_reimport; }
 
 void TKVJobNode::setBeforeSections(std::function<void()> step)
 {
@@ -250,7 +279,7 @@ void TKVJobNode::setBeforeSections(std::function<void()> step)
 void TKVJobNode::afterJobImport()
 {
     const NUXModel job = jobModel();
-    NUXJointUpdateBracket steps(m_hostModel, job);
+    NUXUpdateBracket steps(job);
     copyJobTemplateOption();
     copyJobMaterials();
     applyCostRatios();
@@ -292,48 +321,52 @@ void TKVJobNode::indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXR
 {
     if (model.isNull())
         return;
-    for (const QString& name : {T::TentativeMaterial, T::AssignMaterial, T::ProvideRateMaterial}) {
-        const NUXTable table = model.findTable(T::BusinessDB, name);
-        if (table.isNull())
-            continue;
-        for (int i = 0; i < table.recordCount(); ++i) {
-            const NUXRecord row = table[i];
-            index.insert(row.asString(F::GUID), row);
-        }
-    }
+    for (const QString& name : materialTables())
+        indexRowsByGuid(model.findTable(T::BusinessDB, name), index);
 }
+
+bool TKVJobNode::copiesMaterialIntoEachTable() const { return false; }
 
 void TKVJobNode::copyJobMaterials()
 {
     if (m_resourceIds.isEmpty())
         return;
-    QHash<QString, NUXRecord> index;
-    indexMaterialsByGuid(m_hostModel, index);
-    if (index.isEmpty())
+    // The host rows a resource id finds: of the last table that holds it, or of each one.
+    QList<QHash<QString, NUXRecord>> indexes;
+    if (copiesMaterialIntoEachTable()) {
+        for (const QString& name : materialTables()) {
+            indexes.append(QHash<QString, NUXRecord>());
+            indexRowsByGuid(m_hostModel.findTable(T::BusinessDB, name), indexes.last());
+        }
+    } else {
+        indexes.append(QHash<QString, NUXRecord>());
+        indexMaterialsByGuid(m_hostModel, indexes.last());
+    }
+    if (std::all_of(indexes.cbegin(), indexes.cend(), [](const auto& i) { return i.isEmpty(); }))
         return;
     const NUXModel job = jobModel();
-    const QList<NUXTable> targets = {
-        job.findTable(T::BusinessDB, T::TentativeMaterial),
-        job.findTable(T::BusinessDB, T::AssignMaterial),
-        job.findTable(T::BusinessDB, T::ProvideRateMaterial),
-    };
+    QList<NUXTable> targets;
+    for (const QString& name : materialTables())
+        targets.append(job.findTable(T::BusinessDB, name));
     const NUXRecordList copies = nuxEngine(QString()).createRecordList();
     // The copies of an earlier import of the unit give way to the new ones.
     const NUXRecordList replaced = nuxEngine(QString()).createRecordList();
     for (const QString& id : qAsConst(m_resourceIds)) {
-        const auto source = index.constFind(id);
-        if (source == index.constEnd())
-            continue;
-        for (const NUXTable& target : targets) {
-            if (target.isNull() || !source->table().isSelfName(target.name()))
+        for (const QHash<QString, NUXRecord>& index : qAsConst(indexes)) {
+            const auto source = index.constFind(id);
+            if (source == index.constEnd())
                 continue;
-            const NUXRecordList earlier = rowsWithKey(target, F::GUID, id);
-            for (int i = 0; i < earlier.count(); ++i)
-                replaced.add(earlier[i]);
-            const NUXRecord copy = target.newRecord();
-            copyRecord(*source, copy, true, true, true);
-            copies.add(copy);
-            break;
+            for (const NUXTable& target : targets) {
+                if (target.isNull() || !source->table().isSelfName(target.name()))
+                    continue;
+                const NUXRecordList earlier = rowsWithKey(target, F::GUID, id);
+                for (int i = 0; i < earlier.count(); ++i)
+                    replaced.add(earlier[i]);
+                const NUXRecord copy = target.newRecord();
+                copyRecord(*source, copy, true, true, true);
+                copies.add(copy);
+                break;
+            }
         }
     }
     removeRows(job, replaced);

@@ -34,6 +34,11 @@ public:
     virtual void copyJobTemplateOption();
     // A step of the importer that runs inside the sections' update, before the first section.
     void setBeforeSections(std::function<void()> step);
+    // Whether an import had completed on the unit's job model before this one: the rows below a
+    // section row are then that import's, else the template's.
+    bool isReimport() const;
+    // The project's tender materials that the unit's resources name, into the unit's tables of
+    // them; the copies of an earlier import of the unit give way.
     virtual void copyJobMaterials();
     // GUID -> row over the three tender-material tables of a model, later tables winning.
     static void indexMaterialsByGuid(const NUXModel& model, QHash<QString, NUXRecord>& index);
@@ -72,6 +77,9 @@ public:
     virtual TKVZZCSItemNode* createZZCSItemNode(const MRWXMLNode& element, TKVZZCSNode* section);
 
 protected:
+    // Whether a material whose GUID stands in several of the project's material tables reaches
+    // the unit in each of them, with that table's values; here only the last table's row does.
+    virtual bool copiesMaterialIntoEachTable() const;
     // Whether the provisional pass locks the rate of every provisional item, also of one whose
     // rate is 0.
     virtual bool locksEveryProvisionalRate() const;
@@ -111,6 +119,7 @@ protected:
 
     QStringList m_resourceIds;
     std::function<void()> m_beforeSections;
+    bool m_reimport = false;
 };
 
 class TKVBidEditorNode : public TKVEbiddingDataNode

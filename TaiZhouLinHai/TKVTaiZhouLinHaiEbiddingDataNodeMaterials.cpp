@@ -13,7 +13,8 @@ namespace T = TKVTableNames;
 
 namespace {
 const QString ResourceId = QStringLiteral("人材机ID");
-}
+const QString MaterialStatus = QStringLiteral("招标材料");
+} // namespace
 
 TKVZBMaterialNode::TKVZBMaterialNode(
     const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent)
@@ -29,18 +30,37 @@ void TKVZBMaterialNode::read()
         return;
     }
     addChildNodes();
-    readChildNodesOrLog();
+    // Outside a unit no importer logs the failure: the list does, once.
+    try {
+        readChildNodes();
+    } catch (const MRWException& e) {
+        TKV_LOG_HERE(3, e.message());
+        throw;
+    }
 }
 
 void TKVZBMaterialNode::addChildNodes()
 {
-    for (const MRWXMLNode& material : childElements(m_xmlNode, Tags::Material))
-        createMaterialNode(material);
+    for (const MRWXMLNode& material : childElements(m_xmlNode, Tags::Material)) {
+        if (!createMaterialNode(material))
+            logSkippedMaterial(material);
+    }
+}
+
+void TKVZBMaterialNode::logSkippedMaterial(const MRWXMLNode& material)
+{
+    const QString status = material.attribute(MaterialStatus);
+    if (status == QLatin1String("0"))
+        return;
+    TKV_LOG_AS(2,
+        QStringLiteral("人材机【%1】的招标材料【%2】没有对应的材料表，未导入")
+            .arg(elementLabel(material, QStringLiteral("编码")), status),
+        "addChildNodes");
 }
 
 TKVEbiddingDataNode* TKVZBMaterialNode::createMaterialNode(const MRWXMLNode& material)
 {
-    const QString status = material.attribute(QStringLiteral("招标材料"));
+    const QString status = material.attribute(MaterialStatus);
     if (status == QLatin1String("1"))
         return new TKVTentativeMaterialNode(material, NUXRecord(), this, materialsTakeBudgetRate());
     if (status == QLatin1String("2"))
@@ -89,8 +109,10 @@ void TKVMaterialRecordNode::writeFields(const NUXRecord& row)
     row.setAsString(F::Spec, attribute(QStringLiteral("规格型号")));
     row.setAsString(F::Unit, attribute(Attrs::Unit));
     if (m_withPrices) {
-        for (const QString& field : {F::MarketTaxRate, F::MarketPreTaxRate, F::MarketRate})
-            row.setAsString(field, actualPrice);
+        // One price, read once: a text that is no number is told once, not for each field.
+        row.setAsString(F::MarketTaxRate, actualPrice);
+        for (const QString& field : {F::MarketPreTaxRate, F::MarketRate})
+            row.setAsVariant(field, row.asVariant(F::MarketTaxRate));
     }
     row.setAsInteger(F::CostTypeID, resourceCategoryOf(m_xmlNode));
     row.setAsString(F::IsPrimary, attribute(QStringLiteral("主要材料")));

@@ -22,6 +22,9 @@ public:
 protected:
     // The node for one material record, or null when its status takes none.
     virtual TKVEbiddingDataNode* createMaterialNode(const MRWXMLNode& material);
+    // The warning for a record that made no node, unless its status is "0", that of a resource
+    // whose price the tender does not fix.
+    void logSkippedMaterial(const MRWXMLNode& material);
     // Whether the priced materials (tentative and assigned) take the budget price 预算价.
     virtual bool materialsTakeBudgetRate() const;
 };

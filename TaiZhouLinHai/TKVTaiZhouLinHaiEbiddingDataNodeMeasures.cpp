@@ -37,7 +37,7 @@ void TKVZZCSNode::read()
     if (m_childNodes.isEmpty() && keepsItemsWithoutNewOnes())
         return;
     saveZZCSTemplateData();
-    readChildNodesOrLog();
+    readChildNodes();
     restoreZZCSTemplateData();
 }
 

@@ -1,7 +1,10 @@
 #include "TKVTaiZhouLinHaiEbiddingDataNodeOther.h"
 
+#include "TKVTaiZhouLinHaiEbiddingDataNodeJob.h"
+
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -17,6 +20,19 @@ namespace {
 
 bool isTopCode(const QString& sequenceNo) { return !sequenceNo.contains(QLatin1Char('.')); }
 
+// The amount a row's kind keeps through an import: what a user or the template set. A number on
+// a row an earlier import wrote (it carries that import's OwnerGUID) is the earlier tender's, which
+// the new tender's amount replaces; a formula there is the template's or a user's, and stays.
+QString rememberedAmount(const NUXRecord& row)
+{
+    const QString amount = row.expression(F::BaseAmount);
+    const bool importedRow = !row.asString(F::OwnerGUID).isEmpty();
+    return importedRow && isNumeric(amount) ? QString() : amount;
+}
+
+// The root of the NingBo estimates is the one the kind's estimates have.
+const TKVLogsAsClass estimatesByCategoryLogAs(typeid(TKVZGJByCategoryRootNode), "TKVZGJRootNode");
+
 } // namespace
 
 void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
@@ -29,7 +45,11 @@ void writeEstimateFields(const MRWXMLNode& element, const NUXRecord& row)
     row.setAsString(F::Remark, element.attribute(Attrs::Remark));
 }
 
-void TKVDetailRootNode::readRowNodes() { readChildNodesOrLog(); }
+bool TKVDetailRootNode::isEarlierImportRow(const NUXRecord&) const
+{
+    const TKVJobNode* job = enclosingJobNode();
+    return job && job->isReimport();
+}
 
 void TKVDetailRootNode::placeByCode(const NodeMaker& make)
 {
@@ -85,6 +105,8 @@ void TKVOtherNode::beforeImport() { saveOtherItemAmounts(); }
 
 void TKVOtherNode::afterImport() { restoreOtherItemAmounts(); }
 
+bool TKVOtherNode::removeRowsOfMissingSection() { return false; }
+
 void TKVOtherNode::addChildNodes()
 {
     QSet<QString> seenCodes;
@@ -95,8 +117,12 @@ void TKVOtherNode::collectOtherItems(const QList<MRWXMLNode>& elements, QSet<QSt
 {
     for (const MRWXMLNode& element : elements) {
         const QString code = element.attribute(Attrs::SequenceNo);
-        if (seenCodes.contains(code))
+        if (seenCodes.contains(code)) {
+            TKV_LOG_HERE(2,
+                QStringLiteral("其他项目【%1】的序号重复，未导入")
+                    .arg(elementLabel(element, Attrs::SequenceNo)));
             continue;
+        }
         seenCodes.insert(code);
         createItemNode(element);
         if (element.hasChildNodes())
@@ -117,7 +143,7 @@ void TKVOtherNode::saveOtherItemAmounts()
     for (int i = 0; i < items.recordCount(); ++i) {
         const NUXRecord row = items[i];
         QMap<QString, QString> values;
-        values.insert(F::BaseAmount, row.expression(F::BaseAmount));
+        values.insert(F::BaseAmount, rememberedAmount(row));
         values.insert(F::NotSumToAmount, row.asString(F::NotSumToAmount));
         values.insert(F::Remark, row.asString(F::Remark));
         m_savedAmounts.insert(row.asInteger(F::OtherItemTypeID), values);
@@ -178,7 +204,7 @@ void TKVOtherItemNode::writeFields(const NUXRecord& row)
     row.setAsString(F::Description, attribute(Attrs::Name));
     row.setAsString(F::Unit, attribute(Attrs::Unit));
     row.setAsInteger(F::Quantity, 1);
-    if (!sameValue(strToFloatDef(amount, 0), 0, 1e-12))
+    if (!sameValue(tkvReadFloat(amount, 0, row, F::BaseAmount), 0, 1e-12))
         row.setExpression(F::BaseAmount, amount);
     row.setAsInteger(F::OtherItemTypeID, otherItemTypeFromCode(attribute(Attrs::Category)));
     row.setAsBoolean(F::IsOwnerNode, true);
@@ -276,32 +302,42 @@ TKVZGJByCategoryRootNode::TKVZGJByCategoryRootNode(
     : TKVZGJRootNode(element, record, parent)
 { }
 
-void TKVZGJByCategoryRootNode::removeChildRows()
+NUXRecordList TKVZGJByCategoryRootNode::childRows()
 {
-    TKVZGJRootNode::removeChildRows();
+    const NUXRecordList rows = TKVZGJRootNode::childRows();
     m_technicalRoot = firstRow(jobTable(T::SpecialTechnicalMeasuresDetail));
-    if (!m_technicalRoot.isNull())
-        removeRowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+    if (!m_technicalRoot.isNull()) {
+        const NUXRecordList technical
+            = rowsWithKey(m_technicalRoot.table(), F::PID, m_technicalRoot.id());
+        for (int i = 0; i < technical.count(); ++i)
+            rows.add(technical[i]);
+    }
+    return rows;
 }
 
 void TKVZGJByCategoryRootNode::addChildNodes()
 {
-    int skipped = 0;
+    QStringList skipped;
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
         const QString category = element.attribute(Attrs::Category);
         if (category == QLatin1String("1")) {
             createSpecialtyNode(element);
-        } else if (category == QLatin1String("2")) {
-            if (m_technicalRoot.isNull())
-                ++skipped;
-            else
-                createTechnicalNode(element, m_technicalRoot);
+        } else if (category != QLatin1String("2")) {
+            TKV_LOG_HERE(2,
+                QStringLiteral("暂估价【%1】的类别【%2】不是 1 或 2，未导入")
+                    .arg(elementLabel(element, Attrs::SequenceNo), category));
+        } else if (m_technicalRoot.isNull()) {
+            skipped.append(elementLabel(element, Attrs::SequenceNo));
+        } else {
+            createTechnicalNode(element, m_technicalRoot);
         }
     }
-    if (skipped > 0)
+    if (!skipped.isEmpty())
         TKV_LOG_AS(2,
-            QStringLiteral("暂估价表 模板中没有专项技术措施暂估价记录，跳过 %1 条技术措施暂估价")
-                .arg(skipped),
+            QStringLiteral(
+                "暂估价表 模板中没有专项技术措施暂估价记录，跳过 %1 条技术措施暂估价：%2")
+                .arg(skipped.size())
+                .arg(skipped.join(QStringLiteral("、"))),
             "read");
 }
 

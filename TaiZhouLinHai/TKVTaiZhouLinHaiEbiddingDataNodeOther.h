@@ -23,8 +23,10 @@ public:
     using TKVDetailSectionRoot::TKVDetailSectionRoot;
 
 protected:
-    // A data-model failure of the rows is logged under the root's read.
-    void readRowNodes() override;
+    // The kind's templates mark their own section rows as made from a tender too, and the
+    // ShaoXing regions mark none of theirs: the rows below a section row are an earlier import's
+    // on a re-import of the unit, the template's on its first import.
+    bool isEarlierImportRow(const NUXRecord& row) const override;
 
     using NodeMaker = std::function<TKVEbiddingDataNode*(const MRWXMLNode&, TKVEbiddingDataNode*)>;
     // Makes a node per child element under the node made for its code's prefix ("2.1" under
@@ -78,6 +80,8 @@ public:
 protected:
     void beforeImport() override;
     void afterImport() override;
+    // A tender without the list keeps the other items as they are.
+    bool removeRowsOfMissingSection() override;
     virtual TKVOtherItemNode* createItemNode(const MRWXMLNode& element);
 
     // OtherItemTypeID -> field -> remembered text.
@@ -161,14 +165,14 @@ public:
         const MRWXMLNode& element, const NUXRecord& record, ITKVEbiddingDataNode* parent);
 
     void addChildNodes() override;
-    void removeChildRows() override;
+    NUXRecordList childRows() override;
 
 protected:
     virtual TKVEbiddingDataNode* createSpecialtyNode(const MRWXMLNode& element);
     virtual TKVEbiddingDataNode* createTechnicalNode(
         const MRWXMLNode& element, const NUXRecord& technicalRoot);
 
-    // Row 0 of SpecialTechnicalMeasuresDetail, taken when the old rows go.
+    // Row 0 of SpecialTechnicalMeasuresDetail, taken with the old rows.
     NUXRecord m_technicalRoot;
 };
 

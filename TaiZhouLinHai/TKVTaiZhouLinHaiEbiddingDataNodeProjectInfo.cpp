@@ -2,7 +2,7 @@
 
 #include "Source/TKVCodeTables.h"
 #include "Source/TKVLogName.h"
-#include "Source/TKVRecordCopy.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -19,13 +19,6 @@ namespace {
 
 const QString CodeKey = F::Code;
 const QString DescriptionKey = F::Description;
-
-void setContent(const NUXTable& projectInfo, const QString& keyField, const QString& key,
-    int titleId, const QString& content)
-{
-    if (!projectInfo.isNull())
-        setContentByTitle(projectInfo, keyField, key, titleId, content);
-}
 
 } // namespace
 
@@ -60,15 +53,17 @@ void TKVProjectInfoNode::writeOptions()
 void TKVProjectInfoNode::writeProjectInfo()
 {
     const NUXTable info = hostTable(T::ProjectInfo);
-    if (info.isNull())
+    if (info.isNull()) {
+        writeFileTypeRow(info);
         return;
+    }
     const bool pricing2010 = attribute(QStringLiteral("计价依据")) == QLatin1String("0");
 
-    setContent(info, CodeKey, P::BidCode, 1, attribute(Attrs::ProjectCode));
+    writeProjectInfoContent(info, CodeKey, P::BidCode, 1, attribute(Attrs::ProjectCode));
     // The project name is written without change events; its failure does not stop the read.
     try {
         const NUXEventPause pause(m_hostModel);
-        setContent(info, CodeKey, P::BidName, 1, attribute(Attrs::ProjectName));
+        writeProjectInfoContent(info, CodeKey, P::BidName, 1, attribute(Attrs::ProjectName));
     } catch (const MRWException& e) {
         TKV_LOG_HERE(2, QStringLiteral("写入项目名称失败：") + e.message());
     } catch (...) {
@@ -85,7 +80,7 @@ void TKVProjectInfoNode::writeProjectInfo()
             pricing2010 ? QStringLiteral("10定额") : QStringLiteral("18定额")},
     };
     for (const auto& entry : placeAndPricing)
-        setContent(info, DescriptionKey, entry.first, 1, entry.second);
+        writeProjectInfoContent(info, DescriptionKey, entry.first, 1, entry.second);
     writeFileTypeRow(info);
     const QList<QPair<QString, QString>> kindAndArea = {
         {QStringLiteral("工程类别"), projectCategoryOf(m_xmlNode)},
@@ -98,13 +93,14 @@ void TKVProjectInfoNode::writeProjectInfo()
                                                                         : QStringLiteral("非市区")},
     };
     for (const auto& entry : kindAndArea)
-        setContent(info, DescriptionKey, entry.first, 1, entry.second);
-    setContent(info, CodeKey, P::FloorArea, 1, attribute(Attrs::FloorArea));
+        writeProjectInfoContent(info, DescriptionKey, entry.first, 1, entry.second);
+    writeProjectInfoContent(info, CodeKey, P::FloorArea, 1, attribute(Attrs::FloorArea));
 }
 
 void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
 {
-    setContent(info, DescriptionKey, QStringLiteral("文件类型"), 1, QStringLiteral("投标报价"));
+    writeProjectInfoContent(
+        info, DescriptionKey, QStringLiteral("文件类型"), 1, QStringLiteral("投标报价"));
 }
 
 void TKVProjectInfoNode::writePreface()
@@ -113,11 +109,18 @@ void TKVProjectInfoNode::writePreface()
     const QString notes = base64DecodeText(attribute(QStringLiteral("编制说明")));
     if (notes.isEmpty())
         return;
+    writePrefaceText(notes);
+}
+
+void TKVProjectInfoNode::writePrefaceText(const QString& text)
+{
     const NUXRecord preface = firstRow(hostTable(T::Preface));
-    if (preface.isNull())
+    if (preface.isNull()) {
+        TKV_LOG_AS(2, QStringLiteral("编制说明 模板中没有编制说明记录，跳过"), "read");
         return;
+    }
     for (const QString& field : {F::Content, F::FormatContent, F::PreviewContent})
-        preface.setAsString(field, notes);
+        preface.setAsString(field, text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,7 +157,7 @@ void TKVOwnerProjectInfoNode::writeTenderParties()
         {P::TenderCheckDate, QStringLiteral("复核时间")},
     };
     for (const auto& party : parties)
-        setContent(info, CodeKey, party.first, 2, attribute(party.second));
+        writeProjectInfoContent(info, CodeKey, party.first, 2, attribute(party.second));
 }
 
 void TKVOwnerProjectInfoNode::writeTenderAmounts()
@@ -163,7 +166,7 @@ void TKVOwnerProjectInfoNode::writeTenderAmounts()
     if (info.isNull())
         return;
     for (const QString& amount : {QStringLiteral("暂列金"), QStringLiteral("暂定项目金")})
-        setContent(info, DescriptionKey, amount, 1, attribute(amount));
+        writeProjectInfoContent(info, DescriptionKey, amount, 1, attribute(amount));
 }
 
 void TKVOwnerProjectInfoNode::writeFloatingRates()
@@ -174,9 +177,11 @@ void TKVOwnerProjectInfoNode::writeFloatingRates()
     const QString lower = QStringLiteral("投标单价下限浮动率");
     const QString upper = QStringLiteral("投标单价上限浮动率");
     if (m_xmlNode.hasAttribute(lower) && option.findField(O::BQItemRateLower).isValid())
-        option.setAsFloat(O::BQItemRateLower, strToFloatDef(m_xmlNode.attribute(lower), 70));
+        option.setAsFloat(O::BQItemRateLower,
+            tkvReadFloat(m_xmlNode.attribute(lower), 70, option.record(), O::BQItemRateLower));
     if (m_xmlNode.hasAttribute(upper) && option.findField(O::BQItemRateHyper).isValid())
-        option.setAsFloat(O::BQItemRateHyper, strToFloatDef(m_xmlNode.attribute(upper), 100));
+        option.setAsFloat(O::BQItemRateHyper,
+            tkvReadFloat(m_xmlNode.attribute(upper), 100, option.record(), O::BQItemRateHyper));
 }
 
 } // namespace TaiZhouLinHai

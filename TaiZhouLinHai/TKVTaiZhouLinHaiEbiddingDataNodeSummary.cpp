@@ -2,6 +2,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRateHelpers.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
@@ -17,6 +18,30 @@ namespace {
 
 // The host function that lets the standard fee rates set the limits of organisational measures.
 constexpr int MeasureRateLimitsFunction = 262;
+
+const QString FeeCategory = QStringLiteral("费用类别");
+
+bool isWholeNumber(const QString& text)
+{
+    bool whole = false;
+    text.trimmed().toInt(&whole, 10);
+    return whole;
+}
+
+// How a warning names a line of the fee summary or of the standard rates: its category and its
+// rate as the tender gives them.
+QString summaryLineLabel(const MRWXMLNode& element)
+{
+    return QStringLiteral("费用汇总的费用类别【%1】（费率【%2】）")
+        .arg(element.attribute(FeeCategory), element.attribute(TaiZhouLinHai::Attrs::Rate));
+}
+
+QString standardRateLabel(const MRWXMLNode& element)
+{
+    return QStringLiteral("标准费率的类别【%1】（费率【%2】）")
+        .arg(element.attribute(TaiZhouLinHai::Attrs::Category),
+            element.attribute(TaiZhouLinHai::Attrs::Rate));
+}
 
 } // namespace
 
@@ -51,13 +76,18 @@ void TKVSummaryNode::addChildNodes()
 {
     const NUXTable measures = table();
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
-        const int type
-            = measureTypeOfCategory(strToIntDef(element.attribute(QStringLiteral("费用类别")), 0));
-        if (type == 0)
+        const int type = measureTypeOfCategory(strToIntDef(element.attribute(FeeCategory), 0));
+        if (type == 0) {
+            TKV_LOG_HERE(2, summaryLineLabel(element) + QStringLiteral("不是组织措施费用，未导入"));
             continue;
+        }
         const NUXRecord measure = locateRow(measures, F::MeasureItemTypeID, type);
-        if (!measure.isNull())
-            createItemNode(element, measure);
+        if (measure.isNull()) {
+            TKV_LOG_HERE(
+                2, summaryLineLabel(element) + QStringLiteral("的组织措施项目不在模板中，未导入"));
+            continue;
+        }
+        createItemNode(element, measure);
     }
 }
 
@@ -85,8 +115,13 @@ void TKVSummaryItemNode::read()
     }
     const NUXTable formulas = jobTable(T::CSXMFormulaEstiItem);
     const NUXRecord formula = locateRow(formulas, F::MeasureItemID, m_record.id());
-    if (!formula.isNull())
-        formula.setAsFloat(F::CostRatio, strToFloatDef(attribute(Attrs::Rate), 0));
+    if (formula.isNull()) {
+        TKV_LOG_HERE(
+            2, summaryLineLabel(m_xmlNode) + QStringLiteral("的组织措施项目没有费率记录，未导入"));
+        return;
+    }
+    formula.setAsFloat(
+        F::CostRatio, tkvReadFloat(attribute(Attrs::Rate), 0, formula, F::CostRatio));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,17 +161,25 @@ int TKVGrossRateSummaryNode::grossRateTypeOfCategory(int category) const
 
 NUXRecord TKVGrossRateSummaryNode::findSummaryRecord(const MRWXMLNode& element)
 {
-    const int category = strToIntDef(element.attribute(QStringLiteral("费用类别")), 0);
+    // An empty category or one that is no number is no category 0: it finds no row.
+    const QString category = element.attribute(FeeCategory);
+    if (!isWholeNumber(category))
+        return NUXRecord();
     // The data model's lookup keeps NULL apart from 0.
-    return locateRow(table(), F::GrossRateTypeID, grossRateTypeOfCategory(category));
+    return locateRow(
+        table(), F::GrossRateTypeID, grossRateTypeOfCategory(strToIntDef(category, 0)));
 }
 
 void TKVGrossRateSummaryNode::addChildNodes()
 {
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
         const NUXRecord row = findSummaryRecord(element);
-        if (!row.isNull())
-            createItemNode(element, row);
+        if (row.isNull()) {
+            TKV_LOG_HERE(
+                2, summaryLineLabel(element) + QStringLiteral("没有对应的汇总记录，未导入"));
+            continue;
+        }
+        createItemNode(element, row);
     }
 }
 
@@ -202,7 +245,8 @@ QString TKVZJCostRatiosNode::costIdText(int category) const
 
 QString TKVZJCostRatiosNode::costIdOf(const QString& category) const
 {
-    return category.isEmpty() ? QString() : costIdText(strToIntDef(category, 0));
+    // A category that is no whole number is none, not category 0.
+    return isWholeNumber(category) ? costIdText(strToIntDef(category, 0)) : QString();
 }
 
 NUXRecord TKVZJCostRatiosNode::costIdOfCategory(const MRWXMLNode& element)
@@ -221,15 +265,19 @@ void TKVZJCostRatiosNode::read()
     if (m_xmlNode.isNull())
         return;
     addChildNodes();
-    readChildNodesOrLog();
+    readChildNodes();
 }
 
 void TKVZJCostRatiosNode::addChildNodes()
 {
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
         const NUXRecord row = costIdOfCategory(element);
-        if (!row.isNull())
-            createItemNode(element, row);
+        if (row.isNull()) {
+            TKV_LOG_HERE(
+                2, standardRateLabel(element) + QStringLiteral("没有对应的费率记录，未导入"));
+            continue;
+        }
+        createItemNode(element, row);
     }
 }
 
@@ -253,7 +301,7 @@ void TKVZJCostRatiosItemNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    writeRate(row, strToFloatDef(attribute(Attrs::Rate), 0));
+    writeRate(row, tkvReadFloat(attribute(Attrs::Rate), 0, row, F::Value));
     addRecord(row, true);
 }
 

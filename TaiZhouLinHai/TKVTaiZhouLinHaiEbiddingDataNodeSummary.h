@@ -52,7 +52,8 @@ public:
     // The GrossRateTypeID of a fee category (the categories every such format knows); 0 for one
     // outside the table, which finds only a row of GrossRateTypeID 0, never one without.
     virtual int grossRateTypeOfCategory(int category) const;
-    // The Summary row of the element's 费用类别 (a whole number); null when the template has none.
+    // The Summary row of the element's 费用类别 (a whole number); null when the template has none,
+    // and for a category that is empty or no whole number.
     NUXRecord findSummaryRecord(const MRWXMLNode& element);
 
 protected:
@@ -92,7 +93,7 @@ public:
     // The CostID text of a category; empty for one outside the table.
     virtual QString costIdText(int category) const;
     // The CostID text of the 类别 text of an element; empty for an empty category or one outside
-    // the table. Here the text is read as a whole number.
+    // the table. Here the text is read as a whole number: any other text is no category.
     virtual QString costIdOf(const QString& category) const;
 
 protected:

@@ -214,52 +214,46 @@ bool TKVImportData::importBuildingEditorModelInfo(NUXModel jobModel, NUXRecord b
 bool TKVImportData::importEditor(NUXModel jobModel, NUXRecord bidNode, bool bidLevel)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
-    // The bid-level editor counts as the first trade, found or not.
-    const auto countAsFirstTrade = [&] {
-        if (bidLevel && !bidNode.isNull()) {
-            bidNode.setAsInteger(F::Trade, 1);
-            bidNode.setAsInteger(F::TradeTypeID, 1);
-        }
-    };
     // Logged under the host's operation, not this helper's.
     const char* operation = bidLevel ? "importBidEditorModelInfo" : "importBuildingEditorModelInfo";
-    const bool notFound
-        = importUnit(operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor,
-            bidNode, name, [&](ITKVEbiddingDataNode* node) {
-                // The unit lands whole or not at all, its options and its trade included.
-                NUXJointUpdateBracket bracket(m_model, jobModel);
-                countAsFirstTrade();
-                copyJobTemplateOption(jobModel);
-                const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
-                    ? createBidEditorNode(node->xmlNode(), bidNode)
-                    : createBuildingEditorNode(node->xmlNode(), bidNode);
-                readUnitNode(*editor, node, jobModel, bidNode);
-                bracket.commit();
-            });
-    if (notFound)
-        countAsFirstTrade();
-    return notFound;
+    return importUnit(
+        operation, bidLevel ? UnitLevel::BidEditor : UnitLevel::BuildingEditor, jobModel, bidNode,
+        name,
+        [&](ITKVEbiddingDataNode* node) {
+            copyJobTemplateOption(jobModel);
+            const std::unique_ptr<TKVEbiddingDataNode> editor = bidLevel
+                ? createBidEditorNode(node->xmlNode(), bidNode)
+                : createBuildingEditorNode(node->xmlNode(), bidNode);
+            readUnitNode(*editor, node, jobModel, bidNode);
+        },
+        // The bid-level editor counts as the first trade, found or not.
+        [&] {
+            if (bidLevel && !bidNode.isNull()) {
+                bidNode.setAsInteger(F::Trade, 1);
+                bidNode.setAsInteger(F::TradeTypeID, 1);
+            }
+        });
 }
 
 bool TKVImportData::importJobModelInfo(NUXModel jobModel, NUXRecord bidNode)
 {
     const QString name = bidNode.isNull() ? QString() : bidNode.asString(F::NodeName);
-    return importUnit(__func__, UnitLevel::Job, bidNode, name, [&](ITKVEbiddingDataNode* node) {
-        std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
-        const MRWXMLNode content = unitJobElement(node, bidNode);
-        job->setXmlNode(content);
-        job->setRootElement(m_documentElement);
-        // The template options go in with the unit's sections: both or neither.
-        job->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
-        if (content.isNull() && copiesOptionsWithoutContent()) {
-            NUXUpdateBracket options(jobModel);
-            copyJobTemplateOption(jobModel);
-            options.commit();
-        }
-        readUnitNode(*job, node, jobModel, bidNode);
-        job.reset();
+    const bool notFound = importUnit(
+        __func__, UnitLevel::Job, jobModel, bidNode, name, [&](ITKVEbiddingDataNode* node) {
+            const std::unique_ptr<TKVJobNode> job = createJobNode(node->xmlNode(), bidNode);
+            const MRWXMLNode content = unitJobElement(node, bidNode);
+            job->setXmlNode(content);
+            job->setRootElement(m_documentElement);
+            // The template options go in with the unit's sections.
+            job->setBeforeSections([this, jobModel] { copyJobTemplateOption(jobModel); });
+            if (content.isNull() && copiesOptionsWithoutContent())
+                copyJobTemplateOption(jobModel);
+            readUnitNode(*job, node, jobModel, bidNode);
+        });
+    // Only a unit that landed gives up its node: a failed one is found again by a retry.
+    if (!notFound)
         releaseJobNode(bidNode);
-    });
+    return notFound;
 }
 
 MRWXMLNode TKVImportData::unitJobElement(ITKVEbiddingDataNode*, const NUXRecord& bidNode)

@@ -21,6 +21,17 @@ QList<MRWXMLNode> collectorRows(const MRWXMLNode& parent, const QString& rowName
     return list.isNull() ? QList<MRWXMLNode>() : TKVDataNodeBase::childElements(list, rowName);
 }
 
+QString listRowLabel(const MRWXMLNode& row)
+{
+    QStringList parts;
+    for (const QString& name : {Attributes::ItemCode, Attributes::ItemName}) {
+        const QString text = row.attribute(name);
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.isEmpty() ? row.attribute(Attributes::RowKey) : parts.join(QLatin1Char(' '));
+}
+
 TKVJobTableNode::TKVJobTableNode(const MRWXMLNode& element, const NUXRecord& record,
     ITKVEbiddingDataNode* parent, const QString& tableName)
     : TKVEbiddingDataNode(element, record, parent)
@@ -135,6 +146,11 @@ void TKVBidNodeJobNode::writeUnitFields(const NUXRecord& row)
     const int trade = tradeFromSpecialty();
     if (trade != -1)
         row.setAsInteger(F::Trade, trade);
+    else if (!attribute(Attributes::Kind).isEmpty())
+        TKV_LOG_AS(2,
+            QStringLiteral("单位工程【%1】的专业【%2】没有对应的专业类型，未写入")
+                .arg(name, attribute(Attributes::Kind)),
+            "read");
     TKV_LOG_AS(1, QStringLiteral("创建单位节点 ： ") + name, "read");
     row.setAsString(F::GUID, TKVEbiddingUtils::newGuidText());
 }

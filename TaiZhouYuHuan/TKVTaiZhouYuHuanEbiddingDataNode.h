@@ -80,6 +80,9 @@ inline const QString TentativeMaterialCode = QStringLiteral("暂估材料");
 MRWXMLNode collectorElement(const MRWXMLNode& parent, const QString& rowName);
 // The rows of that list in document order; none without the list.
 QList<MRWXMLNode> collectorRows(const MRWXMLNode& parent, const QString& rowName);
+// How a warning names a row of the bill or technical-measure list: its code and name ("Xmbm",
+// "Xmmc"), those that are not empty, else its key ("Wybm").
+QString listRowLabel(const MRWXMLNode& row);
 
 // A node whose rows lie in one table of the unit's job model, looked up on first use.
 class TKVJobTableNode : public TKVEbiddingDataNode

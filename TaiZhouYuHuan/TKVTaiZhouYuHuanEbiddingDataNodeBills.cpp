@@ -2,6 +2,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -48,6 +49,8 @@ void TKVListItemNode::setTitleNode(ITKVEbiddingDataNode* titleNode) { m_titleNod
 
 void TKVListItemNode::setTitleRecord(const NUXRecord& titleRecord) { m_titleRecord = titleRecord; }
 
+void TKVListItemNode::setPlaceOfOrphan(const QString& place) { m_placeOfOrphan = place; }
+
 NUXRecord TKVListItemNode::titleRecord() const
 {
     return m_titleNode ? m_titleNode->record() : m_titleRecord;
@@ -63,6 +66,11 @@ NUXRecord TKVListItemNode::startItemRow()
             "read");
         return NUXRecord();
     }
+    if (!m_placeOfOrphan.isEmpty())
+        TKV_LOG_AS(2,
+            QStringLiteral("清单【%1】所属的标题没有导入，归入%2")
+                .arg(attribute(Attributes::ItemCode), m_placeOfOrphan),
+            "read");
     const NUXRecord row = createRecord();
     if (row.isNull())
         return row;
@@ -94,7 +102,7 @@ void TKVBQNode::read()
     if (row.isNull())
         return;
     // The highest all-in price the tender allows; the lowest is 70 per cent of it.
-    const double maximum = strToFloatDef(attribute(Attributes::MaximumPrice), 0);
+    const double maximum = tkvReadFloat(attribute(Attributes::MaximumPrice), 0, row, F::UpperRate);
     if (!sameValue(maximum, 0, 1e-12)) {
         row.setAsFloat(F::UpperRate, maximum);
         row.setAsFloat(F::LowerRate, fRound(maximum * 0.7, 2, 1e-12));

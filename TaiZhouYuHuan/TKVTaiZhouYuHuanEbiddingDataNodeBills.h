@@ -35,18 +35,24 @@ public:
     // The title node the item goes under (not owned); null when no title of its key was
     // imported.
     void setTitleNode(ITKVEbiddingDataNode* titleNode);
-    // The title row of a technical-measure list without titles.
+    // The title row of a technical-measure list without titles, or of a list whose root row
+    // the item goes under.
     void setTitleRecord(const NUXRecord& titleRecord);
+    // The item's own title was not imported (or is none of the list's): it goes under the
+    // title given, named so in its warning.
+    void setPlaceOfOrphan(const QString& place);
 
 protected:
     // The row to fill, with its code, name, features, unit, remark and provisional mark; a null
     // row when the item has no title row (dropped with a warning naming its code) or no table.
+    // An item hung under another title than its own says so.
     NUXRecord startItemRow();
     // The title row the item goes under.
     NUXRecord titleRecord() const;
 
     ITKVEbiddingDataNode* m_titleNode = nullptr;
     NUXRecord m_titleRecord;
+    QString m_placeOfOrphan;
 };
 
 // One bill item of the "Fbfx" list: an "FBFX:BQItem" row under its title.

@@ -12,10 +12,11 @@ namespace TaiZhouYuHuan {
 
 // A unit project (Zygc) while it is imported into its job model. Its builders scan the unit's
 // lists, remove what an earlier import of the unit left and make the section nodes; they run,
-// and the nodes read, inside the unit's one update bracket, so that a unit that fails leaves its
-// job model as it was. The after-import steps follow in a bracket over the project model and the
-// job model: the service fees re-parented, the materials merged into the project's, the template
-// options; then the host's jobReady, the blank norm rows and the provisional bill items.
+// and the nodes read, inside the sections' update bracket. The after-import steps follow in a
+// bracket of their own: the service fees re-parented, the materials merged into the project's,
+// the template options; then the host's jobReady, the blank norm rows and the provisional bill
+// items. The importer holds the whole unit in one bracket over the project model and the job
+// model, so that a unit that fails anywhere leaves both as they were.
 class TKVJobNode : public TaiZhou::TKVJobNode
 {
 public:
@@ -28,10 +29,17 @@ public:
     // provisional sums, estimates, service fees, day work, the two kinds of material, other items.
     void addChildNodes() override;
 
-    using ItemsByKey = QMap<QString, QList<MRWXMLNode>>;
+    // An item row of a list, and the title row last seen before it (null: none).
+    struct ListItem
+    {
+        MRWXMLNode element;
+        MRWXMLNode previousTitle;
+    };
+    using ItemsByKey = QMap<QString, QList<ListItem>>;
     // Scans the list "<name>Collector" of the unit: the title rows (level 1 to 5) in document
     // order, the item rows (level 8 or 9) by the key of their title ("Gsbm", or the "Wybm" of the
-    // title last seen); rows of any other level, or without one, are passed over.
+    // title last seen); rows of any other level, or without one, are passed over, with a warning
+    // each when they carry a key or a code.
     void collectListElements(
         QList<MRWXMLNode>& titles, ItemsByKey& itemsByKey, const QString& name) const;
     // The title tree and items of the bill list under the bill root, once the titles of an
@@ -61,7 +69,7 @@ public:
     // Removes the detail rows of 专业工程暂估价合计; false without that row.
     bool clearProvisionalEstimateRows();
     // Removes every service-fee row but 总承包服务费, when the list has rows and the table that
-    // row; false otherwise.
+    // row; false otherwise. Without rows in the list, an earlier import's rows go.
     bool clearServiceCostRows();
     // A new block row under the day-work total row, appended.
     NUXRecord addDayWorkTitleRecord(const NUXRecord& totalRow);
@@ -92,18 +100,33 @@ protected:
     void afterJobReady() override;
 
 private:
+    // Where the titles of a list put their items, by title key: the title's node when it is
+    // imported, else the nearest imported title before it in the list (null: the list's root
+    // title row).
+    struct TitlePlaces
+    {
+        QMap<QString, ITKVEbiddingDataNode*> imported;
+        QMap<QString, ITKVEbiddingDataNode*> place;
+    };
     // Title nodes of a list in its order; a title whose parent level has no title yet is not
-    // built, nor anything below it. Fills the map from title key to node (null for a title that
-    // is not imported).
+    // built, nor anything below it, with a warning.
     void buildTitleNodes(const QList<MRWXMLNode>& titles, const NUXRecord& rootRow, bool isBill,
-        QMap<QString, ITKVEbiddingDataNode*>& titlesByKey);
-    // One item node per item row, by key in text order.
+        TitlePlaces& places);
+    // One item node per item row, by key in text order, under its title; an item whose title
+    // was not imported (or that names none) goes under the title its title's items go under
+    // (or the one before the item), with a warning.
     template<class Item>
-    void buildItemNodes(const ItemsByKey& itemsByKey,
-        const QMap<QString, ITKVEbiddingDataNode*>& titlesByKey, const NUXRecord& titleRow);
+    void buildItemNodes(
+        const ItemsByKey& itemsByKey, const TitlePlaces& places, const NUXRecord& rootRow);
+    // The same under the one title row of a list without titles.
+    template<class Item>
+    void buildItemNodesUnder(const ItemsByKey& itemsByKey, const NUXRecord& titleRow);
     // One node of the class per row of the list, sharing the job node's job model.
     template<class Node>
     void buildRowNodes(const QString& rowName);
+    // Removes the items an earlier import hung directly on a list's root row.
+    void removeItemsOnRoot(
+        const NUXRecord& root, const QString& itemTable, const QString& titleKey);
     // Logs that a list is skipped for want of its root row in the template.
     void reportMissingRoot(const QString& section, const char* operation);
 

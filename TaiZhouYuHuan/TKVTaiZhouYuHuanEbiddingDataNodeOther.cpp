@@ -7,6 +7,7 @@
 
 #include "Source/TKVEbiddingUtils.h"
 #include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -69,10 +70,22 @@ bool TKVJobNode::hasOtherProvisionalSum() const
 
 void TKVJobNode::buildProvisionalSumNodes()
 {
-    if (!hasOtherProvisionalSum())
-        return;
     const NUXTable sums = jobTable(T::ProvisionalAmountDetail);
     const NUXRecord otherSum = locateRow(sums, F::Description, Texts::OtherProvisionalSum);
+    if (!hasOtherProvisionalSum()) {
+        const int rows = collectorRows(m_xmlNode, Tags::ProvisionalSums).count();
+        if (rows > 0)
+            TKV_LOG_HERE(2,
+                QStringLiteral("暂列金额列表没有【%1】行，其 %2 行未导入")
+                    .arg(Texts::OtherProvisionalSum)
+                    .arg(rows));
+        // The rows an earlier import wrote under it go. The format's sums carry no mark of the
+        // import: below the template's row they are an earlier import's on a re-import, the
+        // template's on a first import.
+        if (!otherSum.isNull() && isReimport())
+            removeRowsWithKey(sums, F::PID, otherSum.id());
+        return;
+    }
     if (!otherSum.isNull()) {
         removeRowsWithKey(sums, F::PID, otherSum.id());
         otherSum.setDataIsNull(F::BaseAmount, true);
@@ -109,19 +122,19 @@ void TKVJobNode::buildProvisionalEstimateNodes()
 
 bool TKVJobNode::clearServiceCostRows()
 {
-    if (collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty())
-        return false;
+    const bool listed = !collectorRows(m_xmlNode, Tags::ServiceFees).isEmpty();
     const NUXTable fees = jobTable(T::OverallServiceCost);
     const NUXRecord master = locateRow(fees, F::Description, Texts::ServiceFeeTotal);
     if (master.isNull())
         return false;
-    const NUXRecordList others = nuxEngine(QString()).createRecordList();
-    for (int i = 0; i < fees.recordCount(); ++i) {
-        if (fees.record(i) != master)
-            others.add(fees.record(i));
-    }
+    // Without fees in the list, only the rows an earlier import wrote go (told as the sums'
+    // are).
+    if (!listed && !isReimport())
+        return false;
+    const NUXRecordList others = rowsWhere(
+        fees.createRecordList(), [&master](const NUXRecord& row) { return row != master; });
     removeRows(jobModel(), others);
-    return true;
+    return listed;
 }
 
 void TKVJobNode::buildServiceCostNodes()
@@ -199,7 +212,12 @@ TKVZJCostRatiosNode::TKVZJCostRatiosNode(
 
 QString TKVZJCostRatiosNode::costIdOfCategory(const QString& category)
 {
-    switch (strToInt(category)) {
+    // An empty or non-numeric category is none, not category 0.
+    bool whole = false;
+    const int number = category.trimmed().toInt(&whole, 10);
+    if (!whole)
+        return QString();
+    switch (number) {
     case 0:
         return QStringLiteral("801");
     case 1:
@@ -216,20 +234,30 @@ void TKVZJCostRatiosNode::read()
     prepareRead();
     if (m_xmlNode.isNull())
         return;
-    const QString costId = costIdOfCategory(attribute(Attributes::FeeCategory));
+    const QString category = attribute(Attributes::FeeCategory);
+    const QString rateText = attribute(Attributes::FeeRate);
+    const QString costId = costIdOfCategory(category);
     // A category outside the table has no rows (no lookup with an empty CostID).
-    if (costId.isEmpty())
+    if (costId.isEmpty()) {
+        TKV_LOG_HERE(2,
+            QStringLiteral("标准费率的费用类别【%1】不是 0、1 或 2，费率【%2】未导入")
+                .arg(category, rateText));
         return;
-    const double rate = strToFloat(attribute(Attributes::FeeRate));
-    const NUXRecord row = locateRow(table(), F::CostID, costId);
-    if (!row.isNull())
-        TKVEbiddingUtils::applyCivilGradingFactor(row, rate);
-    // The tax rate goes into its surcharge row too.
-    if (sameText(costId, QLatin1String("801"))) {
-        const NUXRecord surcharge = locateRow(table(), F::CostID, QStringLiteral("800"));
-        if (!surcharge.isNull())
-            TKVEbiddingUtils::applyCivilGradingFactor(surcharge, rate);
     }
+    const double rate = tkvReadFloat(rateText, 0, table().fullName(), F::Value, costId);
+    const auto apply = [&](const QString& id) {
+        const NUXRecord row = locateRow(table(), F::CostID, id);
+        if (row.isNull())
+            TKV_LOG_HERE(2,
+                QStringLiteral("模板中没有费用代码【%1】的费率记录，费率【%2】未导入")
+                    .arg(id, rateText));
+        else
+            TKVEbiddingUtils::applyCivilGradingFactor(row, rate);
+    };
+    apply(costId);
+    // The tax rate goes into its surcharge row too.
+    if (sameText(costId, QLatin1String("801")))
+        apply(QStringLiteral("800"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,6 +294,9 @@ void TKVProvisionalAmountDetailNode::read()
         if (!fee.isNull() && !amount.isEmpty()) {
             fee.setExpression(F::BaseAmount, amount);
             fee.setIsNull(F::CostRatio, true);
+        } else if (!amount.isEmpty()) {
+            TKV_LOG_HERE(
+                2, QStringLiteral("模板中没有【%1】记录，其金额【%2】未导入").arg(name, amount));
         }
         return;
     }
@@ -295,7 +326,7 @@ void TKVProjectProvisionalResDetailNode::read()
     row.setAsFloat(F::Quantity, 1);
     const QString price = attribute(Attributes::Price);
     if (!price.isEmpty())
-        row.setAsFloat(F::Rate, strToFloat(price));
+        row.setAsFloat(F::Rate, tkvReadFloat(price, 0, row, F::Rate));
     appendRecord(row, false);
 }
 
@@ -315,9 +346,9 @@ void TKVOverallServiceCostNode::read()
     row.setAsString(F::Content, attribute(Attributes::ServiceContent));
     // The rate is not kept: 0, or none when neither rate nor project value is given.
     row.setAsFloat(F::CostRatio, 0);
-    const double rate = strToFloat(attribute(Attributes::FeeRate));
+    const double rate = tkvReadFloat(attribute(Attributes::FeeRate), 0, row, F::CostRatio);
     const QString value = attribute(Attributes::ProjectValue);
-    const double amount = strToFloat(value);
+    const double amount = tkvReadFloat(value, 0, row, F::BaseAmount);
     if (isZero(rate) && sameValue(amount, rate, 1e-12))
         row.setDataIsNull(F::CostRatio, true);
     if (isZero(amount))
@@ -372,7 +403,10 @@ void TKVTentativeMaterialNode::read()
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Spec, attribute(Attributes::SizeAndModel));
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
-    row.setAsString(F::MarketRate, attribute(Attributes::Price));
+    // The code is the import's own until the project numbers the material: a warning names it by
+    // the tender's name.
+    tkvSetNumberTextOfNamed(
+        row, F::MarketRate, attribute(Attributes::Price), attribute(Attributes::Name));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsInteger(F::CostTypeID, 2);
     addRecord(row);

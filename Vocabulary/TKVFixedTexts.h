@@ -31,6 +31,11 @@ inline const QString CreateModelFailed = QStringLiteral("CreateModel failed : ")
 // text; NotANumberOfItem follows it, with the row's Code as %1, where the row has one.
 inline const QString NotANumber = QStringLiteral("字段【%1.%2】的值不是数字，已置空：[%3]");
 inline const QString NotANumberOfItem = QStringLiteral("（编码【%1】）");
+// Follows NotANumber for a row whose Code is no code of the tender's, with the tender's name of it.
+inline const QString NotANumberOfName = QStringLiteral("（名称【%1】）");
+// A tender text that a reading of its own took as a number it gives every such text: %1 the
+// table's full name, %2 the field, %3 the text, %4 the number taken; NotANumberOfItem may follow.
+inline const QString NotANumberRead = QStringLiteral("字段【%1.%2】的值不是数字，按 %4 读取：[%3]");
 
 } // namespace TKVMessages
 

@@ -8,6 +8,22 @@ namespace WenZhouRuiAn {
 
 namespace F = TKVFieldNames;
 
+QString labelOf(const MRWXMLNode& element)
+{
+    QStringList parts;
+    for (const char* code : {"Qdbm", "Xmbm", "Xh"}) {
+        const QString text = element.attribute(QLatin1String(code), QString());
+        if (!text.isEmpty()) {
+            parts.append(text);
+            break;
+        }
+    }
+    const QString name = element.attribute(Attributes::Name, QString());
+    if (!name.isEmpty())
+        parts.append(name);
+    return parts.join(QLatin1Char(' '));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bid structure
 

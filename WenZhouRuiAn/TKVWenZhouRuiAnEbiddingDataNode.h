@@ -43,6 +43,10 @@ inline const QString Category = QStringLiteral("Lb");
 inline const QString Rate = QStringLiteral("Fl");
 } // namespace Attributes
 
+// How a warning names an element of the format: its code (a bill item's "Qdbm", a measure
+// item's "Xmbm", else its "Xh") and its name ("Mc"), those that are not empty.
+QString labelOf(const MRWXMLNode& element);
+
 // The construction project: the document element itself, its project row filled in place. The
 // bid-level editor row takes the project's name only.
 class TKVBidNode : public TaiZhou::TKVBidNode

@@ -9,7 +9,15 @@ namespace F = TKVFieldNames;
 
 QString TKVFBFXNode::titleTag() const { return Tags::BillTitle; }
 
+QString TKVFBFXNode::itemTag() const { return Tags::BillItem; }
+
+QString TKVFBFXNode::tenderLabel(const MRWXMLNode& element) const { return labelOf(element); }
+
 QString TKVJSCSNode::titleTag() const { return Tags::MeasureTitle; }
+
+QString TKVJSCSNode::itemTag() const { return Tags::MeasureItem; }
+
+QString TKVJSCSNode::tenderLabel(const MRWXMLNode& element) const { return labelOf(element); }
 
 void TKVJSCSNode::writeSectionFields(const NUXRecord& row)
 {
@@ -20,10 +28,16 @@ void TKVJSCSNode::writeSectionFields(const NUXRecord& row)
 
 void TKVTitleNode::addChildNodes()
 {
-    const QString itemTag = isUnderMeasures() ? Tags::MeasureItem : Tags::BillItem;
-    for (const MRWXMLNode& item : childElements(m_xmlNode, itemTag))
+    const bool measures = isUnderMeasures();
+    for (const MRWXMLNode& item :
+        childElements(m_xmlNode, measures ? Tags::MeasureItem : Tags::BillItem))
         createBQNode(item);
+    for (const MRWXMLNode& title :
+        childElements(m_xmlNode, measures ? Tags::MeasureTitle : Tags::BillTitle))
+        reportChildNotRead(title, QStringLiteral("分部"), QStringLiteral("不能嵌套"));
 }
+
+QString TKVTitleNode::tenderLabel(const MRWXMLNode& element) const { return labelOf(element); }
 
 void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 {
@@ -31,6 +45,8 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
 }
+
+void TKVBQNode::addChildNodes() { }
 
 void TKVBQNode::writeItemFields(const NUXRecord& row)
 {

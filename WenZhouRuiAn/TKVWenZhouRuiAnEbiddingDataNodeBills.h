@@ -14,6 +14,8 @@ public:
 
 protected:
     QString titleTag() const override;
+    QString itemTag() const override;
+    QString tenderLabel(const MRWXMLNode& element) const override;
 };
 
 // The technical measures (Csxm2 under Csxm) over the measure title row of type 2: one title per
@@ -25,10 +27,13 @@ public:
 
 protected:
     QString titleTag() const override;
+    QString itemTag() const override;
+    QString tenderLabel(const MRWXMLNode& element) const override;
     void writeSectionFields(const NUXRecord& row) override;
 };
 
-// A title (QdBt or Csxm2Bt). Titles do not nest: a title holds the items of its section only.
+// A title (QdBt or Csxm2Bt). Titles do not nest: a title holds the items of its section only (a
+// title inside it is left out, with a warning).
 class TKVTitleNode : public TaiZhou::TKVTitleNode
 {
 public:
@@ -38,6 +43,7 @@ public:
 
 protected:
     void writeTitleFields(const NUXRecord& row) override;
+    QString tenderLabel(const MRWXMLNode& element) const override;
 };
 
 // A bill item (Qdmx) or a technical-measure item (Csxm2Mx, coded by its Xmbm). No item is made
@@ -46,6 +52,9 @@ class TKVBQNode : public TaiZhou::TKVBQNode
 {
 public:
     using TaiZhou::TKVBQNode::TKVBQNode;
+
+    // The format links no tender material to an item: an item has no children.
+    void addChildNodes() override;
 
 protected:
     void writeItemFields(const NUXRecord& row) override;

@@ -92,7 +92,8 @@ void TKVJobNode::prepareSections() { }
 
 void TKVJobNode::afterImportUpdate()
 {
-    TaiZhou::TKVJobNode::afterImportUpdate();
+    // No item links a tender material here, so TaiZhou's linking step has nothing to do.
+    copyJobTemplateOption();
     mergeMaterials(T::TentativeMaterial);
     mergeMaterials(T::ZJOSMMaterial);
 }

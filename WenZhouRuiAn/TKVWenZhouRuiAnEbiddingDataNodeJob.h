@@ -8,8 +8,8 @@ namespace WenZhouRuiAn {
 
 // A unit project (Zygcxx): its sections in a fixed order whatever their order in the file, read
 // inside one update of the project and job models; then the template options and the merge of
-// the unit's materials into the project's, in one more update of both, the host's jobReady, the
-// provisional items and the blank norm rows.
+// the unit's materials into the project's, in one more update of both (no item links a tender
+// material), the host's jobReady, the provisional items and the blank norm rows.
 class TKVJobNode : public TaiZhou::TKVJobNode
 {
 public:

@@ -55,10 +55,10 @@ void TKVTentativeMaterialNode::writeFields(const NUXRecord& row)
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Spec, attribute(QStringLiteral("Ggxh")));
     row.setAsString(F::Unit, attribute(Attributes::Unit));
-    const QString price = attribute(QStringLiteral("Dj"));
-    row.setAsString(F::MarketRate, price);
-    row.setAsString(F::MarketPreTaxRate, price);
-    row.setAsString(F::MarketTaxRate, price);
+    // One price for every tax method; a text that is no price is told of once.
+    row.setAsString(F::MarketRate, attribute(QStringLiteral("Dj")));
+    for (const QString& field : {F::MarketPreTaxRate, F::MarketTaxRate})
+        row.setAsVariant(field, row.asVariant(F::MarketRate));
     row.setAsString(F::ZBRecID, attribute(Attributes::SequenceNo));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsInteger(F::CostTypeID, 2);

@@ -1,7 +1,9 @@
 #include "TKVWenZhouRuiAnEbiddingDataNodeMeasures.h"
 
 #include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVLogName.h"
 #include "Source/TKVMeasureItemType.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -69,7 +71,8 @@ void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
     row.setAsString(F::Code, attribute(Attributes::SequenceNo));
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsInteger(F::MeasureItemTypeID,
-        measureItemTypeFromCode(strToIntDef(attribute(CategoryAttribute), 0)));
+        measureItemTypeFromCode(
+            tkvReadInt(attribute(CategoryAttribute), 0, row, F::MeasureItemTypeID)));
     row.setAsInteger(F::EstiStyle, 1);
 }
 
@@ -82,7 +85,8 @@ QString TKVZZCSItemNode::itemOwnerGuid() const
 void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
 {
     const QString rateText = attribute(Attributes::Rate);
-    const double rate = strToFloatDef(rateText, 0);
+    const double rate
+        = tkvReadFloat(rateText, 0, T::CSXMFormulaEstiItem, F::CostRatio, row.asString(F::Code));
     // The host makes the new item's formula row as the item is appended; a rate of 100 leaves
     // its rate alone.
     const NUXRecord formula
@@ -92,6 +96,8 @@ void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
     syncCostRatio(row, rate);
 }
 
+QString TKVZZCSItemNode::tenderLabel(const MRWXMLNode& element) const { return labelOf(element); }
+
 void TKVZZCSItemNode::syncCostRatio(const NUXRecord& row, double rate)
 {
     writeCostRatio(row, F::MeasureItemTypeID, rate);
@@ -100,7 +106,16 @@ void TKVZZCSItemNode::syncCostRatio(const NUXRecord& row, double rate)
 // ---------------------------------------------------------------------------------------------
 // Fee summary
 
-bool TKVSummaryNode::makesNodeWithoutSummaryRow(const MRWXMLNode&) const { return false; }
+bool TKVSummaryNode::makesNodeWithoutSummaryRow(const MRWXMLNode& element) const
+{
+    // The format names a fee by its category alone.
+    TKV_LOG_AS(2,
+        QStringLiteral("费用类别【%1】（费率【%2】）没有对应的汇总记录，未导入")
+            .arg(element.attribute(FeeCategoryAttribute, QString()),
+                element.attribute(Attributes::Rate, QString())),
+        "addChildNodes");
+    return false;
+}
 
 ITKVEbiddingDataNode* TKVSummaryNode::createItemNode(
     const MRWXMLNode& element, const NUXRecord& row)
@@ -134,7 +149,7 @@ void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
     if (strToIntDef(rate, 0) == 100)
         row.setDataIsNull(F::CostRatio, true);
     else
-        row.setAsFloat(F::CostRatio, strToFloatDef(rate, 0));
+        row.setAsFloat(F::CostRatio, tkvReadFloat(rate, 0, row, F::CostRatio));
 }
 
 } // namespace WenZhouRuiAn

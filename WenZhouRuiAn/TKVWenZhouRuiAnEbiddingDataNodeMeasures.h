@@ -40,10 +40,11 @@ protected:
     void writeTenderFields(const NUXRecord& row) override;
     QString itemOwnerGuid() const override;
     void writeAppendedFields(const NUXRecord& row) override;
+    QString tenderLabel(const MRWXMLNode& element) const override;
 };
 
 // The fee summary (Zyfywj), read before the bills: a fee of category 4 fills the Summary row of
-// type 800, one of category 5 the row of type 900; any other fee is passed over.
+// type 800, one of category 5 the row of type 900; any other fee is passed over with a warning.
 class TKVSummaryNode : public TaiZhou::TKVSummaryNode
 {
 public:
@@ -52,7 +53,7 @@ public:
 protected:
     ITKVEbiddingDataNode* createItemNode(const MRWXMLNode& element, const NUXRecord& row) override;
     int grossRateTypeOf(const MRWXMLNode& element) const override;
-    // Without a word.
+    // With a warning naming its category.
     bool makesNodeWithoutSummaryRow(const MRWXMLNode& element) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "TKVWenZhouRuiAnEbiddingDataNodeOther.h"
 
 #include "Source/TKVEbiddingUtils.h"
+#include "Source/TKVModelReports.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 #include "GCommon.h"
@@ -52,6 +53,14 @@ void TKVDetailRootNode::addChildNodes()
         if (takesChild(child))
             createRowNode(child);
     }
+}
+
+bool TKVDetailRootNode::removeRowsOfMissingSection()
+{
+    if (!TKVDetailSectionRoot::removeRowsOfMissingSection())
+        return false;
+    m_record.setAsBoolean(F::IsOwnerNode, false);
+    return true;
 }
 
 bool TKVDetailRootNode::takesChild(const MRWXMLNode&) const { return true; }
@@ -129,9 +138,9 @@ void TKVProvisionalAmountDetailNode::read()
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsString(F::OwnerGUID, TKVEbiddingUtils::newGuidText());
-    const int category = strToIntDef(attribute(Attributes::Category), 0);
+    const int category = tkvReadInt(attribute(Attributes::Category), 0, row, F::OtherItemTypeID);
     // A sum of the third category without an amount is an amount still to come.
-    if (category == 3 && sameValue(strToFloat(amount), 0, 1e-12))
+    if (category == 3 && sameValue(tkvReadFloat(amount, 0, row, F::BaseAmount), 0, 1e-12))
         row.setDataIsNull(F::BaseAmount, true);
     const bool categorised = category >= 1 && category <= 3;
     if (categorised)
@@ -168,7 +177,7 @@ void TKVProjectProvisionalResDetailNode::read()
     row.setAsString(F::SequenceNo, attribute(Attributes::SequenceNo));
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Content, attribute(QStringLiteral("Gcnr")));
-    row.setAsFloat(F::Rate, strToFloatDef(attribute(QStringLiteral("Je")), 0));
+    row.setAsFloat(F::Rate, tkvReadFloat(attribute(QStringLiteral("Je")), 0, row, F::Rate));
     row.setAsInteger(F::Quantity, 1);
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
@@ -193,7 +202,7 @@ void TKVJRGTitleNode::read()
         return;
     row.setAsString(F::SequenceNo, attribute(Attributes::SequenceNo));
     row.setAsString(F::Description, attribute(Attributes::Name));
-    const int costType = strToIntDef(attribute(Attributes::Category), 0);
+    const int costType = tkvReadInt(attribute(Attributes::Category), 0, row, F::CostTypeID);
     if (costType != 0)
         row.setAsInteger(F::CostTypeID, costType);
     else

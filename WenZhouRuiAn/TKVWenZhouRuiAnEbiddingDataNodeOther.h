@@ -22,6 +22,8 @@ public:
     void addChildNodes() override;
 
 protected:
+    // The section row is the tender's no longer once the rows an earlier import hung below it go.
+    bool removeRowsOfMissingSection() override;
     // Whether the child is a row of this section; all are.
     virtual bool takesChild(const MRWXMLNode& element) const;
     virtual ITKVEbiddingDataNode* createRowNode(const MRWXMLNode& element) = 0;

@@ -2,6 +2,8 @@
 
 #include "ShaoXingShengZhou/TKVShaoXingShengZhouEbiddingDataNode.h"
 
+#include "Source/TKVLogName.h"
+#include "Source/TKVModelReports.h"
 #include "Source/TKVRunContext.h"
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -20,7 +22,9 @@ const QString Price = QStringLiteral("综合单价");
 
 void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
 {
-    TKVRunContext::instance().setFileType(strToInt(attribute(QStringLiteral("文件类型"))));
+    const QString fileType = QStringLiteral("文件类型");
+    TKVRunContext::instance().setFileType(
+        tkvReadInt(attribute(fileType), 0, TaiZhouLinHai::Tags::Project, fileType));
     ShaoXingXinChang::TKVProjectInfoNode::writeFileTypeRow(info);
 }
 
@@ -49,12 +53,18 @@ TaiZhouLinHai::TKVZZCSItemNode* TKVJobNode::createZZCSItemNode(
 
 void TKVTitleNode::addChildNodes()
 {
+    const bool bills = isUnderBillItems();
     const QList<MRWXMLNode> titles
-        = childElements(m_xmlNode, isUnderBillItems() ? Tags::BillTitle : Tags::TechTitle);
+        = childElements(m_xmlNode, bills ? Tags::BillTitle : Tags::TechTitle);
     if (titles.isEmpty()) {
         ShaoXingXinChang::TKVTitleNode::addChildNodes();
         return;
     }
+    for (const MRWXMLNode& item : childElements(m_xmlNode, bills ? Tags::BillItem : Tags::TechItem))
+        TKV_LOG_HERE(2,
+            QStringLiteral("清单【%1】所在的标题【%2】含有下级标题，未导入")
+                .arg(elementLabel(item, QStringLiteral("项目编码"), QStringLiteral("项目名称")),
+                    attribute(TaiZhouLinHai::Attrs::Name)));
     for (const MRWXMLNode& title : titles)
         new TKVTitleNode(title, NUXRecord(), this);
 }
@@ -69,6 +79,8 @@ void TKVBQNode::writeLimitPrice(const NUXRecord& row)
     const QString price = attribute(Price);
     if (isNumeric(price))
         row.setAsFloat(F::LimitingRate, strToFloat(price));
+    else if (!price.trimmed().isEmpty())
+        tkvLogNotANumber(row, F::LimitingRate, price);
 }
 
 } // namespace YiWu

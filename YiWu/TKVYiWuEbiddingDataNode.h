@@ -19,7 +19,8 @@ public:
 
 protected:
     // The tender's 文件类型 as a whole number (0 when it is none or missing) into the run
-    // context, for every later unit; then the row, which says "投标报价" whatever the tender says.
+    // context, for every later unit, also when the model has no ProjectInfo table; then the
+    // row, which says "投标报价" whatever the tender says.
     void writeFileTypeRow(const NUXTable& info) override;
 };
 

@@ -4,9 +4,10 @@
 Every example tender (examples/<Region>/*.xml, imported as the region its folder names) and any
 --tender FILE:REGION is imported by both builds, once with no host function switched on and once
 with every function the importers ask about, each into a folder of its own. The two outputs must
-hold the same files; each file the same schema (every table, index and its SQL) and, table by
-table, the same rows in the same order, every value of the same storage class and the same bytes.
-Each file of the second build must pass SQLite's integrity check.
+hold the same files; each model file the same schema (every table, index and its SQL) and, table
+by table, the same rows in the same order, every value of the same storage class and the same
+bytes, any other file the same bytes. Each model file of the second build must pass SQLite's
+integrity check.
 
     scripts/compare-outputs.py BEFORE/bin AFTER/bin [--tender FILE:REGION ...] [--keep DIR]
 
@@ -114,6 +115,12 @@ def compare_folders(before, after, where, differences):
     guids_before, guids_after = Guids(), Guids()
     for name in names_before:
         place = "%s %s" % (where, name)
+        if not name.endswith(".NUX"):
+            # Anything beside the models (the output's note) is compared byte for byte.
+            with open(os.path.join(before, name), "rb") as a, open(os.path.join(after, name), "rb") as b:
+                if a.read() != b.read():
+                    differences.append("%s: the files differ" % place)
+            continue
         schema_a, tables_a, _ = read_file(os.path.join(before, name), guids_before)
         schema_b, tables_b, check = read_file(os.path.join(after, name), guids_after)
         counts[0] += 1

@@ -2,13 +2,18 @@
 
 #include "TKVHostServices.h"
 #include "TKVUnitOrder.h"
+#include "TKVUnitPairing.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -44,6 +49,30 @@ QString changeFrom(const NUXModel& expected, const NUXModel& actual)
 QString withSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// NodeType and position among the rows of the same parent, of the row and each row above it,
+// from the top down. A PID cycle ends the walk.
+QString treePlace(const NUXTable& bidNodes, const NUXRecord& row)
+{
+    QStringList steps;
+    QSet<int> seen;
+    for (NUXRecord at = row; !at.isNull() && !seen.contains(at.id());) {
+        seen.insert(at.id());
+        const bool hasParent = !at.isNull(TKVFieldNames::PID);
+        const int parent = at.asInteger(TKVFieldNames::PID);
+        int position = 0;
+        for (int i = 0; i < bidNodes.recordCount() && bidNodes[i] != at; ++i) {
+            const NUXRecord sibling = bidNodes[i];
+            if (sibling.isNull(TKVFieldNames::PID) == !hasParent
+                && (!hasParent || sibling.asInteger(TKVFieldNames::PID) == parent))
+                ++position;
+        }
+        steps.prepend(
+            QStringLiteral("%1.%2").arg(at.asInteger(TKVFieldNames::NodeType)).arg(position));
+        at = hasParent ? bidNodes.findByID(parent) : NUXRecord();
+    }
+    return steps.join(QLatin1Char('/'));
 }
 
 } // namespace
@@ -119,7 +148,20 @@ QJsonObject TKVImportRun::request(
 
 NUXModel TKVImportRun::createProjectModel() const { return m_projectTemplate.createModel(); }
 
-NUXModel TKVImportRun::createJobModel() const { return m_jobTemplate.createModel(); }
+NUXModel TKVImportRun::createJobModel() const
+{
+    // As the host hands it out: with its rules on new rows.
+    const NUXModel model = m_jobTemplate.createModel();
+    addHostJobRules(model);
+    if (m_prepareJobModel)
+        m_prepareJobModel(model);
+    return model;
+}
+
+void TKVImportRun::setJobModelPreparation(std::function<void(const NUXModel&)> prepare)
+{
+    m_prepareJobModel = std::move(prepare);
+}
 
 void TKVImportRun::setStopAtFirstFailure(bool stop) { m_stopAtFirstFailure = stop; }
 
@@ -127,6 +169,33 @@ void TKVImportRun::setCheckProjectModel(bool check) { m_checkProject = check; }
 
 TKVImportRunResult TKVImportRun::run(
     ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const
+{
+    return runSteps(
+        facade, host, request, [](const NUXTable&, const NUXRecord&) { return NUXModel(); });
+}
+
+TKVImportRunResult TKVImportRun::reimport(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+    const QJsonObject& request, const TKVImportRunResult& earlier) const
+{
+    QHash<int, NUXModel> earlierModels;
+    for (const TKVUnitRun& unit : earlier.units)
+        earlierModels.insert(unit.bidNodeId, unit.model);
+    const NUXTable earlierBidNodes = earlier.project.isNull()
+        ? NUXTable()
+        : earlier.project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
+    const QList<TKVBidNodeKey> earlierRows
+        = earlierBidNodes.isNull() ? QList<TKVBidNodeKey>() : bidNodeKeys(earlierBidNodes);
+    // Paired once the new tree is built, at the first unit.
+    std::optional<TKVUnitPairing> pairing;
+    return runSteps(facade, host, request, [&](const NUXTable& bidNodes, const NUXRecord& row) {
+        if (!pairing)
+            pairing = pairUnits(earlierRows, bidNodeKeys(bidNodes));
+        return earlierModels.value(pairing->earlierUnitOf(row.id()));
+    });
+}
+
+TKVImportRunResult TKVImportRun::runSteps(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+    const QJsonObject& request, const JobModelOf& jobModelOf) const
 {
     TKVImportRunResult result;
     const NUXModel project = createProjectModel();
@@ -168,15 +237,20 @@ TKVImportRunResult TKVImportRun::run(
         unit.bidNodeId = row.id();
         unit.nodeType = row.asInteger(TKVFieldNames::NodeType);
         unit.name = row.asString(TKVFieldNames::NodeName);
+        unit.place = treePlace(bidNodes, row);
         const TKVUnitImport import = unitImportOf(unit.nodeType);
         unit.operation = QLatin1String(import.name);
-        unit.model = createJobModel();
+        unit.model = jobModelOf(bidNodes, row);
+        // A fresh model's state before the call is another fresh one, made only when needed.
+        const NUXModel earlier = unit.model.isNull() ? NUXModel() : copyOfModel(unit.model);
+        if (unit.model.isNull())
+            unit.model = createJobModel();
         const NUXModel job = unit.model;
         const bool returned
             = guarded([&] { unit.answeredTrue = (facade.*import.operation)(job, row); }, unit.error,
                 unit.foreignException);
         if (!returned)
-            unit.change = changeFrom(createJobModel(), job);
+            unit.change = changeFrom(earlier.isNull() ? createJobModel() : earlier, job);
         if (m_checkProject) {
             const QString projectChange = changeFrom(projectBeforeUnit, project);
             if (!returned)

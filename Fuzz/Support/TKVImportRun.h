@@ -13,12 +13,17 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // What one unit import left behind.
 struct TKVUnitRun
 {
     int bidNodeId = 0;
     int nodeType = 0;
     QString name;
+    // Where the unit stands in the bid tree: NodeType and position among its siblings of each row
+    // from the root down ("0.0/1.0/2.1"), by which a test lines up the units of two runs.
+    QString place;
     QString operation; // the facade operation that imported it
     NUXModel model; // the unit's job model after the call
     bool answeredTrue = false; // the plug-in found no node for the row
@@ -72,6 +77,7 @@ public:
     QJsonObject request(
         const QString& tenderPath, const QString& workPath, const QString& regionPath) const;
     NUXModel createProjectModel() const;
+    // A fresh job model of the region's template, with the host's rules on it.
     NUXModel createJobModel() const;
 
     // The run stops at the first failed unit, as a host that gives up does. Off by default: the
@@ -82,16 +88,34 @@ public:
     // default.
     void setCheckProjectModel(bool check);
 
+    // What the host does to each job model it makes from the template, before the plug-in sees
+    // it (a test's own template values); none by default.
+    void setJobModelPreparation(std::function<void(const NUXModel&)> prepare);
+
     TKVImportRunResult run(
         ITKVTenderIntakeFacade& facade, ITKVImportHost* host, const QJsonObject& request) const;
+    // A re-import, as a user takes in an amended tender: the same steps into a fresh project model
+    // (the bid tree is built anew), and each unit imported into the job model that the earlier run
+    // left for the earlier unit it pairs with, as the command-line host pairs them (pairUnits: by
+    // OwnerGUID, else by the path of names; that model itself, changed in place; a unit without
+    // one starts from the template). A failed unit is checked against a copy of its model from
+    // before the call.
+    TKVImportRunResult reimport(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+        const QJsonObject& request, const TKVImportRunResult& earlier) const;
 
 private:
+    // The job model each unit is imported into; a null model means a fresh one from the template.
+    using JobModelOf = std::function<NUXModel(const NUXTable& bidNodes, const NUXRecord& row)>;
+    TKVImportRunResult runSteps(ITKVTenderIntakeFacade& facade, ITKVImportHost* host,
+        const QJsonObject& request, const JobModelOf& jobModelOf) const;
+
     const TKVHostTemplates& m_templates;
     QString m_region;
     NUXTemplate m_projectTemplate;
     NUXTemplate m_jobTemplate;
     bool m_stopAtFirstFailure = false;
     bool m_checkProject = true;
+    std::function<void(const NUXModel&)> m_prepareJobModel;
 };
 
 // A host callback that answers as the command-line host does: the template ids of the region

@@ -10,6 +10,7 @@
 namespace {
 
 bool progressShown = true;
+bool documentWritten = false;
 
 // Where standard output's text goes once it has failed: the rest is dropped, not tried again.
 class DiscardDevice : public QIODevice
@@ -34,16 +35,32 @@ QFile& standardOutput()
 
 } // namespace
 
+QTextStream& consoleOut();
+
+namespace {
+
+// Once standard output has failed, the rest of its text is dropped, not tried again.
+[[noreturn]] void failStandardOutput(const QString& reason)
+{
+    static DiscardDevice discard;
+    consoleOut().setDevice(&discard);
+    throw TKVOutputError(reason);
+}
+
+} // namespace
+
+// Never destroyed: a stream's destructor flushes, and one that runs out of memory there would end
+// the process with an abort. The commands flush what they write.
 QTextStream& consoleOut()
 {
-    static QTextStream stream(&standardOutput());
-    return stream;
+    static auto* stream = new QTextStream(&standardOutput());
+    return *stream;
 }
 
 QTextStream& consoleErr()
 {
-    static QTextStream stream(stderr);
-    return stream;
+    static auto* stream = new QTextStream(stderr);
+    return *stream;
 }
 
 void flushConsoleOut()
@@ -52,12 +69,21 @@ void flushConsoleOut()
     out.flush();
     if (out.status() == QTextStream::Ok)
         return;
-    const QString reason = standardOutput().errorString();
-    static DiscardDevice discard;
     out.resetStatus();
-    out.setDevice(&discard);
-    throw TKVOutputError(reason);
+    failStandardOutput(standardOutput().errorString());
 }
+
+void writeConsoleDocument(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    flushConsoleOut();
+    documentWritten = true;
+    QFile& file = standardOutput();
+    if (file.write(bytes) != bytes.size())
+        failStandardOutput(file.errorString());
+}
+
+bool consoleDocumentWritten() { return documentWritten; }
 
 void reportLine(const QString& text)
 {

@@ -10,9 +10,57 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Reads what the descriptor opened, when it is a plain file, and closes it.
+bool readOpened(int file, qint64 limit, QByteArray& bytes, QString* reason)
+{
+    bytes.clear();
+    if (file < 0) {
+        if (reason)
+            *reason = errno == ELOOP ? QStringLiteral("it is a link") : systemReason();
+        return false;
+    }
+    struct stat status;
+    QString problem;
+    if (::fstat(file, &status) != 0)
+        problem = systemReason();
+    else if (S_ISDIR(status.st_mode))
+        problem = QStringLiteral("it is a folder");
+    else if (!S_ISREG(status.st_mode))
+        problem = QStringLiteral("it is not a plain file");
+    else if (status.st_size > std::min<qint64>(limit, std::numeric_limits<int>::max() - (1 << 20)))
+        problem = QStringLiteral("it is larger than %1 bytes").arg(limit);
+    if (problem.isEmpty()) {
+        bytes.resize(int(status.st_size));
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t read = ::read(file, bytes.data() + done, size_t(bytes.size() - done));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read < 0) {
+                problem = systemReason();
+                break;
+            }
+            if (read == 0)
+                break;
+            done += read;
+        }
+        bytes.resize(int(done));
+    }
+    ::close(file);
+    if (problem.isEmpty())
+        return true;
+    bytes.clear();
+    if (reason)
+        *reason = problem;
+    return false;
+}
 
 } // namespace
 
@@ -73,6 +121,15 @@ bool TKVFolderHandle::isEntry(const QByteArray& name, const TKVFolderHandle& fol
     struct stat held;
     return folder.isOpen() && entryStatus(name, entry) && ::fstat(folder.fd(), &held) == 0
         && S_ISDIR(entry.st_mode) && entry.st_dev == held.st_dev && entry.st_ino == held.st_ino;
+}
+
+bool TKVFolderHandle::isSameFolder(const TKVFolderHandle& other) const
+{
+    struct stat own;
+    struct stat theirs;
+    return isOpen() && other.isOpen() && ::fstat(m_fd, &own) == 0
+        && ::fstat(other.fd(), &theirs) == 0 && own.st_dev == theirs.st_dev
+        && own.st_ino == theirs.st_ino;
 }
 
 QList<QByteArray> TKVFolderHandle::entryNames() const
@@ -152,16 +209,26 @@ bool TKVFolderHandle::syncFile(const QByteArray& name) const
 
 bool TKVFolderHandle::sync() const { return ::fsync(m_fd) == 0; }
 
-QByteArray TKVFolderHandle::readFile(const QByteArray& name, qint64 limit) const
+bool TKVFolderHandle::readFile(
+    const QByteArray& name, qint64 limit, QByteArray& bytes, QString* reason) const
 {
-    const int file = ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0)
-        return QByteArray();
-    QByteArray bytes(int(limit), '\0');
-    const ssize_t read = ::read(file, bytes.data(), size_t(limit));
-    ::close(file);
-    bytes.resize(read > 0 ? int(read) : 0);
-    return bytes;
+    if (!isOpen()) {
+        if (reason)
+            *reason = m_error;
+        return false;
+    }
+    // Without blocking: a pipe put in a file's place would wait for a writer in open().
+    return readOpened(
+        ::openat(m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+        limit, bytes, reason);
+}
+
+bool TKVFolderHandle::readPath(
+    const QString& path, qint64 limit, QByteArray& bytes, QString* reason)
+{
+    return readOpened(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+        limit, bytes, reason);
 }
 
 bool TKVFolderHandle::removeFile(const QByteArray& name) const

@@ -33,6 +33,8 @@ public:
     bool entryStatus(const QByteArray& name, struct stat& status) const;
     // True when the entry is this very folder.
     bool isEntry(const QByteArray& name, const TKVFolderHandle& folder) const;
+    // True when both hold the same folder open.
+    bool isSameFolder(const TKVFolderHandle& other) const;
     QList<QByteArray> entryNames() const;
     // Makes a new folder in this one (the permissions every folder of the user gets).
     bool makeFolder(const QByteArray& name) const;
@@ -44,8 +46,14 @@ public:
     bool syncFile(const QByteArray& name) const;
     // Waits until this folder's entries are on the disk.
     bool sync() const;
-    // The content of a plain file, at most `limit` bytes; empty when it cannot be read.
-    QByteArray readFile(const QByteArray& name, qint64 limit) const;
+    // The content of a plain file, at most `limit` bytes; false, with the reason, when the entry
+    // cannot be read or is no plain file (a link, a folder, a pipe or a device is never opened so
+    // that it could block).
+    bool readFile(
+        const QByteArray& name, qint64 limit, QByteArray& bytes, QString* reason = nullptr) const;
+    // The same for a path, which may run through links as a user's own paths do.
+    static bool readPath(
+        const QString& path, qint64 limit, QByteArray& bytes, QString* reason = nullptr);
     bool removeFile(const QByteArray& name) const;
     // Removes the entry when it is an empty folder.
     bool removeFolder(const QByteArray& name) const;

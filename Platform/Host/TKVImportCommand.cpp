@@ -4,13 +4,16 @@
 
 #include "TKVCommandLineHost.h"
 #include "TKVConsole.h"
+#include "TKVEarlierOutput.h"
 #include "TKVInterruption.h"
 #include "TKVModelFileWriter.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
 #include "TKVTenderEncoding.h"
+#include "TKVTextLayout.h"
 #include "TKVUnitOrder.h"
+#include "TKVUnitPairing.h"
 
 #include "Vocabulary/TKVVocabulary.h"
 
@@ -20,14 +23,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
-#include <future>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <type_traits>
 
 namespace {
 
@@ -43,18 +45,6 @@ QString withSeparator(const QString& folder)
 QString quotedPath(const QString& path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
-
-// Runs the work on a thread of its own; when no thread can be started, the work is done when its
-// result is asked for.
-template<class Work>
-std::future<std::invoke_result_t<Work>> beside(Work work)
-{
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
 }
 
 // A working folder of the run's own. It is made and removed as one step with its cleanup, so
@@ -89,6 +79,35 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;
 };
+// Stops the plug-in's bid tree at the first row past what the unit limit allows, which the count
+// of units after it could refuse only once the whole tree is built: the plug-in builds it in time
+// that grows with the square of the units (about 12 s for 20,000). A tree of n units has at most
+// 2n rows appended below the project: a building comes with its editor unit.
+class BidRowLimit
+{
+public:
+    BidRowLimit(const NUXModel& project, int maxUnits, bool& reached)
+        : m_project(project)
+    {
+        const qint64 maxRows = 2 * qint64(maxUnits);
+        project.setChangeHook([maxRows, &reached, rows = qint64(0)](
+                                  const NUXChange& change) mutable {
+            if (change.kind != NUXChange::Appended
+                || !change.record.table().isSelfName(TKVTableNames::BidNode) || ++rows <= maxRows)
+                return;
+            reached = true;
+            throw MRWException(QStringLiteral("the bid structure has more rows than the unit "
+                                              "limit (--max-units) allows"));
+        });
+    }
+    ~BidRowLimit() { m_project.setChangeHook(nullptr); }
+    BidRowLimit(const BidRowLimit&) = delete;
+    BidRowLimit& operator=(const BidRowLimit&) = delete;
+
+private:
+    NUXModel m_project;
+};
+
 } // namespace
 
 TKVImportCommand::TKVImportCommand(
@@ -105,6 +124,8 @@ void TKVImportCommand::run(TKVImportReport& report)
     report.region = m_settings.region;
     report.templateId = m_settings.templateId;
     report.outputFolder = m_settings.output;
+    if (m_settings.into)
+        report.into = m_settings.into->path();
     report.outputExisted = QFileInfo::exists(m_settings.output);
 
     TKVPluginLog log(exePath() + TKVFileNames::DataFolder);
@@ -118,6 +139,7 @@ void TKVImportCommand::run(TKVImportReport& report)
         return;
     }
     checkRegionData(report);
+    checkEnabledFunctions(report);
 
     NUXModel project;
     std::unique_ptr<TKVOutputFolder> output; // removed unless it is put in place
@@ -159,6 +181,50 @@ void TKVImportCommand::checkRegionData(TKVImportReport& report) const
                 QDir::toNativeSeparators(TKVFileNames::BQIndexDict)));
 }
 
+void TKVImportCommand::checkEnabledFunctions(TKVImportReport& report) const
+{
+    if (m_settings.region.isNull())
+        return;
+    QMap<int, QStringList> askedBy; // function -> the regions whose importer asks about it
+    for (const TKVHostRegion& region : m_templates.regions()) {
+        for (const int function : region.hostFunctions)
+            askedBy[function].append(region.name);
+    }
+    const auto numbers = [](const QList<int>& functions) {
+        QStringList texts;
+        for (const int function : functions)
+            texts.append(QString::number(function));
+        return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
+    };
+    QList<int> enabled = m_settings.enabledFunctions.values();
+    std::sort(enabled.begin(), enabled.end());
+    for (const int function : qAsConst(enabled)) {
+        if (m_settings.region.hostFunctions.contains(function))
+            continue;
+        const QString region = m_settings.region.name;
+        QString message;
+        if (askedBy.contains(function)) {
+            message = QStringLiteral("--enable %1 changes nothing here: the importer of %2 does "
+                                     "not ask about the host function %1 (that of %3 does); it "
+                                     "asks about %4")
+                          .arg(function)
+                          .arg(region, askedBy.value(function).join(QStringLiteral(", ")),
+                              numbers(m_settings.region.hostFunctions));
+        } else {
+            QStringList all;
+            for (auto it = askedBy.cbegin(); it != askedBy.cend(); ++it)
+                all.append(QStringLiteral("%1 (%2)").arg(it.key()).arg(
+                    it.value().join(QStringLiteral(", "))));
+            message = QStringLiteral("--enable %1 changes nothing: no region's importer asks "
+                                     "about the host function %1; the functions they ask about: "
+                                     "%2")
+                          .arg(function)
+                          .arg(all.join(QStringLiteral("; ")));
+        }
+        report.addProblem(TKVProblem::Warning, QStringLiteral("functionNotAsked"), message);
+    }
+}
+
 QString TKVImportCommand::failureOfTender(const QString& cause) const
 {
     QFile file(m_settings.tender);
@@ -182,29 +248,28 @@ bool TKVImportCommand::importAll(
                       .arg(m_settings.templateId));
         return false;
     }
-    const auto failTemplates = [&](const MRWException& e) {
+    NUXTemplate jobTemplate;
+    NUXTemplate projectTemplate;
+    try {
+        jobTemplate = m_templates.jobTemplate(m_settings.region.name);
+        projectTemplate = m_templates.projectTemplate(m_settings.region.name);
+        if (!m_settings.into)
+            project = projectTemplate.createModel();
+        report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
+    } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
             e.message());
-    };
-    // The job template is read on a thread of its own while the project's template, the plug-in
-    // and the tender are read: the units need it only after them. It reads its files and makes
-    // models of its own, and touches nothing the importing thread does. (What the units' files
-    // share is made with the first of them, on the writing thread.)
-    const QString region = m_settings.region.name;
-    std::future<NUXTemplate> jobTemplateLoad
-        = beside([this, region] { return m_templates.jobTemplate(region); });
-    NUXTemplate projectTemplate;
-    try {
-        projectTemplate = m_templates.projectTemplate(m_settings.region.name);
-        project = projectTemplate.createModel();
-    } catch (const MRWException& e) {
-        failTemplates(e);
         return false;
     }
-    // What the project's file needs at the end is made ready meanwhile, beside the import.
-    const std::future<void> projectFiles
-        = beside([projectTemplate] { projectTemplate.prepareModelFiles(); });
+    if (m_settings.into) {
+        try {
+            project = m_settings.into->loadProject();
+        } catch (const MRWException& e) {
+            report.fail(QStringLiteral("into"), failurePrefix + e.message(), e.message());
+            return false;
+        }
+    }
     const NUXTable bidNodes = project.findTable(TKVTableNames::BusinessDB, TKVTableNames::BidNode);
     if (bidNodes.isNull()) {
         report.fail(QStringLiteral("templates"),
@@ -246,6 +311,7 @@ bool TKVImportCommand::importAll(
     TKVCommandLineHost host(m_templates, m_settings.enabledFunctions);
     QString stage = QStringLiteral("init");
     QString part = QStringLiteral("reading the tender");
+    bool limitReached = false;
     try {
         TKVFacadePtr facade = plugin->createFacade();
         facade->setCallback(&host);
@@ -259,18 +325,17 @@ bool TKVImportCommand::importAll(
                 stage, failurePrefix + part + QStringLiteral(" failed: ") + message, e.message());
             return false;
         }
-        NUXTemplate jobTemplate;
-        try {
-            jobTemplate = jobTemplateLoad.get();
-            report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
-        } catch (const MRWException& e) {
-            failTemplates(e);
-            return false;
-        }
 
         stage = QStringLiteral("initBidNodeTbl");
         part = QStringLiteral("reading the bid structure");
-        if (facade->initBidNodeTbl(bidNodes)) {
+        const TKVEarlierBidTree earlierTree
+            = m_settings.into ? TKVEarlierBidTree::takeFrom(project) : TKVEarlierBidTree();
+        bool noImporter = false;
+        {
+            const BidRowLimit limit(project, m_settings.maxUnits, limitReached);
+            noImporter = facade->initBidNodeTbl(bidNodes);
+        }
+        if (noImporter) {
             report.fail(stage,
                 failurePrefix
                     + QStringLiteral("the plug-in selected no importer for the template "
@@ -279,19 +344,27 @@ bool TKVImportCommand::importAll(
             return false;
         }
 
+        // Refused before any unit is imported or anything is written.
+        if (!withinUnitLimit(report, unitRowsInTreeOrder(bidNodes), failurePrefix))
+            return false;
         stage = QStringLiteral("importProjectInfo");
         part = QStringLiteral("reading the project information");
         facade->importProjectInfo(project);
 
         const QList<NUXRecord> rows = unitRowsInTreeOrder(bidNodes);
+        const TKVUnitPairing pairing
+            = m_settings.into ? earlierTree.pair(bidNodes) : TKVUnitPairing();
+        reportDroppedUnits(report, pairing);
         try {
-            output = std::make_unique<TKVOutputFolder>(m_settings.output);
+            output = std::make_unique<TKVOutputFolder>(m_settings.output, m_settings.outputAtStart);
         } catch (const MRWException& e) {
             failOutput(report, e);
             return false;
         }
-        // Each unit's file is written while the next unit is imported.
+        // Each unit's file is written while the next unit is imported; what the project's file at
+        // the end needs is made ready before the first.
         TKVModelFileWriter writer(*output);
+        writer.prepare(projectTemplate);
         for (int i = 0; i < rows.size(); ++i) {
             const NUXRecord& row = rows.at(i);
             TKVUnitReport unit;
@@ -307,7 +380,15 @@ bool TKVImportCommand::importAll(
                        .arg(unitKindName(unit.nodeType), unit.name)
                        .arg(unit.bidNodeId);
             reportProgress(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(rows.size()).arg(part));
-            const NUXModel job = jobTemplate.createModel();
+            NUXModel job;
+            if (const int earlier = pairing.earlierUnitOf(unit.bidNodeId)) {
+                stage = QStringLiteral("into");
+                job = m_settings.into->loadUnit(earlier);
+                stage = QLatin1String(import.name);
+                report.units.last().earlierBidNodeId = job.isNull() ? 0 : earlier;
+            }
+            if (job.isNull())
+                job = jobTemplate.createModel();
             addHostJobRules(job);
             (facade.get()->*import.operation)(job, row);
             report.units.last().tables = countRows(job);
@@ -319,8 +400,12 @@ bool TKVImportCommand::importAll(
         if (!outputStep(report, [&] { writer.finish(); }))
             return false;
     } catch (const MRWException& e) {
-        report.fail(
-            stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(), e.message());
+        if (limitReached)
+            failUnitLimit(report, failurePrefix,
+                QStringLiteral("more units to import than the %1").arg(m_settings.maxUnits));
+        else
+            report.fail(stage, failurePrefix + part + QStringLiteral(" failed: ") + e.message(),
+                e.message());
         return false;
     } catch (const std::bad_alloc&) {
         const QString cause = QStringLiteral("out of memory: the tender needs more memory than "
@@ -338,6 +423,34 @@ bool TKVImportCommand::importAll(
     }
     report.projectTables = countRows(project);
     return true;
+}
+
+bool TKVImportCommand::withinUnitLimit(
+    TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const
+{
+    if (units.size() <= m_settings.maxUnits)
+        return true;
+    int unitProjects = 0;
+    for (const NUXRecord& row : units)
+        unitProjects += row.asInteger(Fields::NodeType) == unitProjectNodeType ? 1 : 0;
+    failUnitLimit(report, failurePrefix,
+        QStringLiteral(
+            "%1 units to import (%2 unit projects and %3 editor units), more than the %4")
+            .arg(units.size())
+            .arg(unitProjects)
+            .arg(units.size() - unitProjects)
+            .arg(m_settings.maxUnits));
+    return false;
+}
+
+void TKVImportCommand::failUnitLimit(
+    TKVImportReport& report, const QString& failurePrefix, const QString& units) const
+{
+    const QString cause = QStringLiteral("the tender gives %1 that --max-units allows: each unit "
+                                         "becomes a model file of about 200 KB, so nothing was "
+                                         "written (a greater --max-units imports it)")
+                              .arg(units);
+    report.fail(QStringLiteral("limits"), failurePrefix + cause, cause);
 }
 
 void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e) const
@@ -362,12 +475,21 @@ bool TKVImportCommand::outputStep(TKVImportReport& report, const std::function<v
 bool TKVImportCommand::writeModel(
     TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
 {
-    return outputStep(report, [&] {
-        const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
-        // A signal waits for the file: the staging folder it removes then holds no half.
-        const TKVInterruption::Step step;
-        output.writeFile(file, bytes);
-    });
+    return outputStep(
+        report, [&] { output.writeFile(file, NUXModelPersistent(model).saveToBytes()); });
+}
+
+void TKVImportCommand::reportDroppedUnits(
+    TKVImportReport& report, const TKVUnitPairing& pairing) const
+{
+    for (const TKVBidNodeKey& unit : pairing.dropped) {
+        report.addProblem(TKVProblem::Warning, QStringLiteral("earlierUnitDropped"),
+            QStringLiteral("the earlier output's %1 \"%2\" (BidNodeID %3, %4) has no counterpart "
+                           "in this tender: it is not carried over")
+                .arg(unitKindName(unit.nodeType), unit.name)
+                .arg(unit.bidNodeId)
+                .arg(TKVOutputFolder::unitFileName(unit.bidNodeId)));
+    }
 }
 
 bool TKVImportCommand::writeOutput(
@@ -376,17 +498,56 @@ bool TKVImportCommand::writeOutput(
     reportProgress(QStringLiteral("writing %1 model files into %2")
                        .arg(report.units.size() + 1)
                        .arg(QDir::toNativeSeparators(m_settings.output)));
-    if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
-        return false;
     try {
-        output.commit();
+        output.writeFile(TKVOutputFolder::noteFileName(),
+            TKVOutputFolder::noteBytes({m_settings.region.name, m_settings.templateId}));
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
     }
+    if (!writeModel(report, output, project, TKVOutputFolder::projectFileName()))
+        return false;
+    try {
+        prepareInterruptedReport(report, output);
+        output.commit();
+    } catch (const MRWException& e) {
+        if (!output.isCommitted()) {
+            failOutput(report, e);
+            return false;
+        }
+        describeOutput(report, output);
+        report.failAfterOutput(QStringLiteral("output"),
+            QStringLiteral("the new import is in place in %1, but %2")
+                .arg(quotedPath(m_settings.output), e.message()));
+        return true;
+    }
+    describeOutput(report, output);
+    return true;
+}
+
+void TKVImportCommand::describeOutput(TKVImportReport& report, const TKVOutputFolder& output)
+{
     report.output = output.path();
+    report.outputInPlace = true;
     report.projectFile = TKVOutputFolder::projectFileName();
     for (TKVUnitReport& unit : report.units)
         unit.file = TKVOutputFolder::unitFileName(unit.bidNodeId);
-    return true;
+}
+
+void TKVImportCommand::prepareInterruptedReport(
+    const TKVImportReport& report, const TKVOutputFolder& output) const
+{
+    TKVImportReport interrupted = report;
+    describeOutput(interrupted, output);
+    const QString inPlace = QStringLiteral("the new import was put in place: %1 holds it (%2 "
+                                           "model files), and the report was cut short")
+                                .arg(quotedPath(m_settings.output))
+                                .arg(report.units.size() + 1);
+    interrupted.failAfterOutput(
+        QStringLiteral("signal"), QStringLiteral("interrupted by a signal after ") + inPlace);
+    TKVInterruption::setOutputInPlaceReport(terminalText(QStringLiteral("after ") + inPlace),
+        m_settings.json
+            ? QString::fromUtf8(QJsonDocument(interrupted.toJson()).toJson(QJsonDocument::Indented))
+                  .toLocal8Bit()
+            : QByteArray());
 }

@@ -30,6 +30,8 @@ QString outcomeName(TKVOutcome outcome)
         return QStringLiteral("imported");
     case TKVOutcome::ImportedWithErrors:
         return QStringLiteral("importedWithErrors");
+    case TKVOutcome::ImportedThenFailed:
+        return QStringLiteral("importedThenFailed");
     case TKVOutcome::Failed:
         break;
     }
@@ -85,6 +87,12 @@ void TKVImportReport::fail(const QString& stage, const QString& message, const Q
     failureCause = cause;
 }
 
+void TKVImportReport::failAfterOutput(const QString& stage, const QString& message)
+{
+    lateFailureStage = stage;
+    lateFailureMessage = message;
+}
+
 void TKVImportReport::addProblem(
     TKVProblem::Level level, const QString& code, const QString& message)
 {
@@ -133,6 +141,8 @@ TKVOutcome TKVImportReport::outcome() const
 {
     if (failed)
         return TKVOutcome::Failed;
+    if (!lateFailureStage.isEmpty())
+        return TKVOutcome::ImportedThenFailed;
     if (!errors.isEmpty() || problemCount(TKVProblem::Error) > 0)
         return TKVOutcome::ImportedWithErrors;
     return TKVOutcome::Imported;
@@ -145,6 +155,8 @@ int TKVImportReport::exitCode() const
         return ExitSuccess;
     case TKVOutcome::ImportedWithErrors:
         return ExitImportedWithErrors;
+    case TKVOutcome::ImportedThenFailed:
+        return ExitImportedThenFailed;
     case TKVOutcome::Failed:
         break;
     }
@@ -167,6 +179,7 @@ QJsonObject TKVImportReport::toJson() const
     }
     report.insert(QStringLiteral("templateId"), templateId);
     report.insert(QStringLiteral("output"), textOrNull(output));
+    report.insert(QStringLiteral("into"), textOrNull(into));
 
     QJsonObject project;
     project.insert(QStringLiteral("name"), textOrNull(projectName));
@@ -183,6 +196,9 @@ QJsonObject TKVImportReport::toJson() const
         unitJson.insert(QStringLiteral("kind"), unitKindName(unit.nodeType));
         unitJson.insert(QStringLiteral("name"), unit.name);
         unitJson.insert(QStringLiteral("file"), textOrNull(unit.file));
+        if (!into.isEmpty())
+            unitJson.insert(QStringLiteral("earlierBidNodeId"),
+                unit.earlierBidNodeId == 0 ? QJsonValue() : QJsonValue(unit.earlierBidNodeId));
         unitJson.insert(QStringLiteral("tables"), tablesJson(unit.tables));
         unitList.append(unitJson);
     }
@@ -221,6 +237,13 @@ QJsonObject TKVImportReport::toJson() const
         } else {
             failure.insert(QStringLiteral("unit"), QJsonValue());
         }
+        report.insert(QStringLiteral("failure"), failure);
+    } else if (!lateFailureStage.isEmpty()) {
+        QJsonObject failure;
+        failure.insert(QStringLiteral("stage"), lateFailureStage);
+        failure.insert(QStringLiteral("message"), lateFailureMessage);
+        failure.insert(QStringLiteral("cause"), QString());
+        failure.insert(QStringLiteral("unit"), QJsonValue());
         report.insert(QStringLiteral("failure"), failure);
     }
     return report;

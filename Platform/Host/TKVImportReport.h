@@ -28,6 +28,7 @@ struct TKVUnitReport
     QString name;
     QString file; // empty until written
     TKVTableCounts tables;
+    int earlierBidNodeId = 0; // the earlier output's unit it was imported into; 0: a fresh model
 };
 
 // One row of the project's bid structure (its BidNode table).
@@ -49,7 +50,9 @@ struct TKVProblem
         Error
     };
     Level level = Warning;
-    QString code; // "noUnitProject", "logUnreadable", "indexDictionaryMissing"
+    // "noUnitProject", "logUnreadable", "indexDictionaryMissing", "earlierUnitDropped",
+    // "functionNotAsked"
+    QString code;
     QString message;
 };
 
@@ -58,7 +61,8 @@ enum class TKVOutcome
 {
     Imported, // exit status 0
     ImportedWithErrors, // 3: error lines in the log, or problems the host found
-    Failed // 1: nothing written
+    Failed, // 1: nothing written
+    ImportedThenFailed // 4: the output is in place, and then a signal or a failure cut it short
 };
 
 // What one `import` did, for the summary and the JSON report.
@@ -70,6 +74,8 @@ struct TKVImportReport
     QString outputFolder; // the folder asked for
     bool outputExisted = false; // an earlier output was there when the import began
     QString output; // empty unless the output folder was written
+    bool outputInPlace = false; // the new output stands in the output folder's place
+    QString into; // the earlier output the import went into; empty: none
 
     QString projectName;
     QString projectCode;
@@ -90,8 +96,13 @@ struct TKVImportReport
     QString failureMessage; // the whole sentence
     QString failureCause; // the exception's own text
     int failedUnit = -1; // index into units, -1 when no unit was being imported
+    // What cut the command short once the output was in place: "signal", "output", "report".
+    QString lateFailureStage;
+    QString lateFailureMessage;
 
     void fail(const QString& stage, const QString& message, const QString& cause = QString());
+    // Once the output is in place: the import is written, and the failure is what came after.
+    void failAfterOutput(const QString& stage, const QString& message);
     void addProblem(TKVProblem::Level level, const QString& code, const QString& message);
     // The project's name and code and its bid structure, from the project model.
     void describeProject(const NUXModel& project);

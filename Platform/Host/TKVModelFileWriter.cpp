@@ -1,15 +1,21 @@
 #include "TKVModelFileWriter.h"
 
-#include "TKVInterruption.h"
 #include "TKVOutputFolder.h"
+
+#include <system_error>
 
 TKVModelFileWriter::TKVModelFileWriter(TKVOutputFolder& output)
     : m_output(output)
-    , m_thread([this] { run(); })
-{ }
+{
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) { }
+}
 
 TKVModelFileWriter::~TKVModelFileWriter()
 {
+    if (!m_thread.joinable())
+        return;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_inFlight; });
@@ -19,11 +25,30 @@ TKVModelFileWriter::~TKVModelFileWriter()
     m_thread.join();
 }
 
+std::exception_ptr TKVModelFileWriter::writeNow(
+    const QString& fileName, const NUXModel& model, const NUXTemplate& modelTemplate)
+{
+    if (!modelTemplate.isNull()) {
+        // Made again with the first file that needs it when it fails here.
+        try {
+            modelTemplate.prepareModelFiles();
+        } catch (...) { }
+        return nullptr;
+    }
+    try {
+        m_output.writeFile(fileName, NUXModelPersistent(model).saveToBytes());
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 void TKVModelFileWriter::waitForFile(std::unique_lock<std::mutex>& lock)
 {
     m_changed.wait(lock, [this] { return !m_inFlight; });
     NUXModel written = std::move(m_model);
     m_model = NUXModel();
+    m_template = NUXTemplate();
     std::exception_ptr failure = std::move(m_failure);
     m_failure = nullptr;
     lock.unlock();
@@ -35,6 +60,11 @@ void TKVModelFileWriter::waitForFile(std::unique_lock<std::mutex>& lock)
 
 void TKVModelFileWriter::write(const QString& fileName, const NUXModel& model)
 {
+    if (!m_thread.joinable()) {
+        if (const std::exception_ptr failure = writeNow(fileName, model, NUXTemplate()))
+            std::rethrow_exception(failure);
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     waitForFile(lock);
     lock.lock();
@@ -45,8 +75,25 @@ void TKVModelFileWriter::write(const QString& fileName, const NUXModel& model)
     m_changed.notify_all();
 }
 
+void TKVModelFileWriter::prepare(const NUXTemplate& modelTemplate)
+{
+    if (!m_thread.joinable()) {
+        writeNow(QString(), NUXModel(), modelTemplate);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waitForFile(lock);
+    lock.lock();
+    m_template = modelTemplate;
+    m_inFlight = true;
+    lock.unlock();
+    m_changed.notify_all();
+}
+
 void TKVModelFileWriter::finish()
 {
+    if (!m_thread.joinable())
+        return;
     std::unique_lock<std::mutex> lock(m_mutex);
     waitForFile(lock);
 }
@@ -59,15 +106,7 @@ void TKVModelFileWriter::run()
         if (!m_inFlight)
             return;
         lock.unlock();
-        std::exception_ptr failure;
-        try {
-            const QByteArray bytes = NUXModelPersistent(m_model).saveToBytes();
-            // A signal waits for the file: the staging folder it removes then holds no half.
-            const TKVInterruption::Step step;
-            m_output.writeFile(m_fileName, bytes);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = writeNow(m_fileName, m_model, m_template);
         lock.lock();
         m_failure = failure;
         m_inFlight = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NUXModel.h"
+#include "NUXTemplate.h"
 
 #include <QString>
 
@@ -20,11 +21,13 @@ class TKVOutputFolder;
 // model (the plug-in changes a unit's model only within the call that imports it) and writes the
 // file. Both hand-overs pass through one mutex, which orders what the two threads do. The model
 // is let go on the importing thread, where it was made, once its file is written. A signal that
-// ends the import waits for the file being written, as on the importing thread.
+// ends the import waits for the file being written (the output folder's step), as on the
+// importing thread.
 class TKVModelFileWriter
 {
 public:
-    // Throws std::system_error when no thread can be started.
+    // Without a thread of its own (none can be started) it writes each file at once, on the
+    // importing thread.
     explicit TKVModelFileWriter(TKVOutputFolder& output);
     // Waits for the file in flight; its failure no longer counts, the import has failed already.
     ~TKVModelFileWriter();
@@ -34,11 +37,17 @@ public:
     // Waits for the file before and throws its failure (MRWException, std::bad_alloc, ...); then
     // hands the model over for the file of that name.
     void write(const QString& fileName, const NUXModel& model);
+    // Has what the files of the template's models share made ready meanwhile (at once when
+    // nothing is in flight); a failure there counts for nothing, the file that needs it tells.
+    void prepare(const NUXTemplate& modelTemplate);
     // Waits for the last file and throws its failure.
     void finish();
 
 private:
     void run();
+    // Writes the model's file, or makes the template's files ready; answers the failure.
+    std::exception_ptr writeNow(
+        const QString& fileName, const NUXModel& model, const NUXTemplate& modelTemplate);
     // Waits until no file is in flight; lets the last model go and throws the last failure.
     void waitForFile(std::unique_lock<std::mutex>& lock);
 
@@ -49,8 +58,9 @@ private:
     // is.
     NUXModel m_model;
     QString m_fileName;
+    NUXTemplate m_template; // to prepare instead of a file
     bool m_inFlight = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
-    std::thread m_thread; // last: starts once the rest is made
+    std::thread m_thread; // started last, once the rest is made
 };

@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,35 +33,59 @@ QString writeDenial(const QString& folder)
     return systemReason();
 }
 
-QFileInfoList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 bool isModelFileName(const QString& name)
 {
     static const QRegularExpression names(QStringLiteral("^(project|unit-[1-9][0-9]*)\\.NUX$"));
     return names.match(name).hasMatch();
 }
 
-// What the entry is, for a message that says why it is not the import's.
-QString entryKind(const QFileInfo& entry)
+const QByteArray outputNote = ".tender-intake-output";
+const char outputNoteFormat[] = "tender-intake output";
+// A note is a line of JSON; anything larger is no note of an import.
+constexpr qint64 outputNoteLimit = 4096;
+
+bool parseOutputNote(const QByteArray& bytes, TKVOutputNote& note)
 {
-    if (entry.isSymLink())
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError
+        || object.value(QStringLiteral("format")).toString() != QLatin1String(outputNoteFormat)
+        || object.value(QStringLiteral("region")).toString().isEmpty())
+        return false;
+    note.region = object.value(QStringLiteral("region")).toString();
+    note.templateId = object.value(QStringLiteral("templateId")).toString();
+    return true;
+}
+
+// The content of a model file named so, read without blocking.
+bool isModelFile(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    QByteArray bytes;
+    return folder.readFile(name, std::numeric_limits<qint64>::max(), bytes)
+        && nuxBytesKind(bytes) == NUXFileKind::Model;
+}
+
+// What the entry is, for a message that says why it is not the import's.
+QString entryKind(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    struct stat status;
+    if (!folder.entryStatus(name, status))
+        return QStringLiteral("gone");
+    if (S_ISLNK(status.st_mode))
         return QStringLiteral("a link");
-    if (entry.isDir())
+    if (S_ISDIR(status.st_mode))
         return QStringLiteral("a folder");
-    if (!entry.isFile())
+    if (!S_ISREG(status.st_mode))
         return QStringLiteral("not a plain file");
-    switch (nuxFileKind(entry.filePath())) {
-    case NUXFileKind::OtherSQLite:
-        return QStringLiteral("a SQLite database that is no model file");
-    case NUXFileKind::Unreadable:
+    if (name == outputNote)
+        return QStringLiteral("not the note an import writes");
+    QByteArray bytes;
+    if (!folder.readFile(name, std::numeric_limits<qint64>::max(), bytes))
         return QStringLiteral("a file that cannot be read");
-    default:
-        return QStringLiteral("not a model file");
-    }
+    return nuxBytesKind(bytes) == NUXFileKind::OtherSQLite
+        ? QStringLiteral("a SQLite database that is no model file")
+        : QStringLiteral("not a model file");
 }
 
 // --- The note of the process that made a folder beside the output.
@@ -102,7 +131,9 @@ enum class Owner
 
 Owner ownerOf(const TKVFolderHandle& folder)
 {
-    const QByteArray note = folder.readFile(ownerNote, 256).trimmed();
+    QByteArray note;
+    folder.readFile(ownerNote, 256, note);
+    note = note.trimmed();
     const QList<QByteArray> parts = note.split(' ');
     if (parts.size() != 4 || parts.at(0) != "tender-intake")
         return Owner::Unknown;
@@ -113,32 +144,38 @@ Owner ownerOf(const TKVFolderHandle& folder)
     return processStamp(pid) == note ? Owner::Running : Owner::Ended;
 }
 
-// The first entry of an import's own folder that is neither its note nor a plain file named as a
-// model file, or an empty text when there is none. A killed write leaves model files cut short,
-// so their content is not asked for.
-QString firstForeignEntry(const TKVFolderHandle& folder)
+// Whether the entry is a plain file named as an import names its own files: its notes and its
+// model files.
+bool isOwnFile(const TKVFolderHandle& folder, const QByteArray& name)
 {
-    for (const QByteArray& name : folder.entryNames()) {
-        struct stat status;
-        if (name == ownerNote && folder.entryStatus(name, status) && S_ISREG(status.st_mode))
-            continue;
-        if (!isModelFileName(QFile::decodeName(name)) || !folder.entryStatus(name, status)
-            || !S_ISREG(status.st_mode))
-            return QFile::decodeName(name);
-    }
-    return QString();
+    struct stat status;
+    return (name == ownerNote || name == outputNote || isModelFileName(QFile::decodeName(name)))
+        && folder.entryStatus(name, status) && S_ISREG(status.st_mode);
 }
 
-// The first entry besides the note that is not an import's model file by its content, or an empty
-// text.
-QString firstNonModelFile(const TKVFolderHandle& folder)
+// The first entry of an import's own folder that is not one of its own files by name, or an empty
+// text when there is none. A killed write leaves model files cut short, so their content is not
+// asked for.
+QByteArray firstForeignEntry(const TKVFolderHandle& folder)
 {
     for (const QByteArray& name : folder.entryNames()) {
-        if (name != ownerNote
-            && !TKVOutputFolder::isImportModelFile(QFileInfo(folder.entryPath(name))))
-            return QFile::decodeName(name);
+        if (!isOwnFile(folder, name))
+            return name;
     }
-    return QString();
+    return QByteArray();
+}
+
+// The first entry besides the owner note that is not an earlier import's by its content, or an
+// empty text.
+QByteArray firstNonModelFile(const TKVFolderHandle& folder)
+{
+    QList<QByteArray> names = folder.entryNames();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : qAsConst(names)) {
+        if (name != ownerNote && !TKVOutputFolder::isImportEntry(folder, name))
+            return name;
+    }
+    return QByteArray();
 }
 
 bool holdsOnlyModelFiles(const TKVFolderHandle& folder)
@@ -152,9 +189,7 @@ void removeOwnFolder(
     const TKVFolderHandle& parent, const QByteArray& name, const TKVFolderHandle& folder)
 {
     for (const QByteArray& entry : folder.entryNames()) {
-        struct stat status;
-        if ((entry == ownerNote || isModelFileName(QFile::decodeName(entry)))
-            && folder.entryStatus(entry, status) && S_ISREG(status.st_mode))
+        if (isOwnFile(folder, entry))
             folder.removeFile(entry);
     }
     if (parent.isEntry(name, folder))
@@ -170,13 +205,43 @@ QString TKVOutputFolder::unitFileName(int bidNodeId)
     return QStringLiteral("unit-%1.NUX").arg(bidNodeId);
 }
 
-bool TKVOutputFolder::isImportModelFile(const QFileInfo& entry)
+QString TKVOutputFolder::noteFileName() { return QFile::decodeName(outputNote); }
+
+QByteArray TKVOutputFolder::noteBytes(const TKVOutputNote& note)
 {
-    return entry.isFile() && !entry.isSymLink() && isModelFileName(entry.fileName())
-        && nuxFileKind(entry.filePath()) == NUXFileKind::Model;
+    QJsonObject object;
+    object.insert(QStringLiteral("format"), QLatin1String(outputNoteFormat));
+    object.insert(QStringLiteral("region"), note.region);
+    object.insert(QStringLiteral("templateId"), note.templateId);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QString TKVOutputFolder::unusableReason(const QString& path)
+bool TKVOutputFolder::readNote(const TKVFolderHandle& folder, TKVOutputNote& note)
+{
+    QByteArray bytes;
+    return folder.readFile(outputNote, outputNoteLimit, bytes) && parseOutputNote(bytes, note);
+}
+
+bool TKVOutputFolder::isImportEntry(const TKVFolderHandle& folder, const QByteArray& name)
+{
+    if (name == outputNote) {
+        TKVOutputNote note;
+        return readNote(folder, note);
+    }
+    return isModelFileName(QFile::decodeName(name)) && isModelFile(folder, name);
+}
+
+QString TKVOutputFolder::foreignEntry(const TKVFolderHandle& folder)
+{
+    const QByteArray name = firstNonModelFile(folder);
+    if (name.isEmpty())
+        return QString();
+    return QStringLiteral("%1, which is not an earlier import's model file (%2)")
+        .arg(QFile::decodeName(name), entryKind(folder, name));
+}
+
+QString TKVOutputFolder::unusableReason(
+    const QString& path, std::shared_ptr<const TKVFolderHandle>* found)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const QString parent = info.absolutePath();
@@ -196,19 +261,26 @@ QString TKVOutputFolder::unusableReason(const QString& path)
     if (!denial.isEmpty())
         return QStringLiteral("cannot write into the output folder %1: %2")
             .arg(native(info.filePath()), denial);
-    for (const QFileInfo& entry : entriesOf(info.filePath())) {
-        if (!isImportModelFile(entry))
-            return QStringLiteral("%1 holds %2, which is not an earlier import's model file (%3)")
-                .arg(native(info.filePath()), entry.fileName(), entryKind(entry));
-    }
+    const TKVFolderHandle parentFolder(parent);
+    auto folder
+        = std::make_shared<const TKVFolderHandle>(parentFolder, QFile::encodeName(info.fileName()));
+    if (!folder->isOpen())
+        return QStringLiteral("cannot open the output folder %1: %2")
+            .arg(native(info.filePath()), folder->error());
+    const QString foreign = foreignEntry(*folder);
+    if (!foreign.isEmpty())
+        return QStringLiteral("%1 holds %2").arg(native(info.filePath()), foreign);
+    if (found)
+        *found = std::move(folder);
     return QString();
 }
 
-TKVOutputFolder::TKVOutputFolder(const QString& path)
+TKVOutputFolder::TKVOutputFolder(
+    const QString& path, std::shared_ptr<const TKVFolderHandle> earlier)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
     , m_name(QFile::encodeName(QFileInfo(m_path).fileName()))
+    , m_earlier(std::move(earlier))
 {
-    const TKVInterruption::Step step;
     const QString parent = QFileInfo(m_path).absolutePath();
     m_parent = TKVFolderHandle(parent);
     if (!m_parent.isOpen())
@@ -217,32 +289,52 @@ TKVOutputFolder::TKVOutputFolder(const QString& path)
     if (ownStamp().isEmpty())
         throw MRWException(QStringLiteral("cannot tell this process's start from /proc"));
     removeLeftoverSiblings();
-    const QByteArray stem = '.' + m_name + ".partial-";
-    for (int attempt = 0; attempt < 100 && !m_staging.isOpen(); ++attempt) {
-        const QByteArray name
-            = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        if (!m_parent.makeFolder(name))
-            continue;
-        m_stagingName = name;
-        m_staging = TKVFolderHandle(m_parent, name);
+    {
+        // Made and registered for removal as one step: a signal finds the staging folder either
+        // registered or not there.
+        const TKVInterruption::Step step;
+        const QByteArray stem = '.' + m_name + ".partial-";
+        for (int attempt = 0; attempt < 100 && !m_staging.isOpen(); ++attempt) {
+            const QByteArray name
+                = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            if (!m_parent.makeFolder(name))
+                continue;
+            m_stagingName = name;
+            m_staging = TKVFolderHandle(m_parent, name);
+        }
+        if (!m_staging.isOpen())
+            throw MRWException(QStringLiteral("cannot make a folder beside %1: %2")
+                                   .arg(native(m_path), systemReason()));
+        m_cleanup = std::make_unique<TKVInterruption::Cleanup>([this] { removeStaging(); });
+        if (!m_staging.writeNewFile(ownerNote, ownStamp(), false)) {
+            const QString reason = systemReason();
+            removeStaging();
+            throw MRWException(
+                QStringLiteral("cannot make a folder beside %1: %2").arg(native(m_path), reason));
+        }
     }
-    if (!m_staging.isOpen() || !m_staging.writeNewFile(ownerNote, ownStamp()))
-        throw MRWException(QStringLiteral("cannot make a folder beside %1: %2")
-                               .arg(native(m_path), systemReason()));
-    m_cleanup = std::make_unique<TKVInterruption::Cleanup>([this] { removeStaging(); });
+    // On the disk, so that the folder tells whose it is after a crash; a sync may take long, and
+    // is no step a signal waits for.
+    m_staging.syncFile(ownerNote);
 }
 
+// Not a step a signal waits for: removing files that are on the disk may take seconds, and a
+// signal meanwhile removes the same ones.
 TKVOutputFolder::~TKVOutputFolder()
 {
-    const TKVInterruption::Step step;
-    m_cleanup.reset();
     removeStaging();
+    m_cleanup.reset();
 }
 
 QString TKVOutputFolder::path() const { return m_path; }
 
+bool TKVOutputFolder::isCommitted() const { return m_committed; }
+
 void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 {
+    // A signal waits for the file: the staging folder it removes then holds no half, and no file
+    // is made in it after its entries were listed for removal.
+    const TKVInterruption::Step step;
     const QByteArray entry = QFile::encodeName(name);
     if (!m_staging.writeNewFile(entry, bytes, false))
         throw MRWException(QStringLiteral("cannot write the model file %1: %2")
@@ -254,8 +346,9 @@ void TKVOutputFolder::writeFile(const QString& name, const QByteArray& bytes)
 // while it put the output in place leaves the earlier output moved aside. The next import into
 // the same folder clears them: only those whose note names an import that has ended, and only
 // when they hold nothing but model files. An earlier output moved aside comes back when the
-// output folder is missing and its model files are whole.
-void TKVOutputFolder::removeLeftoverSiblings() const
+// output folder is missing and its model files are whole; it is then the output this import
+// replaces.
+void TKVOutputFolder::removeLeftoverSiblings()
 {
     const QByteArray partial = '.' + m_name + ".partial-";
     const QByteArray old = '.' + m_name + ".old-";
@@ -270,7 +363,8 @@ void TKVOutputFolder::removeLeftoverSiblings() const
         if (name.startsWith(old) && !m_parent.entryStatus(m_name, output)
             && holdsOnlyModelFiles(folder)) {
             folder.removeFile(ownerNote);
-            m_parent.renameEntry(name, m_name);
+            if (m_parent.renameEntry(name, m_name))
+                m_earlier = std::make_shared<const TKVFolderHandle>(m_parent, m_name);
             continue;
         }
         removeOwnFolder(m_parent, name, folder);
@@ -289,11 +383,11 @@ void TKVOutputFolder::putBackAndFail(const QByteArray& earlier, const QString& p
 
 void TKVOutputFolder::commit()
 {
-    const TKVInterruption::Step step;
     const QString shown = native(m_path);
     // Every file and the staging folder's entries on the disk before the folder takes its place,
     // so that a crash after the rename finds them whole. The files were all written before the
-    // first of them is waited for: the system commits them together.
+    // first of them is waited for: the system commits them together. No step a signal waits
+    // for: a signal meanwhile removes the staging folder, and the earlier output stays.
     for (const QByteArray& file : qAsConst(m_files)) {
         if (!m_staging.syncFile(file))
             throw MRWException(QStringLiteral("cannot put the model file %1 on the disk: %2")
@@ -303,9 +397,38 @@ void TKVOutputFolder::commit()
     if (!m_staging.sync())
         throw MRWException(
             QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
-    // Looked at again, not following a link: the folder may have changed during the import.
+    // The earlier output's content looked at again, through the folder found at the start (its
+    // files are read whole, which may take long): a file of the user's put into it during the
+    // import keeps it.
+    if (m_earlier) {
+        const QString foreign = foreignEntry(*m_earlier);
+        if (!foreign.isEmpty())
+            throw MRWException(
+                QStringLiteral("%1 changed during the import: it now holds %2; it is left as it is")
+                    .arg(shown, foreign));
+    }
     QByteArray earlier;
     TKVFolderHandle moved;
+    swap(earlier, moved);
+    // The earlier output, moved aside, goes after the step: removing files that are on the disk
+    // takes about 3 ms a file. A signal meanwhile removes it too, or the next import does.
+    if (moved.isOpen()) {
+        const TKVInterruption::Cleanup cleanup([&] { removeOwnFolder(m_parent, earlier, moved); });
+        removeOwnFolder(m_parent, earlier, moved);
+    }
+    // The rename on the disk: the output survives a crash once the import says it is done. A
+    // failure here leaves the new output in place (isCommitted).
+    if (!m_parent.sync())
+        throw MRWException(
+            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
+}
+
+void TKVOutputFolder::swap(QByteArray& earlier, TKVFolderHandle& moved)
+{
+    const TKVInterruption::Step step;
+    const QString shown = native(m_path);
+    // What stands at the output path now, not following a link: only the folder found there at
+    // the start is replaced, told by its identity, not by its name.
     struct stat status;
     if (m_parent.entryStatus(m_name, status)) {
         if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode))
@@ -314,6 +437,11 @@ void TKVOutputFolder::commit()
                                    .arg(shown,
                                        S_ISLNK(status.st_mode) ? QStringLiteral("a link")
                                                                : QStringLiteral("a file")));
+        if (!m_earlier || !m_parent.isEntry(m_name, *m_earlier))
+            throw MRWException(QStringLiteral("%1 is another folder than the one there when the "
+                                              "import began (it was put in its place during the "
+                                              "import); it is left as it is")
+                                   .arg(shown));
         // Moved aside, not removed, until the new output stands in its place.
         for (int attempt = 0; attempt < 100 && earlier.isEmpty(); ++attempt) {
             const QByteArray name = '.' + m_name + ".old-"
@@ -327,19 +455,19 @@ void TKVOutputFolder::commit()
             throw MRWException(QStringLiteral("cannot move the earlier output %1 aside: %2")
                                    .arg(shown, systemReason()));
         moved = TKVFolderHandle(m_parent, earlier);
-        if (!moved.isOpen())
+        if (!moved.isOpen() || !m_parent.isEntry(earlier, *m_earlier))
             putBackAndFail(earlier,
-                QStringLiteral("%1 became a link during the import; it is left as it is")
+                QStringLiteral("%1 was replaced during the import; it is left as it is")
                     .arg(shown));
-        moved.writeNewFile(ownerNote, ownStamp());
-        const QString foreign = firstNonModelFile(moved);
+        moved.writeNewFile(ownerNote, ownStamp(), false);
+        // By name and kind only, which is quick: the content was looked at just before.
+        const QByteArray foreign = firstForeignEntry(moved);
         if (!foreign.isEmpty()) {
             moved.removeFile(ownerNote);
             putBackAndFail(earlier,
                 QStringLiteral("%1 changed during the import: it now holds %2, which is not an "
                                "earlier import's model file (%3); it is left as it is")
-                    .arg(shown, foreign,
-                        entryKind(QFileInfo(moved.entryPath(QFile::encodeName(foreign))))));
+                    .arg(shown, QFile::decodeName(foreign), entryKind(moved, foreign)));
         }
     }
     if (!m_parent.isEntry(m_stagingName, m_staging) || !m_staging.removeFile(ownerNote)
@@ -351,12 +479,7 @@ void TKVOutputFolder::commit()
             earlier, QStringLiteral("cannot put the output in place at %1: %2").arg(shown, reason));
     }
     m_committed = true;
-    if (moved.isOpen())
-        removeOwnFolder(m_parent, earlier, moved);
-    // The rename on the disk: the output survives a crash once the import says it is done.
-    if (!m_parent.sync())
-        throw MRWException(
-            QStringLiteral("cannot put the output %1 on the disk: %2").arg(shown, systemReason()));
+    TKVInterruption::setOutputInPlace();
 }
 
 void TKVOutputFolder::removeStaging()

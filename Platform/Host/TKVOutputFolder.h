@@ -10,6 +10,13 @@
 
 #include <memory>
 
+// What an import's output says of itself.
+struct TKVOutputNote
+{
+    QString region;
+    QString templateId;
+};
+
 // The output folder of an import, written all at once: the files go into a staging folder beside
 // it, which takes the folder's place only when every file is written. Until then an earlier
 // output stays as it was; a staging folder that is not committed is removed, also when a signal
@@ -27,19 +34,33 @@ public:
     static QString projectFileName();
     static QString unitFileName(int bidNodeId);
 
-    // Whether the entry is a model file an earlier import wrote: a plain file named as the import
-    // names its files that holds a model. Told by content: a user's own "unit-99.NUX" that holds
-    // anything else is not one.
-    static bool isImportModelFile(const QFileInfo& entry);
+    // The note an import leaves in its output (a line of JSON): the region and template it
+    // imported for, so that an import into the output (`--into`) can tell whose it is.
+    static QString noteFileName();
+    static QByteArray noteBytes(const TKVOutputNote& note);
+    // The folder's note; false when it has none that an import wrote.
+    static bool readNote(const TKVFolderHandle& folder, TKVOutputNote& note);
+
+    // Whether the entry of the folder is a file an earlier import wrote: a plain file named as
+    // the import names its files that holds a model, or its note. Told by content: a user's own
+    // "unit-99.NUX" that holds anything else is not one. Read without blocking.
+    static bool isImportEntry(const TKVFolderHandle& folder, const QByteArray& name);
+    // The first entry of the folder that is not an earlier import's, with what it is, as a
+    // message says it ("notes.txt, which is not ..."); empty when there is none.
+    static QString foreignEntry(const TKVFolderHandle& folder);
 
     // Why the folder cannot take an import's output, or an empty text when it can: its parent
     // must exist and take new entries, and the folder must be absent, or a folder the user may
     // write to that holds nothing but an earlier import's model files, so that replacing it
-    // loses nothing else. Permission problems come with the system's reason.
-    static QString unusableReason(const QString& path);
+    // loses nothing else. Permission problems come with the system's reason. When it can, `found`
+    // gets the folder found there, held open (null when there is none).
+    static QString unusableReason(
+        const QString& path, std::shared_ptr<const TKVFolderHandle>* found = nullptr);
 
-    // Makes the staging folder; throws `MRWException` when it cannot.
-    explicit TKVOutputFolder(const QString& path);
+    // Makes the staging folder; throws `MRWException` when it cannot. `earlier` is the folder that
+    // stood at the path when the import began (null: none), the only one the commit replaces.
+    explicit TKVOutputFolder(
+        const QString& path, std::shared_ptr<const TKVFolderHandle> earlier = nullptr);
     ~TKVOutputFolder();
     TKVOutputFolder(const TKVOutputFolder&) = delete;
     TKVOutputFolder& operator=(const TKVOutputFolder&) = delete;
@@ -50,13 +71,20 @@ public:
     void writeFile(const QString& name, const QByteArray& bytes);
     // Puts the staged files in place of the folder, once they and the staging folder's entries
     // are on the disk, and waits for the folder's new place to be on the disk too; throws
-    // `MRWException` when it cannot, and leaves an earlier output as it was. What stands at the
-    // output path then must be the earlier output: a link, or a folder that now holds anything
-    // but model files, is refused.
+    // `MRWException` when it cannot, and then leaves an earlier output as it was unless the new
+    // one is already in place (isCommitted). What stands at the output path must be the folder
+    // found there when the import began, holding nothing but model files: a link, another
+    // folder, or one that now holds anything else, is refused. Only the renames are a step a
+    // signal waits for.
     void commit();
+    // The new output stands in the folder's place.
+    bool isCommitted() const;
 
 private:
-    void removeLeftoverSiblings() const;
+    void removeLeftoverSiblings();
+    // The renames, as one step a signal waits for: the earlier output moved aside (`earlier`, held
+    // open in `moved`; none when there was none) and the staging folder put in its place.
+    void swap(QByteArray& earlier, TKVFolderHandle& moved);
     void removeStaging();
     [[noreturn]] void putBackAndFail(const QByteArray& earlier, const QString& problem) const;
 
@@ -65,6 +93,7 @@ private:
     QByteArray m_name; // of the output folder in its parent
     QByteArray m_stagingName;
     TKVFolderHandle m_staging;
+    std::shared_ptr<const TKVFolderHandle> m_earlier; // the folder found at the output path
     QList<QByteArray> m_files; // written into the staging folder
     bool m_committed = false;
     std::unique_ptr<TKVInterruption::Cleanup> m_cleanup;

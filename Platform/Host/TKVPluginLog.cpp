@@ -1,6 +1,7 @@
 #include "TKVPluginLog.h"
 
 #include "TKVConsole.h"
+#include "TKVFolderHandle.h"
 
 #include "Vocabulary/TKVFileNames.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,12 +48,17 @@ QString TKVPluginLog::path() const { return m_path; }
 void TKVPluginLog::begin()
 {
     const QString lockPath = m_folder + QLatin1Char('/') + QLatin1String(lockFileName);
-    m_lockFile = ::open(
-        QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Without blocking: a pipe put in the lock file's place would wait for a writer in open().
+    m_lockFile = ::open(QFile::encodeName(lockPath).constData(),
+        O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (m_lockFile < 0 || ::access(QFile::encodeName(m_folder).constData(), W_OK | X_OK) != 0)
         throw MRWException(QStringLiteral("cannot write into the plug-in's data folder %1, where "
                                           "its log lies: %2")
                                .arg(native(m_folder), systemReason()));
+    struct stat lock = {};
+    if (::fstat(m_lockFile, &lock) != 0 || !S_ISREG(lock.st_mode))
+        throw MRWException(
+            QStringLiteral("the lock file %1 is not a plain file").arg(native(lockPath)));
     bool waiting = false;
     while (::flock(m_lockFile, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
@@ -83,14 +90,16 @@ void TKVPluginLog::begin()
 
 void TKVPluginLog::read(QStringList& warnings, QStringList& errors) const
 {
-    QFile file(m_path);
-    if (!file.exists())
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0 && errno == ENOENT)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw MRWException(QStringLiteral("cannot read the plug-in's log %1: %2")
-                               .arg(native(m_path), file.errorString()));
+    QByteArray bytes;
+    QString reason;
+    if (!TKVFolderHandle::readPath(m_path, std::numeric_limits<qint64>::max(), bytes, &reason))
+        throw MRWException(
+            QStringLiteral("cannot read the plug-in's log %1: %2").arg(native(m_path), reason));
     // The plug-in writes its log in the locale's encoding.
-    QTextStream stream(&file);
+    QTextStream stream(bytes);
     while (!stream.atEnd()) {
         const QString line = stream.readLine().trimmed();
         if (line.startsWith(QLatin1String("warn - ")))
@@ -98,7 +107,4 @@ void TKVPluginLog::read(QStringList& warnings, QStringList& errors) const
         else if (line.startsWith(QLatin1String("error - ")))
             errors.append(line);
     }
-    if (file.error() != QFileDevice::NoError)
-        throw MRWException(QStringLiteral("cannot read the plug-in's log %1: %2")
-                               .arg(native(m_path), file.errorString()));
 }

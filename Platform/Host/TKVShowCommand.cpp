@@ -1,6 +1,7 @@
 #include "TKVShowCommand.h"
 
 #include "TKVConsole.h"
+#include "TKVFolderHandle.h"
 #include "TKVTextLayout.h"
 
 #include "NUXModel.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <limits>
 
 namespace {
 
@@ -74,12 +77,15 @@ void showModelFile(const QString& path, const QString& table)
             QStringLiteral("%1 is a folder; give a model file (an import's project.NUX or "
                            "unit-<BidNodeID>.NUX)")
                 .arg(shown));
-    if (!file.isFile())
+    if (!file.exists())
         throw MRWException(QStringLiteral("the file %1 does not exist").arg(shown));
+    // Read as the path names it (a backslash is part of a name), and without blocking on a pipe.
+    QByteArray bytes;
     QString reason;
-    switch (nuxFileKind(path, &reason)) {
-    case NUXFileKind::Unreadable:
+    if (!TKVFolderHandle::readPath(path, std::numeric_limits<qint64>::max(), bytes, &reason))
         throw MRWException(QStringLiteral("cannot read %1: %2").arg(shown, reason));
+    switch (nuxBytesKind(bytes)) {
+    case NUXFileKind::Unreadable:
     case NUXFileKind::NotSQLite:
         throw TKVUsageError(QStringLiteral("show"),
             QStringLiteral("%1 is not a model file (it is no SQLite database)").arg(shown));
@@ -93,7 +99,7 @@ void showModelFile(const QString& path, const QString& table)
     }
     const NUXModel model
         = nuxEngine(QString()).createModel(false, nuxEngine(QString()).defaultHWOEngine());
-    NUXModelPersistent(model).loadFromFile(path);
+    NUXModelPersistent(model).loadFromBytes(bytes, path);
 
     QTextStream& out = consoleOut();
     if (table.isEmpty()) {

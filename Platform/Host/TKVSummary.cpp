@@ -1,5 +1,6 @@
 #include "TKVSummary.h"
 
+#include "TKVOutputFolder.h"
 #include "TKVTextLayout.h"
 
 #include <QDir>
@@ -114,6 +115,17 @@ public:
                 .arg(r.templateId));
         labelled(QStringLiteral("output"),
             r.output.isEmpty() ? QStringLiteral("nothing written") : native(r.output));
+        if (!r.into.isEmpty()) {
+            int carried = 0;
+            for (const TKVUnitReport& unit : r.units)
+                carried += unit.earlierBidNodeId != 0 ? 1 : 0;
+            labelled(QStringLiteral("into"),
+                QStringLiteral("%1 (the earlier output: %2 of the %3 units imported into its "
+                               "models)")
+                    .arg(native(r.into))
+                    .arg(carried)
+                    .arg(r.units.size()));
+        }
     }
 
     // "label    value", or the label and, on the next line, the value when it does not fit (a
@@ -210,6 +222,9 @@ private:
             counts = &m_report.projectTables;
         } else if (unit) {
             file = unit->file;
+            if (!file.isEmpty() && unit->earlierBidNodeId != 0)
+                file += QStringLiteral(" (was %1)")
+                            .arg(TKVOutputFolder::unitFileName(unit->earlierBidNodeId));
             counts = &unit->tables;
         }
         addLines(alignedPair(nodeText(node), file, summaryWidth, indent, indent + countsIndent));
@@ -251,6 +266,9 @@ QString outcomeLine(const TKVImportReport& report)
         return QStringLiteral("imported: %1 (%2)").arg(written, tally);
     case TKVOutcome::ImportedWithErrors:
         return QStringLiteral("imported with errors: %1 (%2)").arg(written, tally);
+    case TKVOutcome::ImportedThenFailed:
+        return QStringLiteral("imported, then failed: %1 (%2); %3")
+            .arg(written, tally, report.lateFailureMessage);
     case TKVOutcome::Failed:
         break;
     }

@@ -1,9 +1,9 @@
 #include "TKVTenderEncoding.h"
 
+#include "MRWXMLByteCheck.h"
+
 #include <QRegularExpression>
 #include <QTextCodec>
-
-#include <memory>
 
 namespace {
 
@@ -17,53 +17,22 @@ bool isGbFamily(const QString& name)
     return false;
 }
 
-bool decodes(QTextCodec* codec, const char* data, int size)
+QString place(const MRWXMLByteCheck::Place& at, const char* encoding)
 {
-    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    decoder->toUnicode(data, size);
-    return !decoder->hasFailure();
+    return QStringLiteral("line %1, column %2 is the first place that does not read as %3")
+        .arg(at.line)
+        .arg(at.column)
+        .arg(QLatin1String(encoding));
 }
 
-int characterCount(const QString& text)
+QString declareIt(const char* encoding)
 {
-    int count = 0;
-    for (const QChar c : text)
-        count += c.isLowSurrogate() ? 0 : 1;
-    return count;
+    return QStringLiteral("declare it in its first line (<?xml version=\"1.0\" encoding=\"%1\"?>) "
+                          "and import it again")
+        .arg(QLatin1String(encoding));
 }
 
-struct Position
-{
-    int line = 0;
-    int column = 0;
-};
-
-// The first character that does not decode. Lines are split at line feeds, which no character of
-// an ASCII-based encoding holds inside it; within the line, the shortest prefix that fails gives
-// the place (a prefix that ends inside a character is not a failure yet).
-Position firstFailure(QTextCodec* codec, const QByteArray& bytes)
-{
-    int start = 0;
-    for (int line = 1; start < bytes.size(); ++line) {
-        const int feed = bytes.indexOf('\n', start);
-        const int end = feed < 0 ? bytes.size() : feed + 1;
-        const char* data = bytes.constData() + start;
-        if (!decodes(codec, data, end - start)) {
-            int good = 0; // a prefix that decodes
-            int bad = end - start; // a prefix that fails
-            while (bad - good > 1) {
-                const int middle = good + (bad - good) / 2;
-                (decodes(codec, data, middle) ? good : bad) = middle;
-            }
-            // The characters before the failing byte, less one that the byte may have cut short.
-            const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-            const int complete = characterCount(decoder->toUnicode(data, good));
-            return {line, complete + 1};
-        }
-        start = end;
-    }
-    return {};
-}
+const QString damaged = QStringLiteral("import a sound copy of the tender");
 
 } // namespace
 
@@ -90,35 +59,47 @@ QString tenderEncodingMismatch(const QByteArray& bytes)
             ? QStringLiteral("the tender declares the encoding \"%1\"").arg(declared)
             : QStringLiteral("the tender declares no encoding, which makes it UTF-8");
     }
-    QTextCodec* codec = isGbFamily(declared) ? QTextCodec::codecForName("GB18030")
-                                             : QTextCodec::codecForName(declared.toLatin1());
-    // UTF-16 and UTF-32 without a mark are not split at line feeds here.
-    if (!codec || codec->mibEnum() == 1013 || codec->mibEnum() == 1014 || codec->mibEnum() == 1015
-        || (codec->mibEnum() >= 1017 && codec->mibEnum() <= 1019))
-        return QString();
-    if (decodes(codec, body.constData(), body.size()))
+    const bool gb = isGbFamily(declared);
+    QTextCodec* codec = QTextCodec::codecForName(declared.toLatin1());
+    // Other encodings are left to the XML library's message.
+    if (!gb && (!codec || codec->mibEnum() != 106))
         return QString();
 
-    const Position at = firstFailure(codec, body);
-    QString suggestion;
-    for (const char* candidate : {"UTF-8", "GB18030"}) {
-        QTextCodec* other = QTextCodec::codecForName(candidate);
-        if (other != codec && decodes(other, body.constData(), body.size())) {
-            suggestion = QLatin1String(candidate);
-            break;
-        }
+    // One pass reads the bytes as GB18030 and as UTF-8.
+    const MRWXMLByteCheck check = MRWXMLByteCheck::of(body, MRWXMLByteCheck::Encoding::Gb18030);
+    const bool gbReads = !check.failure().isValid();
+    if (gb) {
+        if (check.readsAsUtf8())
+            return QStringLiteral(
+                "%1, but its text is UTF-8 (every byte outside ASCII is part of a "
+                "UTF-8 character): %2")
+                .arg(declaration, declareIt("UTF-8"));
+        if (check.readsMostlyAsUtf8())
+            return QStringLiteral(
+                "%1, but its text is UTF-8, and %2: the file is damaged there; %3")
+                .arg(declaration, place(check.firstUtf8Fault(), "UTF-8"), damaged);
+        if (gbReads)
+            return QString();
+        return QStringLiteral("%1, but its bytes are not GB18030: %2; it does not read as UTF-8 "
+                              "either, so the file is damaged there; %3")
+            .arg(declaration, place(check.failure(), "GB18030"), damaged);
     }
-    const QString text = QStringLiteral("%1, but its bytes are not %2: line %3, column %4 is the "
-                                        "first place that does not read as %2")
-                             .arg(declaration, declared)
-                             .arg(at.line)
-                             .arg(at.column);
-    if (suggestion.isEmpty())
+
+    if (!check.firstUtf8Fault().isValid())
+        return QString();
+    const QString text = QStringLiteral("%1, but its bytes are not UTF-8: %2")
+                             .arg(declaration, place(check.firstUtf8Fault(), "UTF-8"));
+    if (gbReads && check.readsUnlikeUtf8())
+        return text + QStringLiteral("; the file reads as GB18030: ") + declareIt("GB18030");
+    if (check.readsMostlyAsUtf8())
+        return text + QStringLiteral("; the rest of it is UTF-8, so the file is damaged there; ")
+            + damaged;
+    if (gbReads)
         return text
-            + QStringLiteral("; correct the declaration to the file's own encoding and "
-                             "import it again");
+            + QStringLiteral("; other parts of it are UTF-8, which GB18030 would garble: the file "
+                             "mixes encodings or is damaged there; ")
+            + damaged;
     return text
-        + QStringLiteral("; the file reads as %1: declare it in its first line "
-                         "(<?xml version=\"1.0\" encoding=\"%1\"?>) and import it again")
-              .arg(suggestion);
+        + QStringLiteral("; it does not read as GB18030 either, so the file is damaged there; ")
+        + damaged;
 }

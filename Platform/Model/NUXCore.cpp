@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include <QSet>
@@ -18,6 +19,17 @@ bool bySeq(const RowData* a, const RowData* b) { return a->seq < b->seq; }
 bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
 [[noreturn]] void fail(const QString& message) { throw MRWException(message); }
+
+constexpr qint64 largestId = std::numeric_limits<int>::max();
+
+// Before a table allocates `count` new ids from `from` on.
+void checkIdsLeft(const TableData& table, qint64 from, qint64 count, const char* operation)
+{
+    if (count > 0 && from + count - 1 > largestId)
+        fail(QStringLiteral("%1: table [%2] has no id left for a new row (ids end at %3)")
+                 .arg(QLatin1String(operation), table.fullName())
+                 .arg(largestId));
+}
 
 } // namespace
 
@@ -794,7 +806,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
             r.id = newId;
             if (newId != 0)
                 attachedTo->addId(&r);
-            attachedTo->nextId = std::max(attachedTo->nextId, newId + 1);
+            attachedTo->nextId = std::max(attachedTo->nextId, qint64(newId) + 1);
         }
         r.id = newId;
     }
@@ -846,6 +858,7 @@ void checkInsertable(const TableData& table, const RowData& row, const char* ope
                  .arg(row.id));
     for (int i = 0; i < row.fieldCount(); ++i)
         checkNotNull(*row.schema, i, row.isNull(i));
+    checkIdsLeft(table, table.nextId, row.id == 0 ? 1 : 0, operation);
 }
 
 void attach(TableData& table, const RowPtr& row, ModelData& model)
@@ -861,12 +874,12 @@ void attach(TableData& table, const RowPtr& row, ModelData& model)
         model.undo.push_back(std::move(entry));
     }
     if (row->id == 0) {
-        row->id = table.nextId;
+        row->id = int(table.nextId);
         FieldValue key = FieldValue::ofInteger(row->id);
         key.dataNull = row->dataNull(keyIndex);
         row->set(keyIndex, std::move(key));
     }
-    table.nextId = std::max(table.nextId, row->id + 1);
+    table.nextId = std::max(table.nextId, qint64(row->id) + 1);
     row->seq = table.nextSeq++;
     row->attached = true;
     table.rows.push_back(row);
@@ -900,6 +913,12 @@ void ModelData::insertRows(const std::vector<RowPtr>& rows)
 {
     std::unordered_set<const RowData*> seen;
     std::unordered_map<const TableData*, std::unordered_set<int>> ids;
+    struct NewIds
+    {
+        qint64 from;
+        qint64 count;
+    };
+    std::unordered_map<const TableData*, NewIds> newIds;
     for (const RowPtr& row : rows) {
         if (!row)
             fail(QStringLiteral("NUXModel::batchInsertRecord: the list holds a null row"));
@@ -918,11 +937,18 @@ void ModelData::insertRows(const std::vector<RowPtr>& rows)
                                 "%2")
                      .arg(table->fullName())
                      .arg(row->id));
+        NewIds& allocated = newIds.try_emplace(table, NewIds {table->nextId, 0}).first->second;
+        if (row->id != 0)
+            allocated.from = std::max(allocated.from, qint64(row->id) + 1);
+        else
+            ++allocated.count;
     }
+    for (const auto& [table, allocated] : newIds)
+        checkIdsLeft(*table, allocated.from, allocated.count, "NUXModel::batchInsertRecord");
     // Rows with an id of their own first, so that the allocated ids cannot take theirs.
     for (const RowPtr& row : rows)
         if (row->id != 0)
-            row->table()->nextId = std::max(row->table()->nextId, row->id + 1);
+            row->table()->nextId = std::max(row->table()->nextId, qint64(row->id) + 1);
     for (const RowPtr& row : rows)
         attach(*row->table(), row, *this);
 }
@@ -961,8 +987,10 @@ QString withCodesShown(const QString& expression, const QStringList& codes)
 // Deleting rows that carry a CostCode shows each reference to those codes in the BaseAmount
 // expressions of the rows left in the table as "?", as the host's expression engine shows a
 // reference to a deleted cost code. A code that a row left in the table still carries is not
-// deleted. The rewrite is an ordinary write: a cancel of the running bracket undoes it.
-void showDeletedCostCodes(const TableData& table, const std::vector<RowPtr>& removed)
+// deleted. The rewrite is an ordinary write: a cancel of the running bracket undoes it. The rows
+// rewritten go into `rewritten`, in table order.
+void showDeletedCostCodes(
+    const TableData& table, const std::vector<RowPtr>& removed, std::vector<RowPtr>& rewritten)
 {
     const TableSchemaData& schema = *table.schema;
     const int codeField = schema.findField(QStringLiteral("CostCode"));
@@ -992,15 +1020,18 @@ void showDeletedCostCodes(const TableData& table, const std::vector<RowPtr>& rem
             continue;
         const QString expression = row->text(amountField);
         const QString shown = withCodesShown(expression, codes);
-        if (shown != expression)
-            storeValue(row, amountField, FieldValue::ofText(shown), WriteMode::User);
+        if (shown == expression)
+            continue;
+        storeValue(row, amountField, FieldValue::ofText(shown), WriteMode::User);
+        rewritten.push_back(row);
     }
 }
 
 } // namespace
 
-void ModelData::removeRows(const std::vector<RowPtr>& rows)
+std::vector<RowPtr> ModelData::removeRows(const std::vector<RowPtr>& rows)
 {
+    std::vector<RowPtr> rewritten;
     std::vector<RowPtr> order;
     for (const RowPtr& row : rows) {
         if (!row || !row->attached || row->model() != this || row->marked)
@@ -1027,7 +1058,7 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
         }
     }
     if (order.empty())
-        return;
+        return rewritten;
     std::vector<TableData*> tables;
     for (const RowPtr& row : order)
         if (std::find(tables.begin(), tables.end(), row->table()) == tables.end())
@@ -1068,8 +1099,9 @@ void ModelData::removeRows(const std::vector<RowPtr>& rows)
             undo.push_back(std::move(entry));
         for (const RowPtr& row : removed)
             notify(NUXChange::Removed, row, -1);
-        showDeletedCostCodes(*table, removed);
+        showDeletedCostCodes(*table, removed, rewritten);
     }
+    return rewritten;
 }
 
 void ModelData::undoTo(size_t mark)

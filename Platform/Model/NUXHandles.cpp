@@ -705,12 +705,14 @@ NUXRecordList NUXRecord::detailRecords(
     return Access::makeList(std::move(rows));
 }
 
-void NUXRecord::Delete() const
+void NUXRecord::Delete() const { deleteListingRewrites(); }
+
+NUXRecordList NUXRecord::deleteListingRewrites() const
 {
     RowData& row = need(d, "NUXRecord::Delete");
     if (!row.attached)
-        return;
-    row.table()->owner("NUXRecord::Delete").removeRows({d});
+        return Access::makeList({});
+    return Access::makeList(row.table()->owner("NUXRecord::Delete").removeRows({d}));
 }
 
 HWOData NUXRecord::evalExpr(const QString& expression) const

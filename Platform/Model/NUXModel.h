@@ -250,6 +250,9 @@ public:
     // CostCode and a BaseAmount expression, the references to a deleted row's code in the rows
     // left behind then read "?" (see NUXModel::batchRemoveRecord).
     void Delete() const;
+    // Delete, answering the rows whose BaseAmount it so rewrote, in table order (an empty list
+    // when it rewrote none).
+    NUXRecordList deleteListingRewrites() const;
     HWOData evalExpr(const QString& expression) const;
 
     bool operator==(const NUXRecord& other) const { return d == other.d; }
@@ -597,6 +600,8 @@ enum class NUXFileKind
     Model
 };
 NUXFileKind nuxFileKind(const QString& path, QString* reason = nullptr);
+// The same for the bytes of a file read whole (never `Unreadable`).
+NUXFileKind nuxBytesKind(const QByteArray& bytes);
 
 // A value quoted for a filter text: 'it''s'. Every outside value goes into a filter through it.
 QString nuxQuote(const QString& text);
@@ -610,8 +615,10 @@ QString nuxNumber(double value);
 // number of that field (no number at all, not finite, not whole or out of range for an integer
 // field) leaves the field NULL and is reported with the row (attached or not), the field's name
 // as its table declares it and the text as written. An empty or blank text is NULL without a
-// report; a field that cannot hold NULL still refuses the text with MRWException. Number writes
-// (setAsFloat, setAsInteger) and texts of boolean fields keep their own rules.
+// report; a field that cannot hold NULL still refuses the text with MRWException. The same holds
+// for a text written into a boolean field that is no yes or no ("1", "0", "true", "false"), and
+// for a number written that is not finite (an overflow of a computation), reported as its text
+// ("inf", "nan").
 //
 // The handler runs inside the write, after the field is stored; it may read the row but must not
 // write to any model, and must not throw. Several handlers may be installed (a plug-in loaded

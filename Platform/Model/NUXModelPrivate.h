@@ -380,7 +380,8 @@ struct TableData : std::enable_shared_from_this<TableData>
     std::vector<FieldIndex> indexes;
     std::vector<int> indexOfField; // field -> slot in indexes, or -1
     std::vector<CascadeLink> details; // foreign keys of this model that point at this table
-    int nextId = 1;
+    // Wider than an id: past the largest one once a row holds it, and then no id is left.
+    qint64 nextId = 1;
     qint64 nextSeq = 1;
     QHash<QString, std::shared_ptr<const BoundFilter>> filters;
 
@@ -459,8 +460,9 @@ struct ModelData : std::enable_shared_from_this<ModelData>
     bool mustLogWrite(const RowData& row) const;
     void notify(NUXChange::Kind kind, const RowPtr& row, int field);
     void detachContent();
-    // Removes the rows and their cascade; rows not in a table of this model are skipped.
-    void removeRows(const std::vector<RowPtr>& rows);
+    // Removes the rows and their cascade; rows not in a table of this model are skipped. Answers
+    // the rows left behind whose BaseAmount the removal rewrote (a deleted CostCode shown as "?").
+    std::vector<RowPtr> removeRows(const std::vector<RowPtr>& rows);
     void insertRows(const std::vector<RowPtr>& rows);
     void undoTo(size_t mark);
 };
@@ -470,7 +472,8 @@ struct ModelData : std::enable_shared_from_this<ModelData>
 // qlonglong, double, QString, QByteArray; expression fields QString; NULL an invalid QVariant.
 // A value the field cannot take throws, except with `notANumber` given: a text that a nullable
 // number field does not take as a number (none at all, not finite, not whole or out of range for
-// an integer field) then gives NULL and sets *notANumber.
+// an integer field), a number that is not finite, or a text that a nullable boolean field does
+// not take as a yes or no, then gives NULL and sets *notANumber.
 QVariant toStored(
     const TableSchemaData& schema, int field, const QVariant& value, bool* notANumber = nullptr);
 QString storedToString(const FieldValue& value);

@@ -158,6 +158,21 @@ private:
     throw MRWException(QStringLiteral("NUX file [%1]: %2").arg(source, what));
 }
 
+// A value of the file as its field keeps it: that of a row, or the field's default when `row` is
+// negative.
+QVariant storedFromFile(
+    const QString& source, const TableSchemaData& schema, int field, const QVariant& value, int row)
+{
+    try {
+        return toStored(schema, field, value);
+    } catch (const MRWException& e) {
+        badFile(source,
+            e.message()
+                + (row < 0 ? QStringLiteral(", as its default")
+                           : QStringLiteral(", in row %1").arg(row)));
+    }
+}
+
 // The columns of the metadata tables, as the writer makes them.
 const QStringList metaColumns = {QStringLiteral("key"), QStringLiteral("value")};
 const QStringList databasesColumns = {QStringLiteral("db"), QStringLiteral("name")};
@@ -302,7 +317,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
         qlonglong number;
         int database;
         QString sqlName;
-        int nextId;
+        qlonglong nextId;
         std::shared_ptr<TableSchemaData> schema;
     };
     requireLayout(db, objects, QStringLiteral("__nux_databases"), databasesColumns);
@@ -340,7 +355,14 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             entry.schema->tableKind = int(tables.integer(6));
             entry.schema->mode = int(tables.integer(7));
             entry.schema->alone = tables.integer(8) != 0;
-            entry.nextId = int(tables.integer(9));
+            entry.nextId = tables.integer(9);
+            // One past the largest id at most: the table then takes no new row.
+            if (entry.nextId > qlonglong(std::numeric_limits<int>::max()) + 1)
+                badFile(source,
+                    QStringLiteral("table [%1]: the next id %2 is beyond the largest id, %3")
+                        .arg(entry.schema->fullName)
+                        .arg(entry.nextId)
+                        .arg(std::numeric_limits<int>::max()));
             if (!entryOfNumber.emplace(entry.number, entries.size()).second)
                 badFile(source,
                     QStringLiteral("table [%1] has the number of another").arg(tables.text(2)));
@@ -394,7 +416,8 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
     for (TableEntry& entry : entries) {
         TableSchemaData& schema = *entry.schema;
         for (size_t f = 0; f < schema.fields.size(); ++f)
-            schema.fields[f].defaultValue = toStored(schema, int(f), schema.fields[f].defaultValue);
+            schema.fields[f].defaultValue
+                = storedFromFile(source, schema, int(f), schema.fields[f].defaultValue, -1);
         schemas[entry.database].push_back(entry.schema);
     }
     std::vector<std::shared_ptr<DatabaseData>> result;
@@ -421,16 +444,21 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             QStringLiteral("SELECT %1 FROM %2 ORDER BY \"__seq\"")
                 .arg(selected.join(QLatin1Char(',')), quoted(sqlName)));
         int rowNumber = 0;
+        qlonglong previousSeq = 0;
         while (rows.step()) {
             const QString place
                 = QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(rowNumber);
             RowPtr row = newRow(table);
-            row->seq = rows.integer(0);
-            if (!table.rows.empty() && table.rows.back()->seq >= row->seq)
+            // The file's numbers give the order only: the rows are numbered again from 1.
+            const qlonglong seq = rows.integer(0);
+            if (rowNumber > 0 && seq <= previousSeq)
                 badFile(source, place + QStringLiteral(": rows out of order"));
+            previousSeq = seq;
+            row->seq = rowNumber + 1;
             for (size_t f = 0; f < schema.fields.size(); ++f)
                 row->set(int(f),
-                    FieldValue::fromStored(toStored(schema, int(f), rows.column(int(f) + 2))));
+                    FieldValue::fromStored(storedFromFile(
+                        source, schema, int(f), rows.column(int(f) + 2), rowNumber)));
             const QString dataNull = rows.text(1);
             if (!dataNull.isEmpty()) {
                 for (const QString& part : dataNull.split(QLatin1Char(','))) {
@@ -444,6 +472,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
                     row->set(f, std::move(value));
                 }
             }
+            // The key field is an integer field: its values are ints.
             row->id = row->isNull(schema.keyIndex) ? 0 : int(row->integer(schema.keyIndex));
             if (row->id <= 0 || table.findById(row->id))
                 badFile(source, place + QStringLiteral(": missing or repeated id"));
@@ -451,7 +480,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
             table.rows.push_back(row);
             table.addId(row.get());
             table.indexInsert(row.get());
-            table.nextId = std::max(table.nextId, row->id + 1);
+            table.nextId = std::max(table.nextId, qint64(row->id) + 1);
             table.nextSeq = row->seq + 1;
             ++rowNumber;
         }
@@ -544,6 +573,27 @@ QByteArray NUXModelPersistent::saveToBytes() const
     return serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
 }
 
+namespace {
+
+// Told by the metadata table, read as a table, never through a view (one that recursed would
+// never end); the loader refuses whatever else the schema should not hold.
+NUXFileKind kindOfDatabase(const Database& db)
+{
+    try {
+        const SchemaObjects objects(db);
+        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
+            return NUXFileKind::OtherSQLite;
+        Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
+        return format.step() && format.text(0) == QLatin1String(formatName)
+            ? NUXFileKind::Model
+            : NUXFileKind::OtherSQLite;
+    } catch (const MRWException&) {
+        return NUXFileKind::OtherSQLite;
+    }
+}
+
+} // namespace
+
 NUXFileKind nuxFileKind(const QString& path, QString* reason)
 {
     QFile file(localPath(path));
@@ -567,16 +617,18 @@ NUXFileKind nuxFileKind(const QString& path, QString* reason)
         return NUXFileKind::Unreadable;
     }
     harden(handle);
+    return kindOfDatabase(db);
+}
+
+NUXFileKind nuxBytesKind(const QByteArray& bytes)
+{
+    if (bytes.left(16) != QByteArray("SQLite format 3", 16))
+        return NUXFileKind::NotSQLite;
     try {
-        // The format is read from a table, never through a view (one that recursed would never
-        // end); the loader refuses whatever else the schema should not hold.
-        const SchemaObjects objects(db);
-        if (!objects.isOrdinaryTable(QStringLiteral("__nux_meta")))
-            return NUXFileKind::OtherSQLite;
-        Statement format(db, QStringLiteral("SELECT value FROM __nux_meta WHERE key = 'format'"));
-        return format.step() && format.text(0) == QLatin1String(formatName)
-            ? NUXFileKind::Model
-            : NUXFileKind::OtherSQLite;
+        const Database db(QStringLiteral("(memory)"));
+        db.deserialize(bytes);
+        harden(db.handle());
+        return kindOfDatabase(db);
     } catch (const MRWException&) {
         return NUXFileKind::OtherSQLite;
     }

@@ -212,8 +212,15 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
             }
             return QVariant(value.toDouble());
         }
-        if (isFloating(value))
+        if (isFloating(value)) {
+            // A computed number that is no number (an overflow to infinity) is reported as a
+            // text that is none would be.
+            if (!std::isfinite(value.toDouble()) && notANumber && f.nullable) {
+                *notANumber = true;
+                return QVariant();
+            }
             return storedNumber(schema, field, value.toDouble(), value);
+        }
         if (isTextual(value)) {
             const QString text = value.toString();
             if (text.trimmed().isEmpty())
@@ -259,10 +266,14 @@ QVariant toStored(const TableSchemaData& schema, int field, const QVariant& valu
             if (text.trimmed().isEmpty())
                 return QVariant();
             bool b = false;
-            if (!parseBoolean(text, &b))
-                conversionError(schema, field,
-                    QStringLiteral("[%1] is not a boolean (1, 0, true, false)").arg(text));
-            return QVariant(b);
+            if (parseBoolean(text, &b))
+                return QVariant(b);
+            if (notANumber && f.nullable) {
+                *notANumber = true;
+                return QVariant();
+            }
+            conversionError(schema, field,
+                QStringLiteral("[%1] is not a boolean (1, 0, true, false)").arg(text));
         }
         break;
     }

@@ -101,11 +101,13 @@ public:
     // Parses the whole file (separators "\" or "/") and replaces the tree. Strict: any error
     // throws MRWException with the file, line, column and reason, and leaves the document empty.
     // Encoding: a byte-order mark, then the declaration; "GB2312", "GBK", "CP936" and "GB18030"
-    // all read as GB18030; no declaration and no mark means UTF-8. Nothing outside the file is
-    // ever read: an external DTD or an undeclared entity is an error. A DTD that declares
-    // entities or attribute defaults is an error too: what they expand to has no bound. Nesting
-    // beyond MRWXMLMaxDepth, an element with more than MRWXMLMaxAttributes attributes and more
-    // than MRWXMLMaxNames distinct names are errors.
+    // all read as GB18030; no declaration and no mark means UTF-8. In a UTF-8 or GB18030 file,
+    // bytes that are no character are an error at their line and column (never a U+FFFD in the
+    // tree), and a file read as GB18030 whose text is UTF-8 is an error that says so. Nothing
+    // outside the file is ever read: an external DTD or an undeclared entity is an error. A DTD
+    // that declares entities or attribute defaults is an error too: what they expand to has no
+    // bound. Nesting beyond MRWXMLMaxDepth, an element with more than MRWXMLMaxAttributes
+    // attributes and more than MRWXMLMaxNames distinct names are errors.
     void loadFromFile(const QString& path);
     // The same for bytes in memory; sourceName stands for the file in error messages.
     void loadFromData(const QByteArray& data, const QString& sourceName = QString());

@@ -113,7 +113,7 @@ public:
     {
         QTextCodec* base = nullptr; // the codec the declaration itself is written in
         int markSize = 0;
-        QString forced; // the encoding the mark imposes
+        QString& forced = m_marked; // the encoding the mark imposes
         if (head.startsWith("\xEF\xBB\xBF")) {
             base = QTextCodec::codecForMib(106);
             markSize = 3;
@@ -153,6 +153,7 @@ public:
         if (!findEncodingValue(declaration, valueStart, valueEnd))
             return;
         const QString declared = declaration.mid(valueStart, valueEnd - valueStart);
+        m_declared = declared;
 
         QString wanted = forced;
         if (wanted.isEmpty() && isGbFamily(declared))
@@ -181,7 +182,23 @@ public:
         return column;
     }
 
+    // The encoding as the file's declaration writes it; empty without one.
+    const QString& declared() const { return m_declared; }
+    // The encoding the byte-order mark stands for; empty without one.
+    const QString& marked() const { return m_marked; }
+    // Why the file is read in the encoding it is read in.
+    QString reason() const
+    {
+        if (!m_marked.isEmpty())
+            return QStringLiteral("its byte-order mark stands for %1").arg(m_marked);
+        if (m_declared.isEmpty())
+            return QStringLiteral("it declares no encoding, which makes it UTF-8");
+        return QStringLiteral("its declaration names \"%1\"").arg(m_declared);
+    }
+
 private:
+    QString m_declared;
+    QString m_marked;
     qint64 m_valueEndColumn = 0;
     qint64 m_columnShift = 0;
 };
@@ -262,6 +279,15 @@ public:
 
     bool isSequential() const override { return true; }
     bool refused() const { return m_refused; }
+    // Shows the scanner's check what the reader has not read, up to the end.
+    void checkRest()
+    {
+        m_scanner.checkRest(m_head.constData() + m_headRead, m_head.size() - m_headRead);
+        m_headRead = m_head.size();
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (qint64 size; (size = m_source.read(buffer.data(), buffer.size())) > 0;)
+            m_scanner.checkRest(buffer.constData(), size);
+    }
     // The source's reason when it could not be read, else empty.
     QString readError() const { return m_readError; }
 
@@ -342,12 +368,20 @@ public:
             case QXmlStreamReader::EntityReference:
                 fail(QStringLiteral("Entity '%1' not declared.").arg(m_reader.name().toString()));
             case QXmlStreamReader::EndDocument:
+                m_scannedInput->checkRest();
+                if (!m_scanner->finish())
+                    refuse();
+                if (m_scanner->endsInsideUtf8Character())
+                    refuseBadUtf8(true);
+                refuseUtf8();
                 return;
             case QXmlStreamReader::Invalid:
                 if (m_scannedInput->refused())
                     refuse();
                 if (!m_scannedInput->readError().isEmpty())
                     fail(QStringLiteral("Read error: %1").arg(m_scannedInput->readError()));
+                refuseUtf8();
+                refuseBadUtf8(false);
                 fail(m_reader.errorString());
             default:
                 break;
@@ -364,11 +398,88 @@ private:
         QString text;
     };
 
+    // A file read as GB18030 whose text is UTF-8 (the declaration says GBK, the editor wrote
+    // UTF-8): it would load with every Chinese text garbled, or fail on a name the garbling made.
+    void refuseUtf8() const
+    {
+        const MRWXMLByteCheck* check = m_scanner->byteCheck();
+        if (!check || check->encoding() != MRWXMLByteCheck::Encoding::Gb18030)
+            return;
+        // The rest of the file decides; a GB18030 file shows itself long before.
+        if (!check->mayReadAsUtf8())
+            return;
+        m_scannedInput->checkRest();
+        m_scanner->finish();
+        const QString declaration = QStringLiteral("The declaration names the encoding \"%1\", but "
+                                                   "the text is UTF-8")
+                                        .arg(m_head.declared());
+        if (check->readsAsUtf8())
+            throw MRWException(
+                QStringLiteral("XML file [%1], line 1: %2 (every byte outside ASCII is part of a "
+                               "UTF-8 character): declare it as <?xml version=\"1.0\" "
+                               "encoding=\"UTF-8\"?>.")
+                    .arg(m_sourceName, declaration));
+        if (check->readsMostlyAsUtf8())
+            throwAt(check->firstUtf8Fault(),
+                declaration
+                    + QStringLiteral(", and these bytes are no UTF-8 character: the file "
+                                     "is damaged here."));
+    }
+
+    // A place of the check of what the reader reads, as it stands in the file.
+    [[noreturn]] void throwAt(const MRWXMLByteCheck::Place& place, const QString& reason) const
+    {
+        throwAtFilePlace(place.line, m_head.fileColumn(place.line, place.column), reason);
+    }
+
+    [[noreturn]] void throwAtFilePlace(qint64 line, qint64 column, const QString& reason) const
+    {
+        throw MRWException(QStringLiteral("XML file [%1], line %2, column %3: %4")
+                               .arg(m_sourceName)
+                               .arg(line)
+                               .arg(column)
+                               .arg(reason));
+    }
+
+    static QString badCharacter(const char* encoding, const QString& why)
+    {
+        return QStringLiteral("These bytes are no %1 character, and the file is read as %1: %2.")
+            .arg(QLatin1String(encoding), why);
+    }
+
+    [[noreturn]] void refuseBadCharacter() const
+    {
+        refuseUtf8();
+        throwAt(m_scanner->byteCheck()->failure(), badCharacter("GB18030", m_head.reason()));
+    }
+
+    // Qt's UTF-8 decoder finds the bytes that are no character, but the reader reports them where
+    // it happens to be, or as some other error, and takes a character cut short at the end for
+    // nothing. The file read again from its start says where the first one is; a cut at the end
+    // counts only in a document that is whole (else the reader's error says more).
+    void refuseBadUtf8(bool atEnd) const
+    {
+        if (!m_scanner->readsUtf8() || m_input.isSequential() || !m_input.seek(0))
+            return;
+        MRWXMLByteCheck check(MRWXMLByteCheck::Encoding::Utf8);
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (qint64 size;
+             !check.failure().isValid() && (size = m_input.read(buffer.data(), buffer.size())) > 0;)
+            check.feed(buffer.constData(), size);
+        if (atEnd)
+            check.finish();
+        const MRWXMLByteCheck::Place place = check.failure();
+        if (place.isValid())
+            throwAtFilePlace(place.line, place.column, badCharacter("UTF-8", m_head.reason()));
+    }
+
     // What the scanner found, where it found it: the reader has not got there.
     [[noreturn]] void refuse() const
     {
         QString reason;
         switch (m_scanner->refusal()) {
+        case TagScanner::Refusal::BadCharacter:
+            refuseBadCharacter();
         case TagScanner::Refusal::TooManyAttributes:
             reason = QStringLiteral("An element has more than %1 attributes.")
                          .arg(MRWXMLMaxAttributes);

@@ -50,10 +50,15 @@ TagScanner::TagScanner(
     , m_skip(0)
 {
     // A codec the reader refuses ends the load at the declaration, before any tag.
-    if (!codec || (asciiDeclaration && codec->mibEnum() == utf8Mib))
+    if (!codec)
         return;
+    if (asciiDeclaration && codec->mibEnum() == utf8Mib) {
+        m_utf8 = true;
+        return;
+    }
     if (asciiDeclaration && codec->mibEnum() == gb18030Mib) {
         m_mode = Mode::GbBytes;
+        m_check = std::make_unique<MRWXMLByteCheck>(MRWXMLByteCheck::Encoding::Gb18030);
         return;
     }
     m_mode = Mode::Text;
@@ -70,8 +75,16 @@ bool TagScanner::scan(const char* data, qint64 size)
 {
     if (m_mode != Mode::Text) {
         const auto* bytes = reinterpret_cast<const uchar*>(data);
-        const qint64 failed = scanUnits(bytes, size);
+        // The markup is looked at up to the first byte that is no character.
+        const qint64 characters = m_check ? std::max<qint64>(m_check->feed(data, size), 0) : size;
+        qint64 failed = scanUnits(bytes, characters);
+        if (failed < 0 && characters < size) {
+            m_refusal = Refusal::BadCharacter;
+            failed = characters;
+        }
         countLines(bytes, size, failed < 0 ? size : failed);
+        if (m_utf8)
+            keepTail(bytes, size);
         return failed < 0;
     }
     const qint64 skipped = std::min(m_skip, size);
@@ -81,6 +94,52 @@ bool TagScanner::scan(const char* data, qint64 size)
     const qint64 failed = scanUnits(units, text.size());
     countLines(units, text.size(), failed < 0 ? text.size() : failed);
     return failed < 0;
+}
+
+void TagScanner::keepTail(const uchar* data, qint64 size)
+{
+    if (size >= 3) {
+        std::memcpy(m_tail, data + size - 3, 3);
+        m_tailSize = 3;
+        return;
+    }
+    for (qint64 i = 0; i < size; ++i) {
+        if (m_tailSize == 3) {
+            m_tail[0] = m_tail[1];
+            m_tail[1] = m_tail[2];
+            --m_tailSize;
+        }
+        m_tail[m_tailSize++] = data[i];
+    }
+}
+
+bool TagScanner::endsInsideUtf8Character() const
+{
+    // The last byte that is no continuation byte, and the bytes after it.
+    for (int i = m_tailSize - 1, after = 0; i >= 0; --i, ++after) {
+        const uchar byte = m_tail[i];
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > after + 1;
+    }
+    return false;
+}
+
+void TagScanner::checkRest(const char* data, qint64 size)
+{
+    if (m_check)
+        m_check->feed(data, size);
+}
+
+bool TagScanner::finish()
+{
+    if (!m_check)
+        return true;
+    m_check->finish();
+    if (m_check->failure().isValid() && m_refusal == Refusal::None)
+        m_refusal = Refusal::BadCharacter;
+    return !m_check->failure().isValid();
 }
 
 template<typename Unit>

@@ -2,6 +2,8 @@
 
 // A look at the input before the reader gets it, private to the XML library.
 
+#include "MRWXMLByteCheck.h"
+
 #include <QtGlobal>
 
 class QTextCodec;
@@ -17,6 +19,9 @@ namespace MRWXMLParsing {
 // a long attribute list is quadratic too, and what entities and attribute defaults expand to has
 // no bound). It knows just enough of the syntax to tell a start tag from text, comments, CDATA
 // sections, processing instructions and the DTD, and reads the bytes in the reader's encoding.
+// It also finds the bytes of a GB18030 file that are no character (Qt's decoder would hand the
+// reader U+FFFD for them, without a word), and keeps the end of a UTF-8 file (Qt's decoder drops a
+// character cut short there, and reports any other bad byte itself).
 class TagScanner
 {
 public:
@@ -25,7 +30,8 @@ public:
         None,
         TooManyAttributes,
         EntityDeclaration,
-        AttributeListDeclaration
+        AttributeListDeclaration,
+        BadCharacter // `byteCheck()` says where
     };
 
     // `codec` is the one the reader reads the input in (null when it will refuse the input's
@@ -41,6 +47,16 @@ public:
     bool scan(const char* data, qint64 size);
     Refusal refusal() const { return m_refusal; }
     qint64 line() const { return m_line; }
+    // The check of the bytes of a GB18030 file; null for other encodings.
+    const MRWXMLByteCheck* byteCheck() const { return m_check.get(); }
+    // The input is read as UTF-8.
+    bool readsUtf8() const { return m_utf8; }
+    // The input so far ends inside a UTF-8 character.
+    bool endsInsideUtf8Character() const;
+    // The rest of the input after a refusal, for the check's reading of it as UTF-8.
+    void checkRest(const char* data, qint64 size);
+    // The end of the input; false when it cuts a character short.
+    bool finish();
 
 private:
     enum State : quint8
@@ -74,6 +90,7 @@ private:
     qint64 scanUnits(const Unit* data, qint64 size);
     template<typename Unit>
     void countLines(const Unit* data, qint64 size, qint64 upTo);
+    void keepTail(const uchar* data, qint64 size);
 
     Mode m_mode;
     int m_maxAttributes;
@@ -89,6 +106,10 @@ private:
     bool m_trail = false; // the next byte belongs to a GB character
     qint64 m_line = 1; // lines of the pieces before
     std::unique_ptr<QTextDecoder> m_decoder;
+    std::unique_ptr<MRWXMLByteCheck> m_check;
+    bool m_utf8 = false;
+    uchar m_tail[3] = {}; // the last bytes of a UTF-8 input, at its end
+    int m_tailSize = 0;
 };
 
 } // namespace MRWXMLParsing

@@ -434,6 +434,8 @@ TEST_F(UnitTest, UnitWithoutOwnerGuidSkipsTheOtherDataFileWithAWarning)
     EXPECT_TRUE(fileExists(unnamed));
 }
 
+// A price that is no number leaves its field empty, and a provisional price that is none reads as
+// none, each with a warning naming the item; an item outside the titles is left out with one.
 TEST_F(UnitTest, PricesThatAreNoPricesLeaveTheirFieldsEmpty)
 {
     const struct
@@ -454,10 +456,26 @@ TEST_F(UnitTest, PricesThatAreNoPricesLeaveTheirFieldsEmpty)
         "<招标文件><项目管理 名称=\"p\"><单位工程 名称=\"b\"><专业工程 名称=\"u\"><分部分项>"
         "<清单 编号=\"direct\" 工程量=\"1\"/><分部 名称=\"t\">"
             + items + "</分部></分部分项></专业工程></单位工程></项目管理></招标文件>"));
+    markLog();
     const NUXModel job = importUnit(QStringLiteral("u"));
     const NUXTable table = jobTable(job, T::FBFXBQItem);
     // An item directly under the section is not read.
     ASSERT_EQ(table.recordCount(), int(std::size(cases)));
+    QStringList warnings;
+    for (const QString& line : logLinesSinceMark()) {
+        if (line.contains(QStringLiteral("未导入"))
+            || line.contains(QStringLiteral("的值不是数字")))
+            warnings.append(line);
+    }
+    const QStringList expected = {
+        QStringLiteral("清单【direct】不在任何分部之下，未导入"),
+        QStringLiteral("字段【FBFX:BQItem.LimitingRate】的值不是数字，已置空：[abc]（编码【2】）"),
+        QStringLiteral(
+            "字段【FBFX:BQItem.LockedBQRate】的值不是数字，按 0 读取：[abc]（编码【3】）"),
+    };
+    ASSERT_EQ(warnings.count(), expected.count()) << warnings.join('\n').toStdString();
+    for (int i = 0; i < expected.count(); ++i)
+        EXPECT_TRUE(warnings[i].contains(expected[i])) << warnings[i].toStdString();
     for (int i = 0; i < table.recordCount(); ++i) {
         const NUXRecord item = table.record(i);
         EXPECT_EQ(!item.isNull(F::LimitingRate), cases[i].limiting) << i;

@@ -154,7 +154,8 @@ TEST_P(EditorUnits, TellTheHostOfTheEditorRowAndWriteNothingIntoTheirModel)
         ASSERT_EQ(ready.count(), 1) << editor.name;
         EXPECT_EQ(ready.first().bidNodeId, row.id()) << editor.name;
         EXPECT_TRUE(ready.first().model == job) << editor.name;
-        EXPECT_EQ(updateLevel, 0) << editor.name;
+        // Inside the editor's own bracket alone: it lands once its import returns.
+        EXPECT_EQ(updateLevel, 1) << editor.name;
         EXPECT_EQ(host.callNames(), QStringList {QStringLiteral("jobReady")}) << editor.name;
         // The template options stay as the template has them, and so does every other row.
         QString difference;

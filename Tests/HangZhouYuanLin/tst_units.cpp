@@ -101,7 +101,7 @@ TEST_P(OrganisationalItems, TakeTheirRateLimitsAndQuantitiesAndElevenIsTheFirstT
         "<组织措施 组措ID=\"Z\">"
         "<组措标题 编号=\"1\" 名称=\"安全文明施工费\" 组措类型=\"11\" 费率上限=\"4.2\" "
         "费率下限=\"2.8\" 数量=\"1\" 组措ID=\"Z1\">"
-        "  <组措记录 编号=\"1.1\" 名称=\"环境保护\" 组措类型=\"113\" 费率上限=\"abc\" "
+        "  <组措记录 编号=\"1.1\" 名称=\"环境保护\" 组措类型=\"113\" 费率上限=\"3.5%\" "
         "费率下限=\"0.8\" 数量=\"2*3\" 组措ID=\"Z1-1\"/>"
         "</组措标题>"
         "<组措记录 编号=\"2\" 名称=\"二次搬运费\" 组措类型=\"111\" 组措ID=\"Z2\"/></组织措施>");
@@ -111,9 +111,10 @@ TEST_P(OrganisationalItems, TakeTheirRateLimitsAndQuantitiesAndElevenIsTheFirstT
         const char* code;
         int type;
         const char* quantity;
-        double upper; // -1: empty
-        double lower;
-    } expected[] = {{"1", 1, "1", 4.2, 2.8}, {"1.1", 6, "2*3", -1, 0.8}, {"2", 2, "", -1, -1}};
+        const char* upper;
+        const char* lower;
+    } expected[]
+        = {{"1", 1, "1", "4.2", "2.8"}, {"1.1", 6, "2*3", "3.5%", "0.8"}, {"2", 2, "", "", ""}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.code);
         const NUXRecord row = rowWith(items, F::Code, QLatin1String(e.code));
@@ -121,20 +122,11 @@ TEST_P(OrganisationalItems, TakeTheirRateLimitsAndQuantitiesAndElevenIsTheFirstT
         EXPECT_EQ(row.asInteger(F::MeasureItemTypeID), e.type);
         EXPECT_EQ(row.asInteger(F::MeasureItemTitleID), measureTitle(job, 1).id());
         EXPECT_EQ(row.expression(F::QuantityExpr), QLatin1String(e.quantity));
-        for (const auto& [field, rate] : {std::pair {F::OrgCostRatioHyper, e.upper},
-                 std::pair {F::OrgCostRatioLower, e.lower}}) {
-            if (rate < 0)
-                EXPECT_TRUE(row.isNull(field)) << field.toStdString();
-            else
-                EXPECT_DOUBLE_EQ(row.asFloat(field), rate) << field.toStdString();
-        }
+        // The limits are texts, stored as the tender gives them.
+        EXPECT_EQ(row.asString(F::OrgCostRatioHyper), QLatin1String(e.upper));
+        EXPECT_EQ(row.asString(F::OrgCostRatioLower), QLatin1String(e.lower));
     }
-    // A rate limit that is no number leaves its field empty, with a warning.
-    const QStringList warned = logLinesWith(
-        QStringLiteral("字段【CSXM:MeasureItem.OrgCostRatioHyper】的值不是数字，已置空"
-                       "：[abc]（编码【1.1】）"));
-    ASSERT_EQ(warned.count(), 1);
-    EXPECT_TRUE(warned.first().startsWith(QLatin1String("warn - ")));
+    EXPECT_TRUE(logLinesWith(QStringLiteral("OrgCostRatio")).isEmpty());
 
     // Type 1 takes the template's values of the safe and civilised construction fee.
     const NUXRecord formula = rowWith(jobTable(job, T::CSXMFormulaEstiItem), F::MeasureItemID,

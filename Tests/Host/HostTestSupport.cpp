@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +161,42 @@ HostSandbox::Run HostSandbox::run(const QStringList& arguments, const Options& o
     return finishHost(process, options.timeoutSeconds);
 }
 
+namespace {
+
+// Execs the command line as bytes in the child, where QProcess would exec its decoded texts.
+class BytesProcess : public QProcess
+{
+public:
+    explicit BytesProcess(const QList<QByteArray>& commandLine)
+        : m_commandLine(commandLine)
+    {
+        for (QByteArray& argument : m_commandLine)
+            m_pointers.push_back(argument.data());
+        m_pointers.push_back(nullptr);
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::execv(m_pointers.front(), m_pointers.data());
+        ::_exit(127);
+    }
+
+private:
+    QList<QByteArray> m_commandLine;
+    std::vector<char*> m_pointers;
+};
+
+} // namespace
+
+HostSandbox::Run HostSandbox::runWithBytes(const QList<QByteArray>& arguments) const
+{
+    BytesProcess process(QList<QByteArray> {QFile::encodeName(binary())} + arguments);
+    process.setWorkingDirectory(scratch());
+    process.start(binary(), QStringList());
+    return finishHost(process, 300);
+}
+
 std::unique_ptr<QProcess> HostSandbox::start(const QStringList& arguments) const
 {
     auto process = std::make_unique<QProcess>();
@@ -180,6 +221,18 @@ std::vector<HostSandbox::Run> HostSandbox::runTogether(const std::vector<QString
     for (const std::unique_ptr<QProcess>& process : processes)
         results.push_back(finishHost(*process, 300));
     return results;
+}
+
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
 }
 
 QString fixturePath(const QString& name)
@@ -211,4 +264,79 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    for (const QString& name : folderEntries(folder))
+        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
+    return entries;
+}
+
+QStringList siblings(const QString& output, const QString& kind)
+{
+    const QFileInfo info(output);
+    return QDir(info.absolutePath())
+        .entryList({QLatin1Char('.') + info.fileName() + QLatin1Char('.') + kind},
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void signalProcess(QProcess& process, int number)
+{
+    if (process.processId() > 0)
+        ::kill(pid_t(process.processId()), number);
+}
+
+std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
+    const QStringList& arguments, const QString& out,
+    const std::function<bool(const QStringList&)>& fits)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::unique_ptr<QProcess> process = sandbox.start(arguments);
+        QElapsedTimer clock;
+        clock.start();
+        while (process->state() == QProcess::Running && clock.elapsed() < 60000) {
+            if (!siblings(out, QStringLiteral("partial-*")).isEmpty()) {
+                signalProcess(*process, SIGSTOP);
+                const QStringList staging = siblings(out, QStringLiteral("partial-*"));
+                const QString folder = QFileInfo(out).absolutePath() + QLatin1Char('/');
+                if (!staging.isEmpty() && fits(folderEntries(folder + staging.first())))
+                    return process;
+                signalProcess(*process, SIGCONT);
+            }
+            QThread::usleep(20);
+        }
+        HostSandbox::finish(*process);
+    }
+    return nullptr;
+}
+
+bool writeEndedOwnerNote(const QString& folder)
+{
+    QProcess shell;
+    shell.start("sh", {"-c", "echo $$"});
+    if (!shell.waitForFinished())
+        return false;
+    const QByteArray pid = shell.readAllStandardOutput().trimmed();
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    if (!boot.open(QIODevice::ReadOnly))
+        return false;
+    return writeBytes(folder + "/.tender-intake-owner",
+        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
+}
+
+QByteArray declaring(const QByteArray& tender, const QString& encoding)
+{
+    static const QRegularExpression declared(QStringLiteral("^(<\\?xml[^>]*?encoding=\")[^\"]*"));
+    const int lineEnd = tender.indexOf('\n');
+    QString firstLine = QString::fromLatin1(tender.left(lineEnd));
+    firstLine.replace(declared, QStringLiteral("\\1") + encoding);
+    return firstLine.toLatin1() + tender.mid(lineEnd);
+}
+
+QByteArray inGb18030(const QByteArray& utf8Tender, const QString& encoding)
+{
+    return QTextCodec::codecForName("GB18030")->fromUnicode(
+        QString::fromUtf8(declaring(utf8Tender, encoding)));
 }

@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,8 @@ public:
 
     Run run(const QStringList& arguments) const;
     Run run(const QStringList& arguments, const Options& options) const;
+    // Arguments as bytes, as a shell passes them: names in another encoding than the locale's.
+    Run runWithBytes(const QList<QByteArray>& arguments) const;
     // Several runs at once; each result in the order of the argument lists.
     std::vector<Run> runTogether(const std::vector<QStringList>& runs) const;
     // A run the test waits for itself, to act on it meanwhile (stop it, change its folders).
@@ -68,9 +72,29 @@ private:
 };
 
 QString fixturePath(const QString& name);
+// Whether the tests run under AddressSanitizer, whose shadow memory takes no address-space limit.
+bool underAddressSanitizer();
 NUXModel loadModelFile(const QString& path);
 // The files and folders in a folder, hidden ones included.
 QStringList folderEntries(const QString& folder);
 // Writes the bytes into the file; false when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray fileBytes(const QString& path);
+// The note an import leaves in the folders it makes beside its output, naming a process that has
+// ended (an id and a start that no running process has).
+bool writeEndedOwnerNote(const QString& folder);
+// The entries of the folder with their bytes (a folder's bytes are empty).
+QMap<QString, QByteArray> entriesWithBytes(const QString& folder);
+// The hidden folders an import makes beside its output (".out.partial-*", ".out.old-*").
+QStringList siblings(const QString& output, const QString& kind = QStringLiteral("*"));
+// Never pid 0: that would signal the test's own process group.
+void signalProcess(QProcess& process, int number);
+// The import, started and stopped (SIGSTOP) while it writes into `out`: its staging folder is
+// there and holds what `fits` accepts. Null when every try finished first.
+std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox,
+    const QStringList& arguments, const QString& out,
+    const std::function<bool(const QStringList&)>& fits);
+// The tender's bytes with the encoding its XML declaration names changed, and nothing else.
+QByteArray declaring(const QByteArray& tender, const QString& encoding);
+// A UTF-8 tender written in GB18030, its declaration naming `encoding`.
+QByteArray inGb18030(const QByteArray& utf8Tender, const QString& encoding);

@@ -1,6 +1,7 @@
 // tender-intake run as a process: every example and the failures a user meets.
 
 #include "HostTestSupport.h"
+#include "ModelsEqualIdsAside.h"
 
 #include "Com/TKVEbiddingFactory.h"
 #include "NUXTemplate.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -196,7 +198,8 @@ std::vector<ExampleCase> exampleTable()
         // ShaoXingKeQiao, with the bill-item limits (335) on: ShaoXingXinChang's reading with the
         // project's description, the materials' budget prices (in the units' copies too), bill
         // items priced by their 综合单价 and organisational items without budget or remark. The
-        // command-line host's bill library gives no limiting rate, so no item gets limits.
+        // host's bill library gives the items their limiting rates, and every item that is not
+        // provisional its limits 10 per cent above and below (the project's rate options).
         {"ShaoXingKeQiao", QStringLiteral("examples/ShaoXingKeQiao/office-complex.xml"),
             {QStringLiteral("--region"), QStringLiteral("ShaoXingKeQiao"),
                 QStringLiteral("--enable"), QStringLiteral("335")},
@@ -230,9 +233,13 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "AssignMaterial", "GUID = 'KQ-RCJ-0002'", "_BudgetRate", "560"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "BidingBudget", "32.8"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "PrimaryBQItem", "true"},
-                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "UpperRate", ""},
-                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LowerRate", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", "4"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "UpperRate", "4.4"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LowerRate", "3.6"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "LimitingRate", "760"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "UpperRate", ""},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "LockedBQRate", "780"},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011703001001'", "UpperRate", "24.2"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010807001001'", "BQRateLocked", "true"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011703001001'", "BidingBudget", "21.6"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '4'", "BidingBudget", "0"},
@@ -240,12 +247,40 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '4'", "CostRatio",
                     "0.12"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '8'", "Value", "0.12"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"},
                 {"unit-5.NUX", "OtherItem", "SequenceNo = '4'", "Description", "施工总承包服务费"},
+                {"unit-5.NUX", "OtherItem", "SequenceNo = '4'", "OtherItemTypeID", "4"},
+                {"unit-5.NUX", "OtherItem", "SequenceNo = '3'", "Description",
+                    "计日工（零星工作）"},
+                {"unit-5.NUX", "OtherItem", "SequenceNo = '3'", "OtherItemTypeID", "5"},
                 {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '1'", "Rate", "960000"},
                 {"unit-5.NUX", "DayWorkItem", "Description = '木工'", "Rate", "255"},
                 {"unit-5.NUX", "OverallServiceCost", "SequenceNo = '2.1'", "PID", "4"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 1100", "CostRatio", "16.2"},
                 {"unit-6.NUX", "FBFX:BQItem", "Code = '030411001001'", "BidingBudget", "0"}},
+            {}},
+        // ShaoXingKeQiao without the bill-item limits: the items keep the bill library's limiting
+        // rates and get no limits.
+        {"ShaoXingKeQiaoWithoutBillItemLimits",
+            QStringLiteral("examples/ShaoXingKeQiao/office-complex.xml"),
+            {QStringLiteral("--region"), QStringLiteral("ShaoXingKeQiao")}, {}, {},
+            {{"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", "4"},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "UpperRate", ""},
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LowerRate", ""},
+                {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011703001001'", "UpperRate", ""}},
+            {}},
+        // ShaoXingKeQiao with the cost-ratio write-back (322) on: the write-back writes the
+        // organisational items' rates the section gave, so the cost ratios are the same.
+        {"ShaoXingKeQiaoWithCostRatioWriteBack",
+            QStringLiteral("examples/ShaoXingKeQiao/office-complex.xml"),
+            {QStringLiteral("--region"), QStringLiteral("ShaoXingKeQiao"),
+                QStringLiteral("--enable"), QStringLiteral("322")},
+            {}, {},
+            {{"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "3.1"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '2'", "Value", "1.1"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '6'", "Value", "0.3"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '8'", "Value", "0.12"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '9'", "Value", ""}},
             {}},
         // ShaoXingXinChang: the bid structure with its codes, the project information and the
         // tender materials, and every section of the building works; the installation works with
@@ -302,7 +337,7 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "DayWorkItem", "Description = '焊工'", "Rate", "260"},
                 {"unit-5.NUX", "OverallServiceCost", "SequenceNo = '2.1'", "PID", "4"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 1100", "CostRatio", "15.6"},
-                {"unit-5.NUX", "ZJCostRatios", "CostID = '800'", "Value", "9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"},
                 {"unit-6.NUX", "ProvideRateMaterial", "GUID = 'XC-RCJ-0003'", "Spec", "DN80"}},
             {}},
         // ShaoXingShengZhou: ShaoXingXinChang's reading, with organisational items of types other
@@ -372,7 +407,8 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2'", "Remark", ""},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '7'", "Value", "0.55"},
                 {"unit-6.NUX", "FBFX:BQItem", "Code = '030408001001'", "LimitingRate", "268"},
-                {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LimitingRate", ""}},
+                // A price that is no number gives none: the bill library's stays.
+                {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LimitingRate", "4500"}},
             {QStringLiteral("技术措施 节点为空")}},
         // LiShui: organisational items typed by LiShui's own table, the type-1 items of codes 12
         // and 4 among them (the last one's rate in the civil cost ratio); no reference-rate
@@ -527,6 +563,9 @@ std::vector<ExampleCase> exampleTable()
                 {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"project.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "RateHyder", "48"},
                 {"project.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "ZBMaterialType", "3"},
+                // A material the bidders price has no price yet: none in its copy and links.
+                {"project.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
+                {"unit-5.NUX", "BQZBMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"unit-2.NUX", "Option", "ID = 1", "BQLocked", "false"},
                 {"unit-5.NUX", "Option", "ID = 1", "BQLocked", "true"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "5"},
@@ -537,7 +576,7 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '2.1'", "EstiStyle", "1"},
                 {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.1'", "CostRatio",
                     "0.5"},
-                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", "0"},
+                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'QZCL-0003'", "MarketRate", ""},
                 {"unit-5.NUX", "OtherItem", "OtherItemTypeID = 3", "OwnerGUID", "QZXE-QT-02-01"},
                 {"unit-5.NUX", "DayWorkItemTitle", "OwnerGUID = 'QZXE-QT-03-3'", "CostTypeID", "3"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "CostRatio", "29.8"}},
@@ -783,9 +822,10 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "DayWorkItemTitle", 4}, {"unit-5.NUX", "DayWorkItem", 4},
                 {"unit-5.NUX", "OverallServiceCost", 4}, {"unit-5.NUX", "Summary", 8},
                 {"unit-5.NUX", "ProvideRateMaterial", 1}, {"unit-5.NUX", "AssignMaterial", 1},
-                {"unit-6.NUX", "FBFX:BQItem", 3}, {"unit-6.NUX", "CSXM:MeasureItem", 4},
-                {"unit-6.NUX", "Summary", 8}, {"unit-6.NUX", "TentativeMaterial", 1},
-                {"unit-7.NUX", "FBFX:BQItem", 0}, {"unit-7.NUX", "Summary", 9}},
+                {"unit-5.NUX", "TentativeMaterial", 1}, {"unit-6.NUX", "FBFX:BQItem", 3},
+                {"unit-6.NUX", "CSXM:MeasureItem", 4}, {"unit-6.NUX", "Summary", 8},
+                {"unit-6.NUX", "TentativeMaterial", 1}, {"unit-7.NUX", "FBFX:BQItem", 0},
+                {"unit-7.NUX", "Summary", 9}},
             {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
                  "宁波市鄞州区某社区卫生服务中心新建工程"},
                 {"project.NUX", "ProjectInfo", "Description = '暂定项目金'", "Content", "540000"},
@@ -802,11 +842,16 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '011701001001'", "BidingBudget", "26.5"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
                 {"unit-5.NUX", "Summary", "GrossRateTypeID = 1308", "BaseAmount", "36000"},
-                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "Remark", "增值税"},
-                {"unit-5.NUX", "Summary", "GrossRateTypeID = 800", "BaseAmount",
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 900", "Remark", "增值税"},
+                {"unit-5.NUX", "Summary", "GrossRateTypeID = 900", "BaseAmount",
                     "FBFX+CSXM+QTXM+GF"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "7.1"},
-                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "OldValue", "1.42"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '800'", "OldValue", "1.42"},
+                // A tentative main material is in both the unit's tables, with its prices where
+                // they belong.
+                {"unit-5.NUX", "TentativeMaterial", "GUID = 'YZ-RCJ-0001'", "MarketRate", "4150"},
+                {"unit-5.NUX", "TentativeMaterial", "GUID = 'YZ-RCJ-0001'", "_BudgetRate", "3960"},
+                {"unit-5.NUX", "ProvideRateMaterial", "GUID = 'YZ-RCJ-0001'", "MarketRate", ""},
                 {"unit-5.NUX", "SpecialTechnicalMeasuresDetail", "SequenceNo = '2'", "Content",
                     "钢板桩支护"},
                 {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '1.1'", "content",
@@ -857,8 +902,10 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1.2'", "CostRatio",
                     "1.22"},
                 {"unit-5.NUX", "CSXM:MeasureItem", "Code = '1'", "EstiStyle", "5"},
-                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "1.42"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "7.1"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '7'", "Value", ""},
                 {"unit-5.NUX", "OtherItem", "SequenceNo = '2.2'", "OtherItemTypeID", "3"},
                 {"unit-5.NUX", "ProvisionalAmountDetail", "SequenceNo = '2'", "OtherItemTypeID",
                     "12"},
@@ -869,10 +916,25 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-6.NUX", "TentativeMaterial", "GUID = 'LH-RCJ-0005'", "CostTypeID", "4"},
                 {"unit-6.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
             {}},
+        // TaiZhouLinHai with the cost-ratio write-back (322) on: after the unit the organisational
+        // items' rates go into the cost ratios of their types, the later item of a type winning
+        // (1.2, of type 5, after 1.1 of type 1: both cost id 5), over what 标准费率表 gave.
+        {"TaiZhouLinHaiWithCostRatioWriteBack",
+            QStringLiteral("examples/TaiZhouLinHai/teaching-building.xml"),
+            {QStringLiteral("--region"), QStringLiteral("TaiZhouLinHai"),
+                QStringLiteral("--enable"), QStringLiteral("322")},
+            {}, {},
+            {{"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "1.22"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '6'", "Value", "0"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '7'", "Value", "0.18"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '8'", "Value", "0.12"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '9'", "Value", "7.1"}},
+            {}},
         // NingBoXiangShan, with the provisional items (266) and the measure limits (262) on: read
         // as TaiZhouLinHai, but for its trades, one material row per record, bill items priced
         // from 暂定单价, no day work or service fees, sections only with their element and the
-        // standard fee category 10.
+        // standard fee category 10. The annex's unit lists no organisational items: its fee
+        // summary's rates (1214, 1216) land on the template's items of types 2 and 9.
         {"NingBoXiangShan", QStringLiteral("examples/NingBoXiangShan/fishing-port-centre.xml"),
             {QStringLiteral("--region"), QStringLiteral("NingBoXiangShan"),
                 QStringLiteral("--enable"), QStringLiteral("266"), QStringLiteral("--enable"),
@@ -893,7 +955,7 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-5.NUX", "AssignMaterial", 1}, {"unit-6.NUX", "FBFX:BQItem", 3},
                 {"unit-6.NUX", "CSXM:MeasureItemTitle", 2}, {"unit-6.NUX", "CSXM:MeasureItem", 3},
                 {"unit-6.NUX", "ProvideRateMaterial", 2}, {"unit-6.NUX", "DayWorkItem", 0},
-                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "CSXM:MeasureItem", 6},
+                {"unit-9.NUX", "FBFX:BQItem", 1}, {"unit-9.NUX", "CSXM:MeasureItem", 7},
                 {"unit-9.NUX", "OtherItem", 4}, {"unit-9.NUX", "TentativeMaterial", 1}},
             {{"project.NUX", "ProjectInfo", "Code = 'BidName'", "Content",
                  "象山县某渔港综合服务中心工程"},
@@ -913,7 +975,8 @@ std::vector<ExampleCase> exampleTable()
                 {"unit-4.NUX", "Option", "ID = 1", "BQItemRateLower", "12.300000190734863"},
                 {"unit-5.NUX", "Option", "ID = 1", "BQItemRateHyper", "8"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010101002001'", "LimitingRate", "29.5"},
-                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", ""},
+                // Without an 暂定单价 the bill library's limiting rate stays.
+                {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "LimitingRate", "4"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010101001001'", "BidingBudget", ""},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010516003001'", "IsProvisional", "true"},
                 {"unit-5.NUX", "FBFX:BQItem", "Code = '010502001001'", "IsProvisional", "false"},
@@ -923,13 +986,19 @@ std::vector<ExampleCase> exampleTable()
                     "1.2"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.45"},
                 {"unit-5.NUX", "ZJCostRatios", "CostID = '5'", "Value", "6.9"},
-                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "9"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '801'", "Value", "1.38"},
+                {"unit-5.NUX", "ZJCostRatios", "CostID = '900'", "Value", "9"},
                 {"unit-5.NUX", "ProjectProvisionalResDetail", "SequenceNo = '2'", "content",
                     "钢结构防腐"},
                 {"unit-6.NUX", "FBFX:BQItem", "Code = '030404017001'", "LockedBQRate", "3800"},
                 {"unit-6.NUX", "ZJCostRatios", "CostID = '601'", "Value", "0.3"},
                 {"unit-9.NUX", "FBFX:BQItem", "Code = '011102003001'", "LimitingRate", "115"},
-                {"unit-9.NUX", "CSXM:MeasureItem", "Code = '1.1'", "MeasureItemTypeID", "1"}},
+                {"unit-9.NUX", "CSXM:MeasureItem", "Code = '1'", "MeasureItemTypeID", "2"},
+                {"unit-9.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '1'", "CostRatio",
+                    "1.2"},
+                {"unit-9.NUX", "CSXM:MeasureItem", "Code = '7'", "MeasureItemTypeID", "9"},
+                {"unit-9.NUX", "CSXM:FormulaEstiItem", "~MeasureItemID.Code = '7'", "CostRatio",
+                    "0.05"}},
             {}},
     };
 }
@@ -1001,9 +1070,14 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
         files.append(unit.toObject().value("file").toString());
         parts.append(unit.toObject());
     }
-    QStringList sorted = files;
+    // With the note of the region, which an import into the output checks.
+    QStringList sorted = files + QStringList {".tender-intake-output"};
     sorted.sort();
     EXPECT_EQ(folderEntries(out), sorted);
+    const QJsonObject note
+        = QJsonDocument::fromJson(fileBytes(out + "/.tender-intake-output")).object();
+    EXPECT_EQ(note.value("region"), report.value("region").toObject().value("name"));
+    EXPECT_EQ(note.value("templateId"), report.value("templateId"));
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"}) << "no staging folder is left";
     for (int i = 0; i < files.size(); ++i) {
         const NUXModel model = loadModelFile(out + QLatin1Char('/') + files.at(i));
@@ -1043,6 +1117,41 @@ TEST_P(ExampleImport, writesEveryModelItsReportNames)
         for (const QJsonValue& line : warnings)
             found = found || line.toString().contains(text);
         EXPECT_TRUE(found) << text.toStdString();
+    }
+}
+
+// The same tender in GB18030 (its declaration saying so) gives the same models, file by file.
+TEST_P(ExampleImport, givesTheSameModelsWrittenInGb18030)
+{
+    const ExampleCase& example = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QByteArray utf8 = fileBytes(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender);
+    ASSERT_TRUE(utf8.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const QString gbTender = sandbox.scratch() + QStringLiteral("/tender-gb18030.xml");
+    ASSERT_TRUE(writeBytes(gbTender, inGb18030(utf8, QStringLiteral("GB18030"))));
+    QStringList outputs;
+    for (const QString& tender :
+        {QStringLiteral(TENDERINTAKE_SOURCE_DIR "/") + example.tender, gbTender}) {
+        outputs.append(sandbox.scratch() + QStringLiteral("/out%1").arg(outputs.size()));
+        const HostSandbox::Run run = sandbox.run(
+            QStringList {QStringLiteral("import"), tender, QStringLiteral("--out"), outputs.last()}
+            + example.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const QStringList files = folderEntries(outputs.at(0));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(folderEntries(outputs.at(1)), files);
+    for (const QString& file : files) {
+        if (file == QLatin1String(".tender-intake-output")) {
+            EXPECT_EQ(fileBytes(outputs.at(1) + "/" + file), fileBytes(outputs.at(0) + "/" + file));
+            continue;
+        }
+        // Each import draws its own GUIDs.
+        QString difference;
+        EXPECT_TRUE(nuxModelsEqualIdsAside({loadModelFile(outputs.at(0) + QLatin1Char('/') + file)},
+            {loadModelFile(outputs.at(1) + QLatin1Char('/') + file)}, &difference))
+            << file.toStdString() << ": " << difference.toStdString();
     }
 }
 
@@ -1181,6 +1290,9 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
         UsageCase {"EnableNotANumber",
             {"import", "{tender}", "--region", "HangZhou", "--enable", "262a"},
             "--enable: \"262a\" is not a function id"},
+        UsageCase {"MaxUnitsNotANumber",
+            {"import", "{tender}", "--region", "HangZhou", "--max-units", "0"},
+            "--max-units: \"0\" is not a number of units"},
         UsageCase {"OutUnderMissingFolder",
             {"import", "{tender}", "--region", "HangZhou", "--out", "{scratch}/a/b"},
             "does not exist"},
@@ -1191,6 +1303,8 @@ INSTANTIATE_TEST_SUITE_P(Usage, BadUsage,
             {"import", "{tender}", "--region", "HangZhou", "--region-data", "{scratch}/x"},
             "--region-data: the folder"},
         UsageCase {"RegionsTakesNoArguments", {"regions", "HangZhou"}, "takes no arguments"},
+        UsageCase {"HelpOnNoCommand", {"help", "export"},
+            "no help on \"export\": the commands are import, regions and show"},
         UsageCase {"ShowWithoutFile", {"show"}, "give a model file"},
         UsageCase {"TemplateNoRegionServes", {"import", "{tender}", "--template", "9999"},
             "no region serves the template id \"9999\""},
@@ -1221,7 +1335,11 @@ TEST(BadUsageReport, isJsonWhenTheReportWasAskedFor)
 // The small HangZhou tender the command tests import: one building with one unit, and the
 // files its import writes.
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
-QStringList smallTenderFiles() { return {"project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"}; }
+// The output of the small tender: its model files and the note of its region.
+QStringList smallTenderFiles()
+{
+    return {".tender-intake-output", "project.NUX", "unit-2.NUX", "unit-4.NUX", "unit-5.NUX"};
+}
 
 class HostCommands : public testing::Test
 {
@@ -1249,6 +1367,48 @@ TEST_F(HostCommands, helpOnEveryCommand)
         EXPECT_TRUE(run.out.startsWith("Usage: tender-intake")) << run.out.toStdString();
     }
     EXPECT_TRUE(sandbox.run({"import", "--help"}).out.contains("--enable FUNCTION_ID"));
+    // "help COMMAND" says what "COMMAND --help" says.
+    for (const char* command : {"import", "regions", "show"}) {
+        const HostSandbox::Run help = sandbox.run({"help", command});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_EQ(help.out, sandbox.run({command, "--help"}).out) << command;
+    }
+    EXPECT_EQ(sandbox.run({"help"}).out, sandbox.run({"--help"}).out);
+}
+
+// An --enable id that changes nothing for the region is named, with the ids that do something.
+TEST_F(HostCommands, enableOfAFunctionNoImporterAsksAboutIsWarnedOf)
+{
+    const HostSandbox::Run run = sandbox.run({"import", smallTender(), "--region", "HangZhou",
+        "--out", sandbox.scratch() + "/out", "--enable", "99999", "--enable", "335", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The regions of the TaiZhouLinHai kind, which ask which templates 204 and 322 serve.
+    const QString kind = "ShaoXingKeQiao, ShaoXingXinChang, ShaoXingShengZhou, YiWu, LiShui, "
+                         "NingBoYinZhou, TaiZhouLinHai, NingBoXiangShan";
+    QStringList warnings;
+    for (const QJsonValue& problem : run.report().value("problems").toArray()) {
+        if (problem.toObject().value("code") == "functionNotAsked") {
+            EXPECT_EQ(problem.toObject().value("level"), "warning");
+            warnings.append(problem.toObject().value("message").toString());
+        }
+    }
+    EXPECT_EQ(warnings,
+        (QStringList {"--enable 335 changes nothing here: the importer of HangZhou does not ask "
+                      "about the host function 335 (that of ShaoXingKeQiao does); it asks about "
+                      "none",
+            "--enable 99999 changes nothing: no region's importer asks about the host function "
+            "99999; the functions they ask about: 100 (NingBoYinZhou); 204 ("
+                + kind
+                + "); 262 "
+                  "(TaiZhouLinHai, NingBoXiangShan); 266 (TaiZhouLinHai, NingBoXiangShan); 322 ("
+                + kind + "); 335 (ShaoXingKeQiao); 340 (NingBoYinZhou); 354 (NingBoYinZhou)"}));
+    // An id the region asks about is taken in silence.
+    const HostSandbox::Run asked = sandbox.run({"import",
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/TaiZhouLinHai/teaching-building.xml"),
+        "--region", "TaiZhouLinHai", "--out", sandbox.scratch() + "/asked", "--enable", "262",
+        "--json"});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_FALSE(asked.out.contains("functionNotAsked"));
 }
 
 TEST_F(HostCommands, regionsInRegistryOrderWithTheirIds)
@@ -1332,22 +1492,6 @@ TEST_F(HostCommands, earlierOutputIsReplacedOnlyBySuccess)
     EXPECT_EQ(folderEntries(out), smallTenderFiles());
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
     EXPECT_EQ(rowsOf(loadModelFile(out + "/project.NUX"), "BidNode"), 5);
-}
-
-// The note an import leaves in the folders it makes beside its output, naming a process that has
-// ended (an id and a start that no running process has).
-bool writeEndedOwnerNote(const QString& folder)
-{
-    QProcess shell;
-    shell.start("sh", {"-c", "echo $$"});
-    if (!shell.waitForFinished())
-        return false;
-    const QByteArray pid = shell.readAllStandardOutput().trimmed();
-    QFile boot("/proc/sys/kernel/random/boot_id");
-    if (!boot.open(QIODevice::ReadOnly))
-        return false;
-    return writeBytes(folder + "/.tender-intake-owner",
-        "tender-intake " + pid + " 1 " + boot.readAll().trimmed() + "\n");
 }
 
 TEST_F(HostCommands, leftoversOfAKilledImportAreClearedByTheNext)

@@ -1,23 +1,23 @@
 // tender-intake among others: an output folder that someone changes during the import, another
-// import into the same folder at the same time, model files made to hang or flood `show`, and
-// names that carry control characters to the terminal.
+// import into the same folder at the same time, pipes put where the host reads files, model
+// files made to hang or flood `show`, paths that do not read as given, and names that carry
+// control characters to the terminal.
 
 #include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <sqlite3.h>
 
 #include <csignal>
-#include <functional>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,55 +26,6 @@ QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml"))
 QStringList importInto(const QString& out)
 {
     return {"import", smallTender(), "--region", "HangZhou", "--out", out};
-}
-
-// The hidden folders an import makes beside its output.
-QStringList siblings(const QString& output, const QString& kind = QStringLiteral("*"))
-{
-    const QFileInfo info(output);
-    return QDir(info.absolutePath())
-        .entryList({QLatin1Char('.') + info.fileName() + QLatin1Char('.') + kind},
-            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QString& name : folderEntries(folder))
-        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return entries;
-}
-
-void signal(QProcess& process, int number)
-{
-    // Never pid 0: that would signal the test's own process group.
-    if (process.processId() > 0)
-        ::kill(pid_t(process.processId()), number);
-}
-
-// The import, started and stopped while it writes: its staging folder is there and holds what
-// `fits` accepts. Null when every try finished first.
-std::unique_ptr<QProcess> stoppedWhileWriting(const HostSandbox& sandbox, const QString& out,
-    const std::function<bool(const QStringList&)>& fits)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::unique_ptr<QProcess> process = sandbox.start(importInto(out));
-        QElapsedTimer clock;
-        clock.start();
-        while (process->state() == QProcess::Running && clock.elapsed() < 60000) {
-            if (!siblings(out, QStringLiteral("partial-*")).isEmpty()) {
-                signal(*process, SIGSTOP);
-                const QStringList staging = siblings(out, QStringLiteral("partial-*"));
-                const QString folder = QFileInfo(out).absolutePath() + QLatin1Char('/');
-                if (!staging.isEmpty() && fits(folderEntries(folder + staging.first())))
-                    return process;
-                signal(*process, SIGCONT);
-            }
-            QThread::usleep(20);
-        }
-        HostSandbox::finish(*process);
-    }
-    return nullptr;
 }
 
 bool anything(const QStringList&) { return true; }
@@ -106,11 +57,12 @@ TEST_P(OutputChangedDuringTheImport, isRefusedAndWhatStandsThereIsKept)
     ASSERT_TRUE(writeBytes(elsewhere + "/notes.txt", "the quantities I checked by hand"));
     const QMap<QString, QByteArray> elsewhereBefore = entriesWithBytes(elsewhere);
 
-    const std::unique_ptr<QProcess> writing = stoppedWhileWriting(sandbox, out, anything);
+    const std::unique_ptr<QProcess> writing
+        = stoppedWhileWriting(sandbox, importInto(out), out, anything);
     ASSERT_TRUE(writing) << "every import finished before it could be stopped";
     ASSERT_TRUE(GetParam().change(out, elsewhere));
     const QMap<QString, QByteArray> before = entriesWithBytes(out);
-    signal(*writing, SIGCONT);
+    signalProcess(*writing, SIGCONT);
     const HostSandbox::Run run = HostSandbox::finish(*writing);
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
@@ -146,7 +98,7 @@ TEST(Output, anotherImportsFoldersSurviveTheClearingOfLeftovers)
     ASSERT_EQ(first.run(importInto(out)).exitCode, 0);
     // Stopped where a staging folder holds whole model files only, as a killed import's does.
     const std::unique_ptr<QProcess> writing
-        = stoppedWhileWriting(first, out, [](const QStringList& entries) {
+        = stoppedWhileWriting(first, importInto(out), out, [](const QStringList& entries) {
               for (const QString& entry : entries) {
                   if (!entry.endsWith(QLatin1String(".NUX")) && !entry.startsWith(QLatin1Char('.')))
                       return false;
@@ -159,25 +111,201 @@ TEST(Output, anotherImportsFoldersSurviveTheClearingOfLeftovers)
     const HostSandbox::Run meanwhile = second.run(importInto(out));
     EXPECT_EQ(meanwhile.exitCode, 0) << meanwhile.err.toStdString();
     EXPECT_EQ(siblings(out), staging);
+    const QMap<QString, QByteArray> secondOutput = entriesWithBytes(out);
 
-    signal(*writing, SIGCONT);
+    // The second import's output is another folder than the one the first found: it stays.
+    signalProcess(*writing, SIGCONT);
     const HostSandbox::Run run = HostSandbox::finish(*writing);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(out
+        + " is another folder than the one there when the import began (it was put in its place "
+          "during the import); it is left as it is"))
+        << run.err.toStdString();
     EXPECT_EQ(siblings(out), QStringList());
-    EXPECT_GT(
-        loadModelFile(out + "/project.NUX").findTable("BusinessDB", "BidNode").recordCount(), 0);
+    EXPECT_EQ(entriesWithBytes(out), secondOutput);
 }
 
-bool underAddressSanitizer()
+// A folder of the user's holding only model files, put in the output's place during the import
+// (renamed there by another user, or made where there was none): the import removes only what it
+// found at the start.
+TEST(Output, aFolderPutInItsPlaceDuringTheImportSurvives)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString earlier = sandbox.scratch() + "/earlier";
+    ASSERT_EQ(sandbox.run(importInto(earlier)).exitCode, 0);
+    for (const bool outputExisted : {true, false}) {
+        SCOPED_TRACE(outputExisted ? "over an earlier output" : "where there was none");
+        const QString out = sandbox.scratch() + (outputExisted ? "/out" : "/none");
+        if (outputExisted) {
+            ASSERT_EQ(sandbox.run(importInto(out)).exitCode, 0);
+        }
+        const std::unique_ptr<QProcess> writing
+            = stoppedWhileWriting(sandbox, importInto(out), out, anything);
+        ASSERT_TRUE(writing) << "every import finished before it could be stopped";
+        // The user's folder, a copy of an output, takes the output's name.
+        const QString users = sandbox.scratch() + "/users";
+        ASSERT_TRUE(QDir().mkpath(users));
+        for (const QString& name : folderEntries(earlier))
+            ASSERT_TRUE(QFile::copy(earlier + '/' + name, users + '/' + name));
+        if (outputExisted) {
+            ASSERT_TRUE(QDir().rename(out, out + "-aside"));
+        }
+        ASSERT_TRUE(QDir().rename(users, out));
+        const QMap<QString, QByteArray> before = entriesWithBytes(out);
+        signalProcess(*writing, SIGCONT);
+        const HostSandbox::Run run = HostSandbox::finish(*writing);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("is another folder than the one there when the import began"))
+            << run.err.toStdString();
+        EXPECT_EQ(entriesWithBytes(out), before);
+        EXPECT_EQ(siblings(out), QStringList());
+    }
+}
+
+// A pipe (FIFO) made where the host reads a file beside the output, by anyone who may make entries
+// there: opened, it would wait for a writer for ever, inside a step a signal waits for and with
+// the data folder's lock held. Each import ends in its own time, as it would without the pipe.
+struct PlantedPipe
+{
+    const char* name;
+    // Makes the pipe (and what it lies in) for an import into `out`; true when it could.
+    bool (*plant)(const HostSandbox& sandbox, const QString& out);
+    int exitCode;
+    const char* message; // part of standard error; empty: nothing asked
+    bool into = false; // the import goes --into the output
+};
+
+void PrintTo(const PlantedPipe& c, std::ostream* out) { *out << c.name; }
+
+bool makePipe(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
+}
+
+bool makePipeIn(const QString& folder, const char* name, bool endedOwner = false)
+{
+    return QDir().mkpath(folder) && (!endedOwner || writeEndedOwnerNote(folder))
+        && makePipe(folder + '/' + QLatin1String(name));
+}
+
+class PipeBesideTheOutput : public testing::TestWithParam<PlantedPipe>
+{ };
+
+TEST_P(PipeBesideTheOutput, endsTheImportInItsTime)
+{
+    const PlantedPipe& c = GetParam();
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + "/out";
+    ASSERT_EQ(sandbox.run(importInto(out)).exitCode, 0);
+    ASSERT_TRUE(c.plant(sandbox, out));
+    HostSandbox::Options options;
+    options.timeoutSeconds = 60;
+    const HostSandbox::Run run = sandbox.run(
+        importInto(out) + (c.into ? QStringList {"--into", out} : QStringList()), options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message).replace("%1", out)))
+        << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipes, PipeBesideTheOutput,
+    testing::Values(PlantedPipe {"OwnerNoteOfALeftoverStagingFolder",
+                        [](const HostSandbox&, const QString& out) {
+                            return makePipeIn(out + "/../.out.partial-x", ".tender-intake-owner");
+                        },
+                        0, ""},
+        PlantedPipe {"OwnerNoteOfAnEarlierOutputMovedAside",
+            [](const HostSandbox&, const QString& out) {
+                return makePipeIn(out + "/../.out.old-x", ".tender-intake-owner");
+            },
+            0, ""},
+        // An earlier output moved aside by a killed import, put back when the output is missing.
+        PlantedPipe {"ModelFileOfAnEarlierOutputMovedAside",
+            [](const HostSandbox&, const QString& out) {
+                return QDir(out).removeRecursively()
+                    && makePipeIn(out + "/../.out.old-x", "project.NUX", true);
+            },
+            0, ""},
+        PlantedPipe {"ModelFileInTheOutput",
+            [](const HostSandbox&, const QString& out) { return makePipe(out + "/unit-9.NUX"); }, 2,
+            "%1 holds unit-9.NUX, which is not an earlier import's model file (not a plain "
+            "file)"},
+        PlantedPipe {"NoteOfTheOutput",
+            [](const HostSandbox&, const QString& out) {
+                return QFile::remove(out + "/.tender-intake-output")
+                    && makePipe(out + "/.tender-intake-output");
+            },
+            2, "holds .tender-intake-output, which is not an earlier import's model file"},
+        PlantedPipe {"ProjectFileOfAnEarlierOutputToImportInto",
+            [](const HostSandbox&, const QString& out) {
+                return QFile::remove(out + "/project.NUX") && makePipe(out + "/project.NUX");
+            },
+            2,
+            "--into: %1 is no earlier output: it holds project.NUX, which is not an earlier "
+            "import's model file (not a plain file)",
+            true},
+        PlantedPipe {"LockFileOfTheDataFolder",
+            [](const HostSandbox& sandbox, const QString&) {
+                const QString lock = sandbox.dataFolder() + "/tender-intake.lock";
+                return QFile::remove(lock) && makePipe(lock);
+            },
+            1, "tender-intake.lock is not a plain file"},
+        PlantedPipe {"LogOfThePlugin",
+            [](const HostSandbox& sandbox, const QString&) {
+                return QFile::remove(sandbox.logFile()) && makePipe(sandbox.logFile());
+            },
+            1, "tenderIntake.log is not a file"}),
+    [](const testing::TestParamInfo<PlantedPipe>& info) { return std::string(info.param.name); });
+
+// Paths as the user gave them: a name in another encoding than the locale's is refused, never read
+// as another name; a backslash is a folder separator to the plug-in, so a path it is given may
+// hold none; elsewhere it is a character of a name.
+TEST(Paths, thatDoNotReadAsTheUserGaveThemAreRefused)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QByteArray scratch = QFile::encodeName(sandbox.scratch());
+    // 招标.xml in GBK, which UTF-8 does not read.
+    const QByteArray gbkName = scratch + "/\xD5\xD0\xB1\xEA.xml";
+    ASSERT_TRUE(QFile::copy(smallTender(), QFile::decodeName(scratch + "/copy.xml")));
+    ASSERT_EQ(::rename((scratch + "/copy.xml").constData(), gbkName.constData()), 0);
+    const QStringList before = folderEntries(sandbox.scratch());
+    const QString refused
+        = "does not read in the locale's encoding (UTF-8): decoded, it would name another file "
+          "or folder; rename it";
+    for (const QList<QByteArray>& arguments :
+        {QList<QByteArray> {"import", gbkName, "--region", "HangZhou", "--out", scratch + "/gbk"},
+            QList<QByteArray> {"import", QFile::encodeName(smallTender()), "--region", "HangZhou",
+                "--out", scratch + "/\xB3\xF6"}}) {
+        const HostSandbox::Run run = sandbox.runWithBytes(arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(refused)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("导入的招标文件不存在")) << run.err.toStdString();
+    }
+    EXPECT_EQ(folderEntries(sandbox.scratch()), before) << "nothing written anywhere";
+
+    // The plug-in would read "a\b.xml" as b.xml in the folder a.
+    ASSERT_TRUE(QDir().mkpath(sandbox.scratch() + "/a"));
+    ASSERT_TRUE(QFile::copy(smallTender(), sandbox.scratch() + "/a/b.xml"));
+    ASSERT_TRUE(QFile::copy(smallTender(), sandbox.scratch() + "/a\\b.xml"));
+    const QString backslash = sandbox.scratch() + "/a\\b.xml";
+    const HostSandbox::Run run = sandbox.run(
+        {"import", backslash, "--region", "HangZhou", "--out", sandbox.scratch() + "/bs"});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("the tender's path " + backslash
+        + " holds a backslash, which the plug-in reads as a folder separator (as on Windows), so "
+          "that it would name another file or folder; rename it"))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sandbox.scratch() + "/bs"));
+
+    // The output and a model file for `show` take one as a character of their names.
+    const QString out = sandbox.scratch() + "/out\\1";
+    ASSERT_EQ(sandbox.run(importInto(out)).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(out + "/project.NUX").isFile());
+    const HostSandbox::Run show = sandbox.run({"show", out + "/project.NUX", "BidNode"});
+    EXPECT_EQ(show.exitCode, 0) << show.err.toStdString();
+    EXPECT_TRUE(show.out.contains("指标工程")) << show.out.toStdString();
 }
 
 // A copy of the model file after the SQL ran on it.

@@ -9,20 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
 
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
-
-// The entries of the folder with their bytes (a folder's bytes are empty).
-QMap<QString, QByteArray> entriesWithBytes(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QString& name : folderEntries(folder))
-        entries.insert(name, fileBytes(folder + QLatin1Char('/') + name));
-    return entries;
-}
 
 // Something of the user's in an earlier output folder.
 struct ForeignEntry
@@ -151,7 +143,8 @@ TEST(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
 }
 
-// Standard output that cannot be written fails every command that prints, with the reason.
+// Standard output that cannot be written fails every command that prints, with the reason; an
+// import whose output is in place then says so, with a status of its own.
 TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
@@ -163,28 +156,85 @@ TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
     ASSERT_EQ(sandbox.run(import).exitCode, 0);
     HostSandbox::Options full;
     full.standardOutput = QStringLiteral("/dev/full");
+    const QStringList inPlace {"imported, then failed: 4 model files in " + out + " (",
+        " warnings); cannot write standard output: No space left on device"};
     const struct
     {
         QStringList arguments;
-        const char* also; // what standard error says besides; empty: nothing
+        int exitCode;
+        QStringList also; // what standard error says besides
     } cases[] = {
-        {import, "imported: 4 model files in"},
-        {import + QStringList {"--json"}, "imported: 4 model files in"},
-        {import + QStringList {"--quiet"}, "imported: 4 model files in"},
-        {{"show", out + "/project.NUX"}, ""},
-        {{"show", out + "/project.NUX", "BidNode"}, ""},
-        {{"regions"}, ""},
-        {{"--help"}, ""},
+        {import, 4, inPlace},
+        {import + QStringList {"--json"}, 4, inPlace},
+        {import + QStringList {"--quiet"}, 4, inPlace},
+        {{"show", out + "/project.NUX"}, 1, {}},
+        {{"show", out + "/project.NUX", "BidNode"}, 1, {}},
+        {{"regions"}, 1, {}},
+        {{"--help"}, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const HostSandbox::Run run = sandbox.run(c.arguments, full);
-        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(
             "tender-intake: error: cannot write standard output: No space left on device"))
             << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.also))) << run.err.toStdString();
+        for (const QString& part : c.also)
+            EXPECT_TRUE(run.err.simplified().contains(part)) << run.err.toStdString();
     }
+}
+
+// A tender of a great many units is refused before anything is written: each unit becomes a
+// model file of about 200 KB whatever it holds.
+TEST(OutputSize, aTenderOfMoreUnitsThanTheLimitIsRefused)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    // 20,000 empty unit projects, 1.7 MB.
+    QByteArray units;
+    for (int i = 0; i < 20000; ++i)
+        units += QStringLiteral(
+            "<专业工程 名称=\"单位%1\" 编号=\"%1\" 专业类型=\"10\" 专业工程ID=\"U%1\"/>")
+                     .arg(i)
+                     .toUtf8();
+    const QString empty = sandbox.scratch() + "/empty.xml";
+    ASSERT_TRUE(writeBytes(empty,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><招标文件 项目名称=\"空\"><项目管理 名称=\"空\" "
+        "整体工程ID=\"P\"><单位工程 名称=\"单项\" 单位工程ID=\"B\">"
+            + units + "</单位工程></项目管理></招标文件>"));
+    const QString tender
+        = QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/HangZhou/dormitory.xml");
+    const struct
+    {
+        QString tender;
+        QStringList limit;
+        QString message;
+    } cases[] = {
+        {empty, {},
+            "the tender gives more units to import than the 2000 that --max-units allows: each "
+            "unit becomes a model file of about 200 KB, so nothing was written (a greater "
+            "--max-units imports it)"},
+        {tender, {"--max-units", "4"},
+            "the tender gives 5 units to import (2 unit projects and 3 editor units), more than "
+            "the 4 that --max-units allows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit.join(' ').toStdString());
+        const QString out = sandbox.scratch() + "/out";
+        const HostSandbox::Run run = sandbox.run(
+            QStringList {"import", c.tender, "--region", "HangZhou", "--out", out, "--json"}
+            + c.limit);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QJsonObject failure = run.report().value("failure").toObject();
+        EXPECT_EQ(failure.value("stage"), "limits");
+        EXPECT_TRUE(failure.value("message").toString().contains(c.message))
+            << failure.value("message").toString().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(siblings(out), QStringList());
+    }
+    const HostSandbox::Run within = sandbox.run({"import", tender, "--region", "HangZhou", "--out",
+        sandbox.scratch() + "/five", "--max-units", "5"});
+    EXPECT_EQ(within.exitCode, 0) << within.err.toStdString();
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 
 #include "Com/TKVEbiddingFactory.h"
 #include "TKVHostTemplates.h"
+#include "TKVImportRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,6 +30,22 @@ void writeFile(const QString& path, const QByteArray& content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Templates whose file (the region table, or the bill library beside an empty one) holds the
+// JSON fail to load, naming the file and the fault.
+void expectFault(const char* file, const char* json, const char* fault)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
+    writeFile(folder.filePath(file), json);
+    try {
+        TKVHostTemplates templates(folder.path());
+        ADD_FAILURE() << "accepted " << json;
+    } catch (const MRWException& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(file))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String(fault))) << e.message().toStdString();
+    }
 }
 
 TEST(HostRegions, followTheRegistryOfThePlugin)
@@ -52,6 +73,63 @@ TEST(HostRegions, answerTemplateIdsAndFindTheirRegion)
     EXPECT_EQ(templates.templateIdsOf(9999), QString());
 }
 
+// A host that notes which functions the importer asks about: whether they are switched on, or
+// which templates they serve.
+class AskingHost : public TKVTemplateHost
+{
+public:
+    using TKVTemplateHost::TKVTemplateHost;
+    bool isFunctionEnabled(int functionId, const QString& templateId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::isFunctionEnabled(functionId, templateId);
+    }
+    QString templateIdsOf(int functionId) override
+    {
+        asked.insert(functionId);
+        return TKVTemplateHost::templateIdsOf(functionId);
+    }
+    QSet<int> asked;
+};
+
+// The region table lists the host functions each region's importer asks about, which `import
+// --enable` names when it is given one that does nothing: every one its example asks about, with
+// every function off and with every function on, and no other. The regions' own function ids,
+// which select the importer, are no host function an --enable changes.
+TEST(HostRegions, listTheHostFunctionsTheirImportersAskAbout)
+{
+    const TKVHostTemplates templates;
+    const QTemporaryDir work;
+    for (const TKVHostRegion& region : templates.regions()) {
+        SCOPED_TRACE(region.name.toStdString());
+        const QDir examples(QStringLiteral(TENDERINTAKE_SOURCE_DIR "/examples/") + region.name);
+        const QStringList tenders = examples.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        ASSERT_FALSE(tenders.isEmpty());
+        QSet<int> asked;
+        for (const bool every : {false, true}) {
+            // Every function on: each the table lists for any region (a function that says which
+            // templates it serves, too).
+            QSet<int> listed;
+            for (const TKVHostRegion& any : templates.regions())
+                listed += QSet<int>(any.hostFunctions.begin(), any.hostFunctions.end());
+            AskingHost host(templates, every ? listed : QSet<int>());
+            host.setEveryFunctionEnabled(every);
+            TKVImportRun run(templates, region.name);
+            const std::unique_ptr<ITKVTenderIntakeFacade> facade(getTenderIntakeFacade());
+            const TKVImportRunResult result = run.run(*facade, &host,
+                run.request(examples.filePath(tenders.first()), work.path(),
+                    QStringLiteral(TENDERINTAKE_BINARY_DIR "/Regions/ZheJiang")));
+            ASSERT_FALSE(result.failed()) << qPrintable(result.faults() + result.error);
+            asked += host.asked;
+        }
+        for (const TKVHostRegion& any : templates.regions())
+            asked.remove(any.functionId);
+        QList<int> sorted = asked.values();
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, region.hostFunctions);
+    }
+}
+
 TEST(HostRegions, faultyTableNamesFileAndFault)
 {
     const struct
@@ -70,6 +148,9 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
             "template id \"1,2\" is not a plain id"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\" 1\"]}]}",
             "is not a plain id"},
+        {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"], "
+         "\"hostFunctions\": [262, \"266\"]}]}",
+            "\"hostFunctions\" is not a list of whole numbers"},
         {"{\"regions\": [{\"name\": \"A\", \"functionId\": 4, \"templateIds\": [\"1\"]},"
          " {\"name\": \"a\", \"functionId\": 5, \"templateIds\": [\"2\"]}]}",
             "region a is listed twice"},
@@ -77,18 +158,46 @@ TEST(HostRegions, faultyTableNamesFileAndFault)
          " {\"name\": \"B\", \"functionId\": 5, \"templateIds\": [\"1\"]}]}",
             "template id 1 is listed twice"},
     };
-    for (const auto& c : cases) {
-        QTemporaryDir folder;
-        writeFile(folder.filePath("regions.json"), c.json);
-        try {
-            TKVHostTemplates templates(folder.path());
-            ADD_FAILURE() << "accepted " << c.json;
-        } catch (const MRWException& e) {
-            EXPECT_TRUE(e.message().contains("regions.json")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << e.message().toStdString();
-        }
-    }
+    for (const auto& c : cases)
+        expectFault("regions.json", c.json, c.fault);
     EXPECT_THROW(TKVHostTemplates(QTemporaryDir().path() + "/none"), MRWException);
+}
+
+// The bill library beside the templates knows a bill by the national part of its code.
+TEST(HostBillLibrary, knowsABillByTheFirstNineCharactersOfItsCode)
+{
+    const TKVHostTemplates templates;
+    ASSERT_TRUE(templates.limitingRateOf("010101001001").has_value());
+    EXPECT_DOUBLE_EQ(*templates.limitingRateOf("010101001001"), 4);
+    EXPECT_EQ(templates.limitingRateOf("010101001007"), templates.limitingRateOf("010101001"));
+    EXPECT_FALSE(templates.limitingRateOf("01010100").has_value());
+    EXPECT_FALSE(templates.limitingRateOf("999999999001").has_value());
+    EXPECT_FALSE(templates.limitingRateOf(QString()).has_value());
+
+    // A folder without a library has one that knows no bill.
+    QTemporaryDir folder;
+    writeFile(folder.filePath("regions.json"), "{\"regions\": []}");
+    EXPECT_FALSE(TKVHostTemplates(folder.path()).limitingRateOf("010101001001").has_value());
+}
+
+TEST(HostBillLibrary, faultyLibraryNamesFileAndFault)
+{
+    const struct
+    {
+        const char* json;
+        const char* fault;
+    } cases[] = {
+        {"[", "not JSON"},
+        {"{\"bills\": {}}", "has no \"bills\" list"},
+        {"{\"bills\": [{\"code\": \"0101\", \"limitingRate\": 4}]}", "no code of nine characters"},
+        {"{\"bills\": [{\"code\": \"010101001\", \"limitingRate\": \"4\"}]}",
+            "bill 010101001 has no limiting rate"},
+        {"{\"bills\": [{\"code\": \"010101001\", \"limitingRate\": 4},"
+         " {\"code\": \"010101001\", \"limitingRate\": 5}]}",
+            "bill 010101001 is listed twice"},
+    };
+    for (const auto& c : cases)
+        expectFault("bill-library.json", c.json, c.fault);
 }
 
 TEST(HostTemplates, aRegionUsesItsOwnFilesElseTheCommonOnes)

@@ -147,12 +147,7 @@ TEST_P(KindRegions, FeeSummaryRatesGoIntoTheFormulaRowsOfTheirMeasureItems)
 {
     buildProject();
     const NUXModel job = newJobModel();
-    // The type-2 item of the template sums its children; give it a formula row to fill.
     const NUXTable formulas = job[0].findTable(T::CSXMFormulaEstiItem);
-    NUXRecord safetyFormula = formulas.newRecord();
-    safetyFormula.setAsInteger(
-        F::MeasureItemID, row(job, T::CSXMMeasureItem, F::MeasureItemTypeID, 2).id());
-    formulas.append(safetyFormula);
     const auto typeOf = [&job](const NUXRecord& formula) {
         return job[0]
             .findTable(T::CSXMMeasureItem)
@@ -164,11 +159,12 @@ TEST_P(KindRegions, FeeSummaryRatesGoIntoTheFormulaRowsOfTheirMeasureItems)
         formulas[i].setAsFloat(F::CostRatio, 9);
         rates.insert(typeOf(formulas[i]), 9);
     }
-    // 1214, 1212 (100 is a rate too) and 1213 with a text that is no number (0); 1217 and a
-    // category that is no number name no item.
+    // 1214, 1212 (100 is a rate too), 1213 with a text that is no number (0) and 1216; 1217 and
+    // a category that is no number name no item.
     rates.insert(2, 3.5);
     rates.insert(6, 100);
     rates.insert(7, 0);
+    rates.insert(9, 0.45);
     const NUXModel untouched = newJobModel();
 
     EXPECT_FALSE(importUnit(QStringLiteral("XS-04"), job));

@@ -121,8 +121,13 @@ TEST_P(BillItems, TakeTheirLimitingRateAndProvisionalStateFromTheProvisionalPric
     }
     EXPECT_TRUE(row(job, T::FBFXBQItem, F::Code, QStringLiteral("010101001001"))
                     .asBoolean(F::PrimaryBQItem));
-    // A price that is no number is not written, so it is no bad number either.
-    EXPECT_FALSE(log.has(QStringLiteral("LimitingRate")));
+    // A price that is no number reads as 0 and is not written; it is told once.
+    const QStringList warnings = log.linesSinceMark().filter(QStringLiteral("LimitingRate"));
+    ASSERT_EQ(warnings.size(), 1) << qPrintable(warnings.join(QLatin1Char('\n')));
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("warn - ")));
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral(
+        "字段【FBFX:BQItem.LimitingRate】的值不是数字，按 0 读取：[x]（编码【010401003001】）")))
+        << qPrintable(warnings[0]);
 
     // The locked rate reaches the host with the provisional item: 88, and nothing for the item
     // without a price.

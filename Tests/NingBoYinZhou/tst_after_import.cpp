@@ -61,7 +61,8 @@ protected:
 } // namespace
 
 // The standard rates come with the sections; the summary's rates follow them in the after-import
-// update (a rate the summary lacks leaves the standard one), and only then is the host told.
+// update (a rate the summary lacks leaves the standard one), and only then is the host told, both
+// updates closed inside the unit's own bracket.
 TEST_F(AfterImport, SummaryRatesGoToTheCostRatiosBeforeTheHostHearsOfTheUnit)
 {
     Timeline timeline;
@@ -80,9 +81,11 @@ TEST_F(AfterImport, SummaryRatesGoToTheCostRatiosBeforeTheHostHearsOfTheUnit)
     job.setChangeHook(nullptr);
 
     EXPECT_EQ(timeline.events,
-        (QStringList {QStringLiteral("800=10.5 @1"), QStringLiteral("900=0 @1"),
-            QStringLiteral("5=2.25 @1"), QStringLiteral("5=1.5 @1"), QStringLiteral("800=9 @1"),
-            QStringLiteral("jobReady @0")}));
+        (QStringList {QStringLiteral("800=10.5 @2"), QStringLiteral("900=0 @2"),
+            QStringLiteral("5=2.25 @2"), QStringLiteral("5=1.5 @2"), QStringLiteral("900=9 @2"),
+            QStringLiteral("jobReady @1")}));
+    // The fees' rate of 100 in the summary is none: the standard rate stays.
+    EXPECT_DOUBLE_EQ(ratio("800").asFloat(F::Value), 10.5);
     EXPECT_DOUBLE_EQ(ratio("800").asFloat(F::OldValue), 10.5);
     EXPECT_DOUBLE_EQ(ratio("5").asFloat(F::OldValue), 2.25);
 }

@@ -149,12 +149,17 @@ INSTANTIATE_TEST_SUITE_P(HostFunction, Materials,
         return std::string(info.param.byStatus ? "Function100" : "MainMaterial");
     });
 
-// The unit copies the host materials its resources name. M-1 is both tentative and rate-provided:
-// the rate-provided row, indexed last, is the one the unit takes.
-TEST_F(UnitImport, TheUnitTakesTheMaterialsOfItsResources)
+// The unit copies the host materials its resources name, each into every table that holds it:
+// M-1, tentative and a main material, lands in the tentative table with its prices and in the
+// rate-provided one as that table has it.
+TEST_F(UnitImport, TheUnitTakesTheMaterialsOfItsResourcesIntoEachOfTheirTables)
 {
     importUnit(QStringLiteral("YZ-01"), job);
-    EXPECT_TRUE(guids(table(T::TentativeMaterial)).isEmpty());
+    EXPECT_EQ(guids(table(T::TentativeMaterial)), QStringList {QStringLiteral("M-1")});
     EXPECT_EQ(guids(table(T::AssignMaterial)), QStringList {QStringLiteral("M-2")});
     EXPECT_EQ(guids(table(T::ProvideRateMaterial)), QStringList {QStringLiteral("M-1")});
+    const NUXRecord tentative = table(T::TentativeMaterial)[0];
+    EXPECT_DOUBLE_EQ(tentative.asFloat(F::MarketRate), 4200);
+    EXPECT_DOUBLE_EQ(tentative.asFloat(F::BudgetRate), 4000);
+    EXPECT_TRUE(table(T::ProvideRateMaterial)[0].isNull(F::MarketRate));
 }

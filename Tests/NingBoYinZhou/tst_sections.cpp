@@ -2,6 +2,8 @@
 
 #include "Vocabulary/TKVVocabulary.h"
 
+#include <QRegularExpression>
+
 using namespace NingBoYinZhouTests;
 namespace F = TKVFieldNames;
 namespace T = TKVTableNames;
@@ -161,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProvisionalItems,
         ProvisionalCase {false, QStringLiteral("0"), false, QVariant()},
         ProvisionalCase {false, QStringLiteral("1e-13"), false, QVariant()},
         ProvisionalCase {false, QString(), false, QVariant()},
-        ProvisionalCase {false, QStringLiteral("abc"), false, QVariant()}));
+        ProvisionalCase {false, QStringLiteral("abc"), false, QVariant()}),
+    [](const auto& info) {
+        std::string name = info.param.noProvisionalItems ? "function354_rate_" : "rate_";
+        if (info.param.rate.isEmpty())
+            return name + "empty";
+        for (const QChar c : info.param.rate)
+            name += c.isLetterOrNumber() ? char(c.toLatin1()) : '_';
+        return name;
+    });
 
 // Estimates of category "1" nest as the file nests them, those of "2" go under the total row of
 // SpecialTechnicalMeasuresDetail without their children, any other category is skipped.
@@ -206,18 +216,23 @@ TEST_F(Sections, WithoutTheTechnicalEstimatesRootOnlyTheSpecialtyWorksComeIn)
     const QStringList warnings = log.linesSinceMark().filter(QStringLiteral("技术措施暂估价"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QLatin1String("warn - ")));
+    // It names the estimates it skips by their numbers and names.
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("跳过 1 条技术措施暂估价：2 深基坑支护")))
+        << qPrintable(warnings[0]);
+    // Under the class the estimates' root has, not the one that only tells the categories apart.
     EXPECT_TRUE(warnings[0].contains(QLatin1String("[ TKVNingBoYinZhouEbiddingDataNode.cpp "
-                                                   "TKVZGJByCategoryRootNode::read ]")));
+                                                   "TKVZGJRootNode::read ]")))
+        << qPrintable(warnings[0]);
 }
 
 TEST_F(Sections, FeeSummaryFillsTheRowsOfItsCategories)
 {
     ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
-    // 14 and 15 are the tax and the fees, 16 the bill, 121 and 1322 their shares.
-    EXPECT_DOUBLE_EQ(summaryRow(800).asFloat(F::CostRatio), 9);
-    EXPECT_EQ(summaryRow(800).asString(F::Remark), QStringLiteral("税率9%"));
-    EXPECT_TRUE(summaryRow(900).isNull(F::CostRatio)); // 100
-    EXPECT_EQ(summaryRow(900).asString(F::Remark), QStringLiteral("按费率计取")); // "0"
+    // 14 and 15 are the fees and the tax, 16 the bill, 121 and 1322 their shares.
+    EXPECT_TRUE(summaryRow(800).isNull(F::CostRatio)); // 100
+    EXPECT_EQ(summaryRow(800).asString(F::Remark), QStringLiteral("按费率计取")); // "0"
+    EXPECT_DOUBLE_EQ(summaryRow(900).asFloat(F::CostRatio), 9);
+    EXPECT_EQ(summaryRow(900).asString(F::Remark), QStringLiteral("税率9%"));
     EXPECT_TRUE(summaryRow(1).isNull(F::CostRatio)); // 0
     EXPECT_EQ(summaryRow(1).expression(F::BaseAmount), QString()); // not the waste fee
     EXPECT_DOUBLE_EQ(summaryRow(1212).asFloat(F::CostRatio), 1.5);
@@ -277,32 +292,45 @@ TEST_F(Sections, RatesAndRemarksThatAreNone)
         SCOPED_TRACE(qPrintable(remark.first));
         job = newJobModel();
         ASSERT_FALSE(importContent(
-            summary(QStringLiteral("费用类别=\"15\" 备注=\"%1\"").arg(remark.first))));
-        EXPECT_EQ(summaryRow(900).asString(F::Remark), remark.second);
+            summary(QStringLiteral("费用类别=\"14\" 备注=\"%1\"").arg(remark.first))));
+        EXPECT_EQ(summaryRow(800).asString(F::Remark), remark.second);
     }
     // Only the construction-waste fee takes its amount.
     job = newJobModel();
     ASSERT_FALSE(importContent(
-        summary(QStringLiteral("费用类别=\"15\" 费用名称=\"建筑渣土处置费 \" 金额=\"5\""))));
-    EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
+        summary(QStringLiteral("费用类别=\"14\" 费用名称=\"建筑渣土处置费 \" 金额=\"5\""))));
+    EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
-// Category 0 is a number like any other: it finds a row of GrossRateTypeID 0, never one without.
-TEST_F(Sections, AnUnknownCategoryFindsOnlyARowOfTypeZero)
+// A category outside the table is 0, a number like any other: it finds a row of GrossRateTypeID
+// 0, never one without. A category that is no number is no category 0: it writes nothing, and
+// says so.
+TEST_F(Sections, AnUnknownCategoryFindsOnlyARowOfTypeZeroAndOneThatIsNoNumberNone)
 {
-    const NUXTable summaries = table(T::Summary);
-    NUXRecord untyped = summaries.newRecord();
-    untyped.setAsString(F::Description, QStringLiteral("无类型"));
-    summaries.append(untyped);
-    NUXRecord zero = summaries.newRecord();
-    zero.setAsString(F::Description, QStringLiteral("类型零"));
-    zero.setAsInteger(F::GrossRateTypeID, 0);
-    summaries.append(zero);
-    ASSERT_FALSE(importContent(summary(QStringLiteral("费用类别=\"abc\" 费率=\"4\" 备注=\"零\""))));
-    EXPECT_TRUE(untyped.isNull(F::CostRatio));
-    EXPECT_TRUE(untyped.isNull(F::Remark));
-    EXPECT_DOUBLE_EQ(zero.asFloat(F::CostRatio), 4);
-    EXPECT_EQ(zero.asString(F::Remark), QStringLiteral("零"));
+    for (const char* category : {"77", "abc", ""}) {
+        SCOPED_TRACE(category);
+        job = newJobModel();
+        const NUXTable summaries = table(T::Summary);
+        NUXRecord untyped = summaries.newRecord();
+        untyped.setAsString(F::Description, QStringLiteral("无类型"));
+        summaries.append(untyped);
+        NUXRecord zero = summaries.newRecord();
+        zero.setAsString(F::Description, QStringLiteral("类型零"));
+        zero.setAsInteger(F::GrossRateTypeID, 0);
+        summaries.append(zero);
+        const TestLogReader log;
+        ASSERT_FALSE(importContent(summary(QStringLiteral("费用类别=\"%1\" 费率=\"4\" 备注=\"零\"")
+                                               .arg(QLatin1String(category)))));
+        EXPECT_TRUE(untyped.isNull(F::CostRatio));
+        EXPECT_TRUE(untyped.isNull(F::Remark));
+        const bool number = QLatin1String(category) == QLatin1String("77");
+        EXPECT_EQ(zero.isNull(F::CostRatio), !number);
+        EXPECT_EQ(zero.asString(F::Remark), number ? QStringLiteral("零") : QString());
+        const QStringList warnings = log.linesSinceMark().filter(
+            QStringLiteral("费用汇总的费用类别【%1】（费率【4】）没有对应的汇总记录，未导入")
+                .arg(QLatin1String(category)));
+        EXPECT_EQ(warnings.size(), number ? 0 : 1);
+    }
 }
 
 namespace {
@@ -322,7 +350,7 @@ TEST_P(Row685, GoesWithItsReferencesUnderFunction340)
     ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
     EXPECT_EQ(summaryRow(685).isNull(), drop);
     if (drop) {
-        EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF"));
+        EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF"));
         EXPECT_EQ(summaryRow(1100).expression(F::BaseAmount),
             QStringLiteral("FBFX + CSXM + QTXM + GF  + SJ"));
         for (const NUXRecord& summaryLine : rows(T::Summary))
@@ -330,13 +358,75 @@ TEST_P(Row685, GoesWithItsReferencesUnderFunction340)
                 << qPrintable(summaryLine.asString(F::Description));
     } else {
         EXPECT_EQ(
-            summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF+YWBX"));
+            summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM+QTXM+GF+YWBX"));
     }
     // The rows the row's code does not touch keep their amounts.
-    EXPECT_EQ(summaryRow(900).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
+    EXPECT_EQ(summaryRow(800).expression(F::BaseAmount), QStringLiteral("FBFX+CSXM"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostFunction, Row685, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HostFunction, Row685, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// Every form in which a base amount can cite the dropped code is rewritten by the data model and
+// then checked: a "?" beside an operator goes with it, one that stays is told once, with the
+// row's description; a code that only begins like the dropped one is no reference to it.
+TEST_F(Sections, Row685IsCheckedInEveryFormThatCitesIt)
+{
+    const struct
+    {
+        const char* description;
+        const char* before;
+        const char* after;
+        bool told;
+    } forms[] = {
+        {"代码本身", "YWBX", "", false},
+        {"开头加", "YWBX+FBFX", "FBFX", false},
+        {"中间减", "FBFX-YWBX+CSXM", "FBFX+CSXM", false},
+        {"末尾乘", "FBFX*YWBX", "FBFX", false},
+        {"末尾除", "FBFX / YWBX", "FBFX ", false},
+        {"括号里", "(YWBX)", "(?)", true},
+        {"函数里", "fRound(YWBX,2)+FBFX", "fRound(?,2)+FBFX", true},
+        {"两次", "YWBX+YWBX", "", false},
+        // The operator before the "?" goes first, as the rewrite always takes it.
+        {"小写", "fbfx+ywbx*2", "fbfx*2", false},
+        {"更长代码的开头", "YWBX2+FBFX", "YWBX2+FBFX", false},
+        {"括号里乘", "FBFX+(YWBX)*2", "FBFX+(?)*2", true},
+    };
+    const NUXTable summaries = table(T::Summary);
+    QList<NUXRecord> citing;
+    for (const auto& form : forms) {
+        NUXRecord row = summaries.newRecord();
+        row.setAsString(F::Description, QString::fromUtf8(form.description));
+        row.setExpression(F::BaseAmount, QString::fromUtf8(form.before));
+        summaries.append(row);
+        citing.append(row);
+    }
+    host.enabledFunctions.insert(340);
+    const TestLogReader log;
+    ASSERT_FALSE(importUnit(QStringLiteral("YZ-01"), job));
+    ASSERT_TRUE(summaryRow(685).isNull());
+    const QStringList warnings
+        = log.linesSinceMark().filter(QStringLiteral("仍引用已删除的费用代码"));
+    for (int i = 0; i < citing.size(); ++i) {
+        const auto& form = forms[i];
+        SCOPED_TRACE(form.before);
+        const NUXRecord& row = citing[i];
+        EXPECT_EQ(row.expression(F::BaseAmount), QString::fromUtf8(form.after));
+        // An emptied expression is the empty text, not NULL.
+        EXPECT_FALSE(row.isNull(F::BaseAmount));
+        const QStringList told
+            = warnings.filter(QStringLiteral("[%1]的计算基数[%2]")
+                                  .arg(QString::fromUtf8(form.description), form.after));
+        ASSERT_EQ(told.size(), form.told ? 1 : 0) << qPrintable(warnings.join(QLatin1Char('\n')));
+        if (form.told) {
+            EXPECT_TRUE(told[0].startsWith(QLatin1String("warn - ")));
+            EXPECT_TRUE(told[0].contains(QRegularExpression(QStringLiteral(
+                "\\[ TKVNingBoYinZhouEbiddingDataNode\\.cpp:\\d+ TKVSummaryItemNode::read \\]"))))
+                << qPrintable(told[0]);
+        }
+    }
+    EXPECT_EQ(warnings.size(), 3);
+}
 
 TEST_F(Sections, WithoutSummaryItemsRow685Stays)
 {

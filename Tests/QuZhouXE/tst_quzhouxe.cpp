@@ -43,8 +43,10 @@ TEST_P(QuZhouXEDifferences, EmptiesTheProjectCodeWhateverTheTenderSays)
         projectInfoRow(projectInfo, "BidCode").setAsString(F::Content, QStringLiteral("旧编号"));
         initTree(unitTender(attributes, QByteArray()));
         importer->importProjectInfo(hostModel);
-        EXPECT_EQ(projectInfoRow(projectInfo, "BidCode").asString(F::Content), QString())
-            << attributes.constData();
+        // The empty text, as TaiZhou stores an empty 项目编号, not NULL.
+        const NUXRecord code = projectInfoRow(projectInfo, "BidCode");
+        EXPECT_EQ(code.asString(F::Content), QString()) << attributes.constData();
+        EXPECT_FALSE(code.isNull(F::Content)) << attributes.constData();
         EXPECT_EQ(projectInfoRow(projectInfo, "BidName").asString(F::Content),
             QStringLiteral("衢州工程"));
     }

@@ -2,6 +2,7 @@
 
 #include "TKVRunContext.h"
 
+#include <QFile>
 #include <QTextCodec>
 
 const TKVHostTemplates& hostTemplates()
@@ -21,6 +22,15 @@ QString regionPath() { return QStringLiteral(TENDERINTAKE_REGION_DIR "/"); }
 QString fixturePath(const QString& relative)
 {
     return QStringLiteral(TENDERINTAKE_FIXTURES "/") + relative;
+}
+
+QMap<QString, int> rowCounts(const NUXModel& model)
+{
+    QMap<QString, int> counts;
+    const NUXTables tables = model[0].tables();
+    for (int i = 0; i < tables.count(); ++i)
+        counts.insert(tables[i].fullName(), tables[i].recordCount());
+    return counts;
 }
 
 void ImportTest::SetUpTestSuite()
@@ -54,6 +64,15 @@ TKVImportRunResult ImportTest::import(
         return run.run(*facade, &host, request);
     const std::unique_ptr<ITKVTenderIntakeFacade> own(getTenderIntakeFacade());
     return run.run(*own, &host, request);
+}
+
+QString ImportTest::writeTender(const QString& xml)
+{
+    const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_tenders));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(xml.toUtf8()), xml.toUtf8().size());
+    return path;
 }
 
 bool ImportTest::logHas(const QStringList& texts) const { return !logLines(texts).isEmpty(); }

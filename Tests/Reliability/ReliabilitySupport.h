@@ -19,6 +19,8 @@ void answerTemplateIds(RecordingHost& host);
 // The build's region data folder (the host's RegionPath).
 QString regionPath();
 QString fixturePath(const QString& relative);
+// Row counts of every table of the model, for comparing two imports.
+QMap<QString, int> rowCounts(const NUXModel& model);
 
 // A whole import of one region's tender through a fresh facade, with a recording host, a work
 // folder of its own and the log read from the start of the test. The run context is reset after
@@ -33,6 +35,8 @@ protected:
     // Imports the tender through the facade (a fresh one when none is given).
     TKVImportRunResult import(const QString& region, const QString& tender,
         ITKVTenderIntakeFacade* facade = nullptr, bool checkProject = true);
+    // Writes the tender text into a file of its own in the work folder and answers its path.
+    QString writeTender(const QString& xml);
     // Whether a line of the log written since the test began holds every text.
     bool logHas(const QStringList& texts) const;
     // The lines of the log written since the test began that hold every text.
@@ -43,4 +47,5 @@ protected:
 
 private:
     TestLogReader m_log;
+    int m_tenders = 0;
 };

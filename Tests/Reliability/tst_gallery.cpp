@@ -83,16 +83,6 @@ bool holdsAll(const QString& message, const QStringList& parts)
     return true;
 }
 
-// Row counts of every table of the model, for comparing two imports of one file.
-QMap<QString, int> rowCounts(const NUXModel& model)
-{
-    QMap<QString, int> counts;
-    const NUXTables tables = model[0].tables();
-    for (int i = 0; i < tables.count(); ++i)
-        counts.insert(tables[i].fullName(), tables[i].recordCount());
-    return counts;
-}
-
 // What a case's "generate" puts in place of its placeholder.
 QByteArray generated(const QJsonObject& generate)
 {

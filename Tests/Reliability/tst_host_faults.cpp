@@ -62,6 +62,8 @@ TEST_P(HostFaults, nullProvisionalNormRowFailsItsUnit)
     host.enabledFunctions.insert(GetParam().provisionalFunction);
     const TKVImportRunResult result = import(region(), tender());
     ASSERT_EQ(result.failedStep, QString()) << qPrintable(result.error);
+    // Each failed unit left its job model and the project model as they were.
+    EXPECT_EQ(result.faults(), QString());
     const QSet<int> provisional = unitsWithProvisionalItems();
     ASSERT_FALSE(provisional.isEmpty()) << "the tender has no provisional item";
     for (const TKVUnitRun& unit : result.units) {

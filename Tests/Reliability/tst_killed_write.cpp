@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,12 +31,20 @@ QMap<QString, int> tableRows(const NUXModel& model)
     return rows;
 }
 
-// What the folder holds, every model file read back; a file that cannot be read throws.
+// What the folder holds, every model file read back (the note of the output's region as its text);
+// a file that cannot be read throws.
 Output readOutput(const QString& folder)
 {
     Output output;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : files) {
+        if (file.suffix() != QLatin1String("NUX")) {
+            QFile note(file.filePath());
+            if (!note.open(QIODevice::ReadOnly))
+                throw MRWException(QStringLiteral("cannot read ") + file.filePath());
+            output.insert(file.fileName(), {{QString::fromUtf8(note.readAll()), 0}});
+            continue;
+        }
         const NUXEngine engine = nuxEngine(QString());
         const NUXModel model = engine.createModel(false, engine.defaultHWOEngine());
         NUXModelPersistent(model).loadFromFile(file.filePath());
@@ -188,8 +197,9 @@ protected:
             ::kill(static_cast<pid_t>(pid), GetParam());
         EXPECT_TRUE(process.waitForFinished(120000));
         if (process.exitStatus() == QProcess::NormalExit) {
-            // The signal came after the import had ended.
-            EXPECT_EQ(process.exitCode(), 0);
+            // The signal came once the new output was in place (status 4), or after the import
+            // had ended.
+            EXPECT_TRUE(process.exitCode() == 0 || process.exitCode() == 4) << process.exitCode();
             return false;
         }
         // Ended as the signal ends a program, so that a shell says 128 + the signal.

@@ -157,15 +157,8 @@ protected:
         xml.replace(placeholder, text.toHtmlEscaped());
         for (const auto& other : placeholders)
             xml.replace(QLatin1String(other[0]), QLatin1String(other[1]));
-        const QString path = workDir.filePath(QStringLiteral("tender-%1.xml").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(xml.toUtf8());
-        return path;
+        return writeTender(xml);
     }
-
-private:
-    int m_files = 0;
 };
 
 // The row a case looks at: in the project model (no unit) or in the job model of a unit.

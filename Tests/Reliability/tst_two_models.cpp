@@ -80,7 +80,8 @@ TEST_P(FailedUnitImport, leavesTheProjectModelAndItsJobModelAsTheyWere)
     EXPECT_EQ(editor.asInteger(F::TradeTypeID), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, FailedUnitImport, ::testing::ValuesIn(regionTenders));
+INSTANTIATE_TEST_SUITE_P(Regions, FailedUnitImport, ::testing::ValuesIn(regionTenders),
+    [](const auto& info) { return std::string(info.param.region); });
 
 // A facade whose units write into the project model, as its rows say: the bid-level editor
 // succeeds, the unit named "changes" fails after a write, the unit named "fails" fails at once.

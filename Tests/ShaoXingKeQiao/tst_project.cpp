@@ -81,13 +81,14 @@ TEST_P(ProjectInfo, WithoutAPrefaceRowTheRestImportsWithOneWarning)
     EXPECT_EQ(
         projectInfo(F::Code, QStringLiteral("TenderEstablishPerson"), 2), QStringLiteral("钱七"));
     EXPECT_EQ(host.callNames(), QStringList {QStringLiteral("projectInfoReady")});
-    // Logged by this region's own class, in its file, for the read.
+    // Logged under this region's class, in its file, for the read (the body is the kind's, so
+    // the place has no line).
     const QString warning = QStringLiteral("编制说明 模板中没有编制说明记录，跳过");
     const QStringList lines = log.linesSinceMark().filter(warning);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("warn - "))) << qPrintable(lines[0]);
-    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral(
-        "\\[ TKVShaoXingKeQiaoEbiddingDataNode\\.cpp:\\d+ TKVProjectInfoNode::read \\]"))))
+    EXPECT_TRUE(lines[0].contains(
+        QStringLiteral("[ TKVShaoXingKeQiaoEbiddingDataNode.cpp TKVProjectInfoNode::read ]")))
         << qPrintable(lines[0]);
 }
 

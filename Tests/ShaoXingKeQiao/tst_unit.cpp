@@ -212,7 +212,7 @@ namespace {
 // What the refusing job node saw.
 struct Probe
 {
-    NUXModel beforeSteps; // the job model as the after-import steps found it
+    NUXModel beforeSteps; // the job model as the after-import steps found it, sections in
     int copiesMade = 0;
     bool flagCopied = false;
 };
@@ -272,7 +272,7 @@ private:
 
 } // namespace
 
-TEST_P(Unit, AFailedAfterImportStepLeavesTheJobAsThoseStepsFoundIt)
+TEST_P(Unit, AFailedAfterImportStepLeavesTheJobAsTheUnitFoundIt)
 {
     project[0].findTable(T::Option)[0].setAsBoolean(O::MachineListDetail, true);
     Probe probe;
@@ -280,6 +280,7 @@ TEST_P(Unit, AFailedAfterImportStepLeavesTheJobAsThoseStepsFoundIt)
     importer->init();
     importer->initBidNodeTbl(bidNodes());
     const NUXModel projectBefore = copyOf(project);
+    const NUXModel jobBefore = copyOf(job);
     const TestLogReader log;
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -296,13 +297,15 @@ TEST_P(Unit, AFailedAfterImportStepLeavesTheJobAsThoseStepsFoundIt)
         EXPECT_EQ(probe.copiesMade, 2);
         ASSERT_FALSE(probe.beforeSteps.isNull());
         QString difference;
-        EXPECT_TRUE(nuxModelsEqual(job, probe.beforeSteps, &difference)) << qPrintable(difference);
+        // Not as the steps found it: the sections go with them.
+        EXPECT_FALSE(nuxModelsEqual(job, probe.beforeSteps));
+        EXPECT_TRUE(nuxModelsEqual(job, jobBefore, &difference)) << qPrintable(difference);
         EXPECT_TRUE(nuxModelsEqual(project, projectBefore, &difference)) << qPrintable(difference);
         EXPECT_EQ(job.updateLevel(), 0);
         EXPECT_EQ(project.updateLevel(), 0);
     }
-    // The sections had come in, the steps after the update did not run.
-    EXPECT_EQ(rows(T::FBFXBQItem).size(), 6);
+    // Neither the sections nor the steps stay.
+    EXPECT_TRUE(rows(T::FBFXBQItem).isEmpty());
     EXPECT_TRUE(rows(T::TentativeMaterial).isEmpty());
     EXPECT_FALSE(table(T::Option)[0].asBoolean(O::MachineListDetail));
     EXPECT_TRUE(unitCalls().isEmpty());

@@ -150,17 +150,15 @@ TEST(ShaoXingDifferences, OneTenderThroughEveryRegionDiffersOnlyWhereTheRegionsD
                            .arg(item.first, item.second));
 
     // In LiShui the codes 12, -3 and 4 (items 8, 9 and 12) give type 1 instead of 9: those items
-    // take the template's type-1 values, and the rate of the last, item 12, goes to cost id 5
-    // through the civil grading factor (2.4 / 0.8), where ShaoXingXinChang has it at cost id 9
-    // and its cost id 5 from item 10, the last item of type 1 there (0.9 / 0.8). Codes 10 and 11
-    // give 9 and 5 in both.
+    // take the template's type-1 values in place of its type-9 ones, and the rate of the last,
+    // item 12, goes to cost id 5 through the civil grading factor (2.4 / 0.8), where
+    // ShaoXingXinChang has it at cost id 9 and its cost id 5 from item 10, the last item of type
+    // 1 there (0.9 / 0.8). Codes 10 and 11 give 9 and 5 in both.
     QStringList liShui = remarks;
     for (const char* code : {"8", "9", "12"}) {
-        liShui << QStringLiteral("CSXM:MeasureItem[%1].MeasureItemTypeID: 9 -> 1").arg(code)
-               << QStringLiteral("CSXM:FormulaEstiItem[item %1].BaseAmount: 1000 -> 1500").arg(code)
-               << QStringLiteral("CSXM:FormulaEstiItem[item %1]._BaseAmountRemark: NULL -> "
-                                 "人工费+机械费")
-                      .arg(code);
+        liShui
+            << QStringLiteral("CSXM:MeasureItem[%1].MeasureItemTypeID: 9 -> 1").arg(code)
+            << QStringLiteral("CSXM:FormulaEstiItem[item %1].BaseAmount: 1000 -> 1500").arg(code);
     }
     liShui << QStringLiteral("ZJCostRatios[5].Value: 1.125 -> 3")
            << QStringLiteral("ZJCostRatios[9].Value: 2.4 -> 0.7");

@@ -67,11 +67,14 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
             QStringLiteral("1000")},
         {QStringLiteral("3"), 7, QStringLiteral("参考费率：0.5"), QString(), 1, 0.5,
             QStringLiteral("1000")},
-        // Types the template has no values of take the first formula row's base amount (in
-        // LiShui its code makes it a type-1 item, which takes the remembered one, the same).
+        // Of type 9 the template's values (in LiShui its code makes it a type-1 item, which
+        // takes the remembered ones of that type).
         {QStringLiteral("4"), GetParam().typeOfOtherCodes, QStringLiteral("参考费率：1"), QString(),
-            1, 1.0, QStringLiteral("1500")},
-        {QStringLiteral("5"), QVariant(), QStringLiteral("参考费率：0"), QString(), 1, QVariant(),
+            1, 1.0,
+            GetParam().typeOfOtherCodes == 1 ? QStringLiteral("1500") : QStringLiteral("1000")},
+        // An item of a type the template has no values of takes the first formula row's base
+        // amount; without a rate it gets no reference rate.
+        {QStringLiteral("5"), QVariant(), QString(), QString(), 1, QVariant(),
             QStringLiteral("1500")},
     };
     const QList<NUXRecord> items = orgItems();
@@ -108,11 +111,11 @@ TEST_P(Measures, ItemsTheirTypesRatesRemarksAndParents)
     EXPECT_EQ(items[0].asString(F::Description), QStringLiteral("安全文明施工费"));
     EXPECT_EQ(formulaOf(items[1]).asString(F::BaseAmountRemark), QStringLiteral("人工费+机械费"));
     // The template's items are gone.
-    for (int id = 1; id <= 6; ++id)
+    for (int id = 1; id <= 7; ++id)
         EXPECT_TRUE(table(T::CSXMMeasureItem).findByID(id).isNull()) << id;
 
-    // Each item pushed its rate into the cost ratios as it came: a type-1 item as cost id 5
-    // (item 4 of type 1 after item 1.1).
+    // The items' rates are in the cost ratios: a type-1 item as cost id 5 (item 4 of type 1
+    // after item 1.1); item 1, summed from its items, gives none.
     const bool fourIsTypeOne = GetParam().typeOfOtherCodes == 1;
     const QList<QPair<QString, double>> ratios = {{QStringLiteral("5"), fourIsTypeOne ? 1.0 : 1.8},
         {QStringLiteral("6"), 2.5}, {QStringLiteral("7"), 0.5}, {QStringLiteral("8"), 0.3},
@@ -192,13 +195,80 @@ TEST_P(Measures, ATypeOneItemWithItemsUnderItGivesNoRate)
     formulaOf(parent).setAsFloat(F::CostRatio, 4);
     formulaOf(child).setAsFloat(F::CostRatio, 2);
     costRatio(QStringLiteral("5")).setAsFloat(F::Value, 99);
-    ShaoXingXinChang::TKVZZCSItemNode node(MRWXMLNode(), NUXRecord(), nullptr);
-    node.applyZZCSCostRatios(job);
+    ShaoXingXinChang::TKVZZCSNode::applyZZCSCostRatios(job);
     EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("5")).asFloat(F::Value), 99);
     EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("6")).asFloat(F::Value), 2);
     child.setIsNull(F::PID, true);
-    node.applyZZCSCostRatios(job);
+    ShaoXingXinChang::TKVZZCSNode::applyZZCSCostRatios(job);
     EXPECT_DOUBLE_EQ(costRatio(QStringLiteral("5")).asFloat(F::Value), 4);
+}
+
+// A tender's organisational items give the unit's cost ratios the rates they carry and nothing
+// else: an item without a rate leaves its type's cost ratio as the template (or the user) had
+// it, and neither the items' order nor the framework's write-back after the unit changes what a
+// cost ratio ends with. Before the import, row 5 holds a user's 7, row 6 the template's 0.3 and
+// row 7 0.2.
+TEST_P(Measures, CostRatiosEndWithTheTendersRatesWhateverTheOrderAndTheWriteBack)
+{
+    const auto item = [](const char* code, const char* dataType, const char* rate) {
+        return QStringLiteral("<组织措施 序号=\"%1\" 名称=\"N%1\" 数据类型=\"%2\"%3/>")
+            .arg(QLatin1String(code), QLatin1String(dataType),
+                rate ? QStringLiteral(" 费率=\"%1\"").arg(QLatin1String(rate)) : QString());
+    };
+    const struct
+    {
+        const char* name;
+        QString items;
+        QList<QPair<QString, double>> ratios;
+    } cases[] = {
+        {"1 then 1.1", item("1", "0", "") + item("1.1", "0", "6.85"),
+            {{"5", 6.85}, {"6", 0.3}, {"7", 0.2}}},
+        {"1.1 then 1", item("1.1", "0", "6.85") + item("1", "0", ""),
+            {{"5", 6.85}, {"6", 0.3}, {"7", 0.2}}},
+        // Summed from its item, the parent gives no rate of its own, wherever it stands.
+        {"a parent with a rate before its item", item("1", "0", "9.9") + item("1.1", "0", "6.85"),
+            {{"5", 6.85}}},
+        {"a parent with a rate after its item", item("1.1", "0", "6.85") + item("1", "0", "9.9"),
+            {{"5", 6.85}}},
+        {"a trailing item without a rate", item("3", "3", "0.5") + item("6", "3", nullptr),
+            {{"5", 7}, {"7", 0.5}}},
+        {"a blank 提前竣工增加费", item("2", "2", ""), {{"5", 7}, {"6", 0.3}}},
+        {"a safety fee without a rate", item("1", "0", "") + item("2", "2", "2.5"),
+            {{"5", 7}, {"6", 2.5}}},
+        {"a rate that is no number", item("2", "2", "abc"), {{"6", 0.3}}},
+    };
+    for (const auto& c : cases) {
+        for (const bool writeBack : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QString::fromUtf8(c.name),
+                                 writeBack ? QStringLiteral("with the write-back")
+                                           : QStringLiteral("without the write-back"))
+                             .toStdString());
+            if (writeBack)
+                host.templateIds.insert(322, TemplateId);
+            else
+                host.templateIds.remove(322);
+            job = newJobModel();
+            costRatio(QStringLiteral("5")).setAsFloat(F::Value, 7);
+            costRatio(QStringLiteral("6")).setAsFloat(F::Value, 0.3);
+            costRatio(QStringLiteral("7")).setAsFloat(F::Value, 0.2);
+            loadTenderText(QStringLiteral(
+                "<r><建设项目信息表/><项目数据信息><整体工程信息表><单位工程信息表 "
+                "单位工程代码=\"D\"><专业工程信息表 专业工程代码=\"U\"/></单位工程信息表>"
+                "</整体工程信息表><单位工程列表><专业工程列表 专业工程代码=\"U\">"
+                "<组织措施项目清单表>%1</组织措施项目清单表></专业工程列表></单位工程列表>"
+                "</项目数据信息></r>")
+                               .arg(c.items));
+            importer->initBidNodeTbl(bidNodes());
+            ASSERT_FALSE(importUnit(QStringLiteral("U")));
+            for (const auto& ratio : c.ratios)
+                EXPECT_DOUBLE_EQ(costRatio(ratio.first).asFloat(F::Value), ratio.second)
+                    << qPrintable(ratio.first);
+            // No item is given a reference rate it does not have.
+            for (const NUXRecord& organisational : orgItems())
+                EXPECT_NE(organisational.asString(F::Remark), QStringLiteral("参考费率：0"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShaoXingKind, Measures, ::testing::ValuesIn(regions()), regionName);

@@ -52,6 +52,8 @@ TEST_P(OtherSections, OtherItemsOnlyRenameTheTemplatesRows)
         } else {
             EXPECT_EQ(after[i].asString(F::Description), expected->first);
             EXPECT_EQ(after[i].asString(F::Unit), expected->second);
+            // A title's cleared unit is the empty text, not NULL.
+            EXPECT_FALSE(after[i].isNull(F::Unit));
         }
     }
 }

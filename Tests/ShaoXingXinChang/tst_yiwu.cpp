@@ -8,6 +8,11 @@
 #include "Source/TKVTenderIntakeFacade.h"
 #include "Vocabulary/TKVVocabulary.h"
 
+#include "NUXTemplate.h"
+#include "TKVHostTemplates.h"
+
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace ShaoXingTests;
@@ -224,4 +229,53 @@ TEST_P(YiWuFormat, TitlesThatHoldTitlesNestAndLeaveTheirItemsUnread)
     }
 }
 
+namespace {
+
+// A project model of the host's schema without its ProjectInfo table.
+class YiWuWithoutProjectInfo : public YiWuFormat
+{
+protected:
+    NUXModel createProjectModel() const override
+    {
+        const QString schemaFolder = TKVHostTemplates::defaultFolder() + QStringLiteral("/schema/");
+        QFile schema(schemaFolder + QStringLiteral("project.json"));
+        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+        QJsonObject document = QJsonDocument::fromJson(schema.readAll()).object();
+        QJsonArray includes;
+        for (const QJsonValue& file : document[QLatin1String("include")].toArray())
+            includes.append(schemaFolder + file.toString());
+        includes.append(TKVHostTemplates::defaultFolder() + QStringLiteral("/rows/project.json"));
+        document[QLatin1String("include")] = includes;
+        QJsonArray tables;
+        for (const QJsonValue& table : document[QLatin1String("tables")].toArray()) {
+            if (table.toObject()[QLatin1String("name")].toString() != T::ProjectInfo)
+                tables.append(table);
+        }
+        document[QLatin1String("tables")] = tables;
+        const QString path = folder.filePath(QStringLiteral("project-without-info.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(document).toJson());
+        file.close();
+        return NUXTemplate::createModel(path);
+    }
+};
+
+} // namespace
+
+// The file type is the project's, whether the model has a row for it or not.
+TEST_P(YiWuWithoutProjectInfo, TheTendersFileTypeStillPricesTheUnitsItems)
+{
+    ASSERT_TRUE(hostTable(T::ProjectInfo).isNull());
+    loadTenderText(pricedTender(QStringLiteral("1")));
+    importer->initBidNodeTbl(bidNodes());
+    ASSERT_FALSE(importer->importProjectInfo(project));
+    EXPECT_EQ(TKVRunContext::instance().fileType(), 1);
+    const NUXModel first = unit(QStringLiteral("U1"));
+    EXPECT_EQ(item(first, T::FBFXBQItem, QStringLiteral("A")).asVariant(F::LimitingRate),
+        QVariant(356.2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShaoXingKind, YiWuWithoutProjectInfo, ::testing::Values(region("YiWu")), regionName);
 INSTANTIATE_TEST_SUITE_P(ShaoXingKind, YiWuFormat, ::testing::Values(region("YiWu")), regionName);

@@ -149,6 +149,8 @@ struct AppendCase
     int expectedPid;
 };
 
+void PrintTo(const AppendCase& c, std::ostream* out) { *out << c.name; }
+
 class AddRecordTest : public DataNodeTest, public ::testing::WithParamInterface<AppendCase>
 { };
 

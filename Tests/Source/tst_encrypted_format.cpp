@@ -136,8 +136,9 @@ TEST_P(RoundTripTest, RestoresThePlainBytesAndScramblesOnlyTheRanges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RoundTripTest, ::testing::Values(3, 243, 244, 4095, 4096, 4097, 8193));
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest,
+    ::testing::Values(3, 243, 244, 4095, 4096, 4097, 8193),
+    [](const auto& info) { return "bytes" + std::to_string(info.param); });
 
 TEST(EncryptedFormat, MovesTheBodyIn4096BytePiecesOnAQBufferToo)
 {

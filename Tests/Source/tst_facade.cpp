@@ -84,6 +84,8 @@ struct SelectionCase
     QString region;
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
+
 class SelectionTest : public FacadeTest, public ::testing::WithParamInterface<SelectionCase>
 { };
 

@@ -83,6 +83,8 @@ struct LevelCase
     QStringList expectedPrefixes; // for the messages of levels 0 to 4, in order
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.name; }
+
 class LogLevelTest : public ::testing::TestWithParam<LevelCase>
 { };
 
@@ -219,6 +221,8 @@ struct DebugCase
     const char* settings;
     int boxes;
 };
+
+void PrintTo(const DebugCase& c, std::ostream* out) { *out << c.name; }
 
 class NeedDebugTest : public ::testing::TestWithParam<DebugCase>
 { };

@@ -238,7 +238,9 @@ TEST_F(RateExpressionTest, DeletedRowsCodeIsShownAndThenTakenOut)
     removed.Delete();
     rewriteRateExpression(citing);
     EXPECT_EQ(sum.expression(baseAmount), QStringLiteral("200"));
+    // Emptied, the expression is the empty text, not NULL.
     EXPECT_EQ(twice.expression(baseAmount), QString());
+    EXPECT_FALSE(twice.isNull(baseAmount));
     EXPECT_EQ(longer.expression(baseAmount), QStringLiteral("F6850*2"));
     EXPECT_EQ(model.updateLevel(), 0);
 }

@@ -38,11 +38,11 @@ QStringList TestLogReader::linesSinceMark() const
 
 bool TestLogReader::has(const QString& text) const
 {
+    return !linesSinceMark().filter(asWritten(text)).isEmpty();
+}
+
+QString TestLogReader::asWritten(const QString& text)
+{
     // What the log's codec can write of the text.
-    const QString written = localCodec()->toUnicode(localCodec()->fromUnicode(text));
-    for (const QString& line : linesSinceMark()) {
-        if (line.contains(written))
-            return true;
-    }
-    return false;
+    return localCodec()->toUnicode(localCodec()->fromUnicode(text));
 }

@@ -16,6 +16,8 @@ public:
     QStringList linesSinceMark() const;
     // Whether a line written since the mark holds the text (as the log's codec writes it).
     bool has(const QString& text) const;
+    // The text as the log's codec writes it.
+    static QString asWritten(const QString& text);
 
 private:
     QString m_path;

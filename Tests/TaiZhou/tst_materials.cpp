@@ -165,14 +165,15 @@ TEST_P(TenderMaterials, APriceThatIsNoNumberLeavesItsFieldEmptyAndTheImportGoesO
         "<招标材料记录 招标材料状态=\"1\" 招标材料ID=\"M2\" 编号=\"0102\" 单价=\"12\"/>");
     const NUXRecord row = rowWith(hostTable(T::AssignMaterial), F::GUID, QStringLiteral("M1"));
     ASSERT_FALSE(row.isNull());
-    for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate}) {
+    for (const QString& price : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
         EXPECT_TRUE(row.isNull(price)) << price.toStdString();
-        const QStringList logged = logLinesWith(QStringLiteral("AssignMaterial.") + price);
-        ASSERT_EQ(logged.count(), 1) << price.toStdString();
-        EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - ")));
-        EXPECT_TRUE(logged.first().contains(QStringLiteral("[四千]")))
-            << logged.first().toStdString();
-    }
+    // One price, one warning, though three fields take it.
+    const QStringList logged = logLinesWith(QStringLiteral("[四千]"));
+    ASSERT_EQ(logged.count(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QLatin1String("warn - ")));
+    EXPECT_TRUE(logged.first().contains(QStringLiteral(
+        "字段【AssignMaterial.MarketRate】的值不是数字，已置空：[四千]（编码【0101】）")))
+        << logged.first().toStdString();
     EXPECT_DOUBLE_EQ(row.asFloat(F::RateHyder), 4300);
     EXPECT_DOUBLE_EQ(
         rowWith(hostTable(T::AssignMaterial), F::GUID, QStringLiteral("M2")).asFloat(F::MarketRate),
@@ -251,9 +252,11 @@ TEST_P(MaterialLinks, AGuidInTwoTablesLinksAsTheLastAndAnEmptyGuidFindsOnlyAMate
     // Tentative first, rate to quote last: the link shows the latter; each table has its copy.
     EXPECT_EQ(windowLinks.first().asInteger(F::ZBMaterialType), 3);
     EXPECT_EQ(windowLinks.first().asString(F::ResDescription), QStringLiteral("玻璃（报价）"));
-    // The rate-to-quote material's price, where the list gives one.
-    EXPECT_DOUBLE_EQ(
-        windowLinks.first().asFloat(F::MarketRate), traits().readsAllMaterialFields ? 320 : 0);
+    // The rate-to-quote material's price, where the list gives one; none where it gives none.
+    if (traits().readsAllMaterialFields)
+        EXPECT_DOUBLE_EQ(windowLinks.first().asFloat(F::MarketRate), 320);
+    else
+        EXPECT_TRUE(windowLinks.first().isNull(F::MarketRate));
     EXPECT_EQ(windowLinks.first().asInteger(F::ResCostTypeID), 4);
     for (const QString& table : {T::TentativeMaterial, T::ProvideRateMaterial})
         EXPECT_EQ(rowsOf(jobTable(job, table), F::GUID, QStringLiteral("TZ-M-DUP")).count(), 1)
@@ -279,8 +282,8 @@ TEST_P(MaterialLinks, MeasureLinksStayInTheJobAndAnUnknownGuidIsReported)
     EXPECT_EQ(links[0].asString(F::GUID), QStringLiteral("TZ-M-3"));
     EXPECT_EQ(links[0].asInteger(F::ZBMaterialType), 3);
     EXPECT_EQ(links[0].asString(F::ResDescription), QStringLiteral("防水卷材"));
-    // A material without a price gives a link of none.
-    EXPECT_DOUBLE_EQ(links[0].asFloat(F::MarketRate), 0);
+    // A material without a price gives a link without one.
+    EXPECT_TRUE(links[0].isNull(F::MarketRate));
     EXPECT_EQ(
         rowsOf(jobTable(job, T::ProvideRateMaterial), F::GUID, QStringLiteral("TZ-M-3")).count(),
         1);
@@ -313,7 +316,7 @@ TEST_P(MaterialLinks, TheBillLinksReachTheHostWithTheUnitAndAgainWithEachImport)
         EXPECT_EQ(row.asInteger(F::BidNodeID), unit.id()) << i;
         EXPECT_EQ(row.asInteger(F::BQItemID), jobLinks[i].asInteger(F::BQItemID)) << i;
         EXPECT_EQ(row.asString(F::GUID), jobLinks[i].asString(F::GUID)) << i;
-        EXPECT_DOUBLE_EQ(row.asFloat(F::MarketRate), jobLinks[i].asFloat(F::MarketRate)) << i;
+        EXPECT_EQ(row.asVariant(F::MarketRate), jobLinks[i].asVariant(F::MarketRate)) << i;
         EXPECT_EQ(row.asInteger(F::ZBMaterialType), jobLinks[i].asInteger(F::ZBMaterialType)) << i;
         // The import writes the Res* fields of a link; these four go over as they stand.
         EXPECT_EQ(row.asString(F::Code), QString()) << i;
@@ -329,7 +332,7 @@ TEST_P(MaterialLinks, AFailedAfterImportUpdateLeavesBothModelsAsTheyWere)
 {
     const NUXModel job = newJobModel();
     const NUXModel projectBefore = copyOfModel(hostModel);
-    // The project model refuses the last write of the host's links.
+    // The project model refuses the last write of the first of the host's links.
     hostModel.setChangeHook([](const NUXChange& change) {
         if (change.kind == NUXChange::FieldWritten
             && change.record.table().fullName() == T::BQZBMaterial
@@ -344,12 +347,8 @@ TEST_P(MaterialLinks, AFailedAfterImportUpdateLeavesBothModelsAsTheyWere)
     EXPECT_TRUE(nuxModelsEqual(projectBefore, hostModel, &difference)) << difference.toStdString();
     EXPECT_EQ(hostModel.updateLevel(), 0);
     EXPECT_EQ(job.updateLevel(), 0);
-    // The job model keeps its sections, without the material copies and the links' values.
-    EXPECT_EQ(jobTable(job, T::FBFXBQItem).recordCount(), 4);
-    for (const QString& table : MaterialTables)
-        EXPECT_EQ(jobTable(job, table).recordCount(), 0) << table.toStdString();
-    for (const NUXRecord& link : rowsOf(jobTable(job, T::BQZBMaterial)))
-        EXPECT_TRUE(link.isNull(F::ZBMaterialType));
+    // Nothing of the unit stays in its job model either: no section, material copy or link.
+    EXPECT_TRUE(nuxModelsEqual(newJobModel(), job, &difference)) << difference.toStdString();
     EXPECT_FALSE(host.callNames().contains(QStringLiteral("jobReady")));
 }
 

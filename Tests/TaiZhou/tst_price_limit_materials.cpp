@@ -47,22 +47,21 @@ TEST_P(PriceLimitMaterials, ARateToQuoteMaterialKeepsTheNewRowsPricesInTheHostTh
     EXPECT_DOUBLE_EQ(tentative.asFloat(F::MarketTaxRate), 545);
     EXPECT_TRUE(tentative.isNull(F::QuantityHyder));
 
-    // The job's copy and the item's link take the price the host row has: none, so 0.
+    // The job's copy and the item's links take the price the host row has: none, so none.
     const NUXModel job = importUnit(QStringLiteral("U"));
     const NUXRecord copy
         = rowWith(jobTable(job, T::ProvideRateMaterial), F::GUID, QStringLiteral("Q"));
     ASSERT_FALSE(copy.isNull());
     for (const QString& field : {F::MarketRate, F::MarketPreTaxRate, F::MarketTaxRate})
-        EXPECT_DOUBLE_EQ(copy.asFloat(field), 0) << field.toStdString();
+        EXPECT_TRUE(copy.isNull(field)) << field.toStdString();
     const NUXRecord link = rowWith(jobTable(job, T::BQZBMaterial), F::GUID, QStringLiteral("Q"));
     EXPECT_EQ(link.asInteger(F::ZBMaterialType), 3);
-    EXPECT_DOUBLE_EQ(link.asFloat(F::MarketRate), 0);
+    EXPECT_TRUE(link.isNull(F::MarketRate));
     EXPECT_DOUBLE_EQ(rowWith(jobTable(job, T::BQZBMaterial), F::GUID, QStringLiteral("T"))
                          .asFloat(F::MarketRate),
         545);
-    EXPECT_DOUBLE_EQ(
-        rowWith(hostTable(T::BQZBMaterial), F::GUID, QStringLiteral("Q")).asFloat(F::MarketRate),
-        0);
+    EXPECT_TRUE(
+        rowWith(hostTable(T::BQZBMaterial), F::GUID, QStringLiteral("Q")).isNull(F::MarketRate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, PriceLimitMaterials,

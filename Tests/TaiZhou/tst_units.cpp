@@ -380,7 +380,8 @@ TEST_P(UnitSteps, TellsTheHostOnceBothUpdatesAreDoneThenHandsItTheProvisionalIte
     EXPECT_EQ(
         calls, (QStringList {QStringLiteral("jobReady"), QStringLiteral("dealProvisionalBQ")}));
     EXPECT_EQ(atReady.bidNodeId, bidRowNamed(Building, 2).id());
-    EXPECT_EQ(atReady.updateLevel, 0);
+    // Both updates have closed; the unit's own bracket lands it once its import returns.
+    EXPECT_EQ(atReady.updateLevel, 1);
     EXPECT_EQ(atReady.templateName, QStringLiteral("台州市建设工程计价模板"));
     // The blank norm rows come after the host has heard of the unit.
     EXPECT_EQ(atReady.normRows, 0);

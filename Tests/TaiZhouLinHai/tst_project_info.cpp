@@ -1,6 +1,7 @@
 #include "TaiZhouLinHaiFixture.h"
 
 #include "Source/TKVRunContext.h"
+#include "Support/TestLogReader.h"
 #include "Vocabulary/TKVVocabulary.h"
 
 using namespace TaiZhouLinHaiTests;
@@ -162,6 +163,25 @@ TEST_P(KindProjectInfo, WithoutMaterialListOrCallbackNothingBreaks)
     EXPECT_TRUE(log.has(QStringLiteral("没有 【招标要求材料】 节点")));
     EXPECT_TRUE(log.has(QStringLiteral("error - ")));
     EXPECT_TRUE(host.calls.isEmpty());
+}
+
+// A template without the row a tender text goes into loses that text with a warning that names
+// it; the rest comes in.
+TEST_P(KindProjectInfo, TextsTheTemplateHasNoRowForAreToldAndTheRestComesIn)
+{
+    hostTable(T::Preface).clear();
+    const NUXTable info = hostTable(T::ProjectInfo);
+    info.locateEx(QStringLiteral("(Description='工程地点') and (ProjectInfoTitleID=1)"), 0)
+        .Delete();
+    const TestLogReader log;
+    EXPECT_FALSE(importer->importProjectInfo(project));
+    EXPECT_EQ(description(QStringLiteral("工程县区")), QStringLiteral("临海市"));
+    EXPECT_EQ(
+        projectInfo(F::Code, TKVProjectInfoCodes::BidName, 1), QStringLiteral("临海测试项目"));
+    const QStringList warnings = log.linesSinceMark().filter(QStringLiteral("warn - "));
+    for (const QString& warning : {QStringLiteral("编制说明 模板中没有编制说明记录，跳过"),
+             QStringLiteral("项目信息【工程地点】模板中没有对应的记录，未导入：[大洋街道]")})
+        EXPECT_EQ(warnings.filter(warning).size(), 1) << qPrintable(warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, KindProjectInfo, regionsOfTheKind(), regionName);

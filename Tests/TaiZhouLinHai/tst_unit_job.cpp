@@ -130,7 +130,8 @@ TEST_P(UnitJobWithSwitch, StandardFeeRatesAndMeasureLimits)
         EXPECT_TRUE(carrying.isNull(F::OrgCostRatioHyper));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostFunction, UnitJobWithSwitch, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HostFunction, UnitJobWithSwitch, ::testing::Bool(),
+    [](const auto& info) { return info.param ? "On" : "Off"; });
 INSTANTIATE_TEST_SUITE_P(Regions, KindUnitJob, regionsOfTheKind(), regionName);
 
 TEST_P(KindUnitJob, OrganisationalMeasuresFollowTheirCodes)
@@ -187,6 +188,29 @@ TEST_F(UnitJob, SummaryRatesReachTheFormulaRowsOfTheirItems)
     ASSERT_FALSE(winter.isNull());
     // Two rows of one category both write; the later one stays.
     EXPECT_DOUBLE_EQ(formulaOf(winter).asFloat(F::CostRatio), 4.75);
+    EXPECT_DOUBLE_EQ(
+        formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1)).asFloat(F::CostRatio), 1.5);
+}
+
+// A rate whose category is none of the five, or whose item has no formula row to take it, is
+// told; the other rates come in.
+TEST_F(UnitJob, SummaryRatesWithoutAPlaceAreTold)
+{
+    const TestLogReader log;
+    importUnit(QStringLiteral("ZY-01"), job);
+    EXPECT_TRUE(
+        log.has(QStringLiteral("费用汇总的费用类别【9999】（费率【1】）不是组织措施费用，未导入")));
+
+    job = newJobModel();
+    const NUXRecord winter = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 8);
+    formulaOf(winter).Delete();
+    const TestLogReader again;
+    importUnit(QStringLiteral("ZY-02"), job, true);
+    const QStringList told
+        = again.linesSinceMark().filter(QStringLiteral("的组织措施项目没有费率记录，未导入"));
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join(QLatin1Char('\n')));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("费用汇总的费用类别【1215】（费率【4.5】）")));
+    EXPECT_TRUE(told[1].contains(QStringLiteral("费用汇总的费用类别【1215】（费率【4.75】）")));
     EXPECT_DOUBLE_EQ(
         formulaOf(row(T::CSXMMeasureItem, F::MeasureItemTypeID, 1)).asFloat(F::CostRatio), 1.5);
 }
@@ -342,8 +366,8 @@ TEST_F(UnitJob, HostCallsComeInOrder)
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready[0].bidNodeId, unit.id());
     EXPECT_EQ(ready[0].model, job);
-    // Outside every update bracket, with all sections in, before any blank norm row.
-    EXPECT_EQ(observer.updateLevelAtReady, 0);
+    // Inside the unit's own bracket alone, with all sections in, before any blank norm row.
+    EXPECT_EQ(observer.updateLevelAtReady, 1);
     EXPECT_EQ(observer.billItemsAtReady, 3);
     EXPECT_EQ(observer.normRowsAtReady, 0);
     EXPECT_EQ(normRowsAtProvisional, 0);
@@ -374,8 +398,11 @@ TEST_P(KindUnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
     EXPECT_TRUE(importUnit(QStringLiteral("ZY-01"), job));
     EXPECT_TRUE(log.has(QStringLiteral("单位工程【1号楼建筑】对应的节点没找到！")));
 
-    // The user edits template values; the tender is imported again into the same unit.
+    // The user edits values; the tender is imported again into the same unit. A number on an
+    // other item the import wrote is that tender's amount or a user's, never the template's: the
+    // tender's amount takes its place.
     const NUXRecord provisionalSum = row(T::OtherItem, F::OtherItemTypeID, 2);
+    EXPECT_EQ(provisionalSum.expression(F::BaseAmount), QStringLiteral("50000"));
     provisionalSum.setExpression(F::BaseAmount, QStringLiteral("60000"));
     provisionalSum.setAsString(F::Remark, QStringLiteral("用户备注"));
     const NUXRecord early = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 6);
@@ -387,10 +414,21 @@ TEST_P(KindUnitJob, ReimportReplacesTheRowsAndKeepsTheUsersValues)
         EXPECT_EQ(table(sections[i]).recordCount(), counts[i]) << qPrintable(sections[i]);
     const NUXRecord newSum = row(T::OtherItem, F::OtherItemTypeID, 2);
     EXPECT_NE(newSum, provisionalSum);
-    EXPECT_EQ(newSum.expression(F::BaseAmount), QStringLiteral("60000"));
+    EXPECT_EQ(newSum.expression(F::BaseAmount), QStringLiteral("50000"));
     EXPECT_EQ(newSum.asString(F::Remark), QStringLiteral("用户备注"));
     const NUXRecord newEarly = row(T::CSXMMeasureItem, F::MeasureItemTypeID, 6);
     EXPECT_EQ(formulaOf(newEarly).expression(F::BaseAmount), QStringLiteral("2000"));
+
+    // A formula and a flag the user set stay, in place of the tender's amount.
+    newSum.setExpression(F::BaseAmount, QStringLiteral("FBFXHJ*0.06"));
+    newSum.setAsBoolean(F::NotSumToAmount, true);
+    importer->initBidNodeTbl(bidNodes());
+    EXPECT_FALSE(importUnit(QStringLiteral("ZY-01"), job, true));
+    const NUXRecord again = row(T::OtherItem, F::OtherItemTypeID, 2);
+    EXPECT_NE(again, newSum);
+    EXPECT_EQ(again.expression(F::BaseAmount), QStringLiteral("FBFXHJ*0.06"));
+    EXPECT_TRUE(again.asBoolean(F::NotSumToAmount));
+    EXPECT_EQ(again.asString(F::Remark), QStringLiteral("用户备注"));
 }
 
 TEST_F(UnitJob, AUnitWithoutContentImportsNothing)

@@ -42,31 +42,39 @@ struct LevelCase
     QStringList rows;
     QStringList titles;
     QStringList items;
-    QStringList dropped; // items logged and not imported
+    QStringList titlesLeftOut; // by Wybm, each with its warning
+    QStringList rehung; // "<code>><Wybm>" ("<code>>": the root), each item with its warning
+    QStringList otherLevels; // the Lx texts of the rows passed over, each with its warning
 };
 
 const LevelCase levelCases[] = {
     {"each level under the latest title one level up; two of level 5 side by side",
         {"1:A", "2:B", "3:C", "4:D", "5:E", "5:F", "9:f1@F", "9:e1@E", "2:G"},
-        {"A<", "B<A", "C<B", "D<C", "E<D", "F<D", "G<A"}, {"e1<E", "f1<F"}, {}},
-    // Levels 3 and 4 are missing between B and C: C and D have no title one level up.
+        {"A<", "B<A", "C<B", "D<C", "E<D", "F<D", "G<A"}, {"e1<E", "f1<F"}, {}, {}, {}},
+    // Levels 3 and 4 are missing between B and C: C and D have no title one level up, and their
+    // items go under B, the title before them.
     {"a level skipped", {"1:A", "2:B", "5:C", "5:D", "2:E", "9:c1@C", "9:d1@D", "8:e1@E"},
-        {"A<", "B<A", "E<A"}, {"e1<E"}, {"c1", "d1"}},
+        {"A<", "B<A", "E<A"}, {"c1<B", "d1<B", "e1<E"}, {"C", "D"}, {"c1>B", "d1>B"}, {}},
     {"a level under the latest title of the level above, even in an earlier branch",
         {"1:A", "2:B", "1:F", "3:G", "9:g1@G", "9:f1@F"}, {"A<", "B<A", "G<B", "F<"},
-        {"f1<F", "g1<G"}, {}},
-    {"a title without a title one level up is not imported, nor are its items",
-        {"1:A", "3:G", "4:H", "9:g1@G", "9:h1@H", "9:a1@A"}, {"A<"}, {"a1<A"}, {"g1", "h1"}},
+        {"f1<F", "g1<G"}, {}, {}, {}},
+    {"a title without a title one level up is not imported: its items go under the one before",
+        {"1:A", "3:G", "9:g1@G", "9:a1@A"}, {"A<"}, {"a1<A", "g1<A"}, {"G"}, {"g1>A"}, {}},
+    {"nor are its sub-titles", {"1:A", "3:G", "4:H", "9:g1@G", "9:h1@H", "9:a1@A"}, {"A<"},
+        {"a1<A", "g1<A", "h1<A"}, {"G", "H"}, {"g1>A", "h1>A"}, {}},
+    {"a title before any title it could hang under puts its items under the root",
+        {"3:C", "9:c1@C", "1:A", "9:a1@A"}, {"A<"}, {"a1<A", "c1<"}, {"C"}, {"c1>"}, {}},
     {"rows without a level or of another level are passed over",
         {"1:A", "-:X", "0:X", "6:X", "7:X", "10:X", "-1:X", "2:B", "9:b1@", "7:X", "9:b2@"},
-        {"A<", "B<A"}, {"b1<B", "b2<B"}, {}},
+        {"A<", "B<A"}, {"b1<B", "b2<B"}, {}, {}, {"", "0", "6", "7", "10", "-1", "7"}},
     {"an item without a title key belongs to the title last seen",
         {"1:A", "9:a1@", "2:B", "9:b1@", "1:C", "9:a2@A"}, {"A<", "B<A", "C<"},
-        {"a1<A", "a2<A", "b1<B"}, {}},
+        {"a1<A", "a2<A", "b1<B"}, {}, {}, {}},
     {"items go in the text order of their title keys", {"1:T2", "9:x2@T2", "1:T10", "9:x10@T10"},
-        {"T2<", "T10<"}, {"x10<T10", "x2<T2"}, {}},
-    {"an item whose key names no title is dropped", {"9:early@", "1:A", "9:lost@NOPE", "9:a1@A"},
-        {"A<"}, {"a1<A"}, {"early", "lost"}},
+        {"T2<", "T10<"}, {"x10<T10", "x2<T2"}, {}, {}, {}},
+    {"an item whose key names no title goes under the title before it, or the root",
+        {"9:early@", "1:A", "9:lost@NOPE", "9:a1@A"}, {"A<"}, {"early<", "a1<A", "lost<A"}, {},
+        {"early>", "lost>A"}, {}},
 };
 
 QByteArray listXml(const char* name, const QStringList& rows)
@@ -138,14 +146,52 @@ TEST_P(Lists, BuildTheTitleTreeFromTheLevelCodes)
         const NUXModel job = importUnit(QStringLiteral("U"));
         EXPECT_EQ(titleTree(job), c.titles);
         EXPECT_EQ(itemTitles(job), c.items);
-        const QStringList warnings = logLinesWith(QStringLiteral("所属的标题没有导入"));
-        ASSERT_EQ(warnings.count(), c.dropped.count()) << warnings.join('\n').toStdString();
-        for (int i = 0; i < c.dropped.count(); ++i) {
-            EXPECT_TRUE(warnings[i].startsWith(QLatin1String("warn - ")));
-            EXPECT_TRUE(warnings[i].contains(QStringLiteral("清单【%1】").arg(c.dropped[i])))
-                << warnings[i].toStdString();
+        // One warning each, in list order, naming the row.
+        const auto expectWarnings = [](const QStringList& lines, const QStringList& texts) {
+            ASSERT_EQ(lines.count(), texts.count()) << lines.join('\n').toStdString();
+            for (int i = 0; i < texts.count(); ++i) {
+                EXPECT_TRUE(lines[i].startsWith(QLatin1String("warn - ")));
+                EXPECT_TRUE(lines[i].contains(texts[i])) << lines[i].toStdString();
+            }
+        };
+        QStringList leftOut;
+        for (const QString& title : c.titlesLeftOut)
+            leftOut.append(QStringLiteral("标题【T-%1 %1】（层级 ").arg(title));
+        expectWarnings(logLinesWith(QStringLiteral("之前没有上一层级的标题，未导入")), leftOut);
+        QStringList rehung;
+        for (const QString& item : c.rehung) {
+            const QString code = item.section(QLatin1Char('>'), 0, 0);
+            const QString title = item.section(QLatin1Char('>'), 1);
+            rehung.append(QStringLiteral("清单【%1】所属的标题没有导入，归入").arg(code)
+                + (title.isEmpty() ? QStringLiteral("列表的根标题")
+                                   : QStringLiteral("标题【T-%1 %1】").arg(title)));
         }
+        expectWarnings(logLinesWith(QStringLiteral("所属的标题没有导入")), rehung);
+        QStringList levels;
+        for (const QString& level : c.otherLevels)
+            levels.append(
+                QStringLiteral("【%1】行【T-X X】的层级【%2】既不是标题也不是清单，未导入")
+                    .arg(list(), level));
+        expectWarnings(logLinesWith(QStringLiteral("既不是标题也不是清单")), levels);
     }
+}
+
+// The list's subtotal and total rows carry no key and no code: passed over without a word.
+TEST_P(Lists, TotalRowsArePassedOverInSilence)
+{
+    const QByteArray name = GetParam().name;
+    initProject(writeUnitTender("<" + name + "Collector><" + name
+        + " Lx=\"1\" Wybm=\"A\" Xmbm=\"01\" Xmmc=\"A\"/><" + name
+        + " Lx=\"9\" Wybm=\"A-1\" Gsbm=\"A\" Xmbm=\"a1\" Xmmc=\"a1\" Dw=\"m\" Gcl=\"1\"/><" + name
+        + " Lx=\"6\" Xmmc=\"分部小计\"/><" + name + " Lx=\"7\" Xmmc=\"措施小计\"/><" + name
+        + " Xmmc=\"合计\"/></" + name + "Collector>"));
+    markLog();
+    const NUXModel job = importUnit(QStringLiteral("U"));
+    EXPECT_EQ(itemTitles(job), QStringList {QStringLiteral("a1<A")});
+    const QStringList warnings = logLinesWith(QStringLiteral("TKVJobNode::build"));
+    // Only the other list, which the unit lacks, is told of.
+    ASSERT_EQ(warnings.count(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral(" 节点为空")));
 }
 
 TEST_P(Lists, WithoutItsRootRowAListWritesNothing)
@@ -309,23 +355,41 @@ TEST_F(ListRows, ReplaceTheRowsOfAnEarlierImport)
     EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::CSXMMeasureItem)), F::Code),
         QStringList {QStringLiteral("n1")});
 
-    // A technical list without titles replaces the items of the first title at each level
-    // below the technical title; the titles stay.
-    const NUXRecord first = rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::OwnerGUID, "N");
+    // A technical list without titles replaces the earlier list whole, its titles and items
+    // included, and its items take the place of those of the first title at each level of the
+    // template's titles below the technical title; those titles stay.
+    const NUXRecord first = rowWith(jobTable(job, T::CSXMMeasureItemTitle), F::Code, "T-N");
+    ASSERT_FALSE(first.isNull());
+    const NUXRecord templateTitle
+        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, technical.id()}, {F::Code, "tpl"}});
     const NUXRecord deepest
-        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, first.id()}, {F::Code, "deep"}});
-    addRow(job, T::CSXMMeasureItemTitle, {{F::PID, first.id()}, {F::Code, "second"}});
+        = addRow(job, T::CSXMMeasureItemTitle, {{F::PID, templateTitle.id()}, {F::Code, "deep"}});
+    addRow(job, T::CSXMMeasureItemTitle, {{F::PID, templateTitle.id()}, {F::Code, "second"}});
     addRow(job, T::CSXMMeasureItem, {{F::MeasureItemTitleID, deepest.id()}, {F::Code, "gone"}});
     initProject(writeUnitTender(listXml("Jscs", {"9:p1@", "8:p2@X"})));
     importUnit(QStringLiteral("U"), job);
+    EXPECT_FALSE(first.isAttached());
     EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::CSXMMeasureItemTitle)), F::Code),
-        (QStringList {QString(), QString(), QStringLiteral("zz"), QStringLiteral("T-N"),
+        (QStringList {QString(), QString(), QStringLiteral("zz"), QStringLiteral("tpl"),
             QStringLiteral("deep"), QStringLiteral("second")}));
     const QList<NUXRecord> measures = rowsOf(jobTable(job, T::CSXMMeasureItem));
-    EXPECT_EQ(textsOf(measures, F::Code),
-        (QStringList {QStringLiteral("n1"), QStringLiteral("p1"), QStringLiteral("p2")}));
-    EXPECT_EQ(measures[1].asInteger(F::MeasureItemTitleID), deepest.id());
-    EXPECT_EQ(measures[2].asInteger(F::MeasureItemTitleID), deepest.id());
+    EXPECT_EQ(
+        textsOf(measures, F::Code), (QStringList {QStringLiteral("p1"), QStringLiteral("p2")}));
+    for (const NUXRecord& measure : measures)
+        EXPECT_EQ(measure.asInteger(F::MeasureItemTitleID), deepest.id());
+
+    // A list with titles also takes the place of the items that an earlier list without titles
+    // hung on the technical title itself.
+    const NUXModel other = newJobModel();
+    initProject(writeUnitTender(listXml("Jscs", {"9:q1@"})));
+    importUnit(QStringLiteral("U"), other);
+    const NUXRecord onTitle = rowWith(jobTable(other, T::CSXMMeasureItem), F::Code, "q1");
+    ASSERT_FALSE(onTitle.isNull());
+    initProject(writeUnitTender(listXml("Jscs", {"1:S", "9:s1@S"})));
+    importUnit(QStringLiteral("U"), other);
+    EXPECT_FALSE(onTitle.isAttached());
+    EXPECT_EQ(textsOf(rowsOf(jobTable(other, T::CSXMMeasureItem)), F::Code),
+        QStringList {QStringLiteral("s1")});
 }
 
 TEST_F(ListRows, AQuantityThatIsNoNumberFailsTheUnitAndLeavesItsEarlierImportWhole)

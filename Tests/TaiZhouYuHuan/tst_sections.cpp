@@ -59,6 +59,8 @@ QByteArray collector(const char* row, const QList<QByteArray>& attributeLists)
 
 } // namespace
 
+// A category that is none of 0, 1 and 2, an empty or non-numeric one included, is no category 0:
+// it changes no row (the tax rows 800 and 801 keep theirs) and says so.
 TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
 {
     const struct
@@ -68,9 +70,11 @@ TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
         QStringList changed; // the CostIDs that take the rate
         double value;
     } cases[] = {{"0", "3.456", {"801", "800"}, 3.46}, {"1", "1.005", {"900"}, 1.01},
-        {"2", "0.8234567", {"9"}, 0.823457}, {"3", "5", {}, 0}, {"x", "5", {"801", "800"}, 5}};
+        {"2", "0.8234567", {"9"}, 0.823457}, {" 0", "2", {"801", "800"}, 2}, {"3", "5", {}, 0},
+        {"x", "5", {}, 0}, {"", "5", {}, 0}, {"0.5", "5", {}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
+        markLog();
         const NUXModel job = newJobModel();
         // Row 9 is the civil grading factor here, kept to 6 decimals; a row without a CostID
         // is found by no category.
@@ -91,20 +95,39 @@ TEST_F(Sections, FeeRatesGoIntoTheRowsOfTheirCategory)
                 EXPECT_DOUBLE_EQ(row.asFloat(field), expected)
                     << costId.toStdString() << " " << field.toStdString();
         }
+        const QStringList warnings = logLinesWith(QStringLiteral("标准费率的费用类别"));
+        ASSERT_EQ(warnings.count(), c.changed.isEmpty() ? 1 : 0);
+        if (c.changed.isEmpty()) {
+            EXPECT_TRUE(warnings.first().startsWith(QLatin1String("warn - ")));
+            EXPECT_TRUE(warnings.first().contains(
+                QStringLiteral("【%1】不是 0、1 或 2，费率【%2】未导入")
+                    .arg(QLatin1String(c.category), QLatin1String(c.rate))))
+                << warnings.first().toStdString();
+        }
     }
 }
 
 TEST_F(Sections, ProvisionalSumsGoUnderTheOtherSumOnlyWhenTheListNamesIt)
 {
-    // A unit imported once, with an earlier detail row under 其他暂列金额.
-    const NUXModel job = importLists("");
+    // A template's row under 其他暂列金额 stays through a first import whose list does not name
+    // that row.
+    const NUXModel job = newJobModel();
     const NUXRecord otherSum
         = rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("其他暂列金额"));
+    const NUXRecord templateRow = addRow(job, T::ProvisionalAmountDetail,
+        {{F::PID, otherSum.id()}, {F::Description, QStringLiteral("模板明细")}});
+    importLists(collector("Zlje", {"Xh=\"1\" Xmmc=\"暂列金额\" Je=\"100\""}), job);
+    EXPECT_TRUE(templateRow.isAttached());
+
+    // A unit imported once, with an earlier detail row under 其他暂列金额.
+    job.batchRemoveRecord(
+        otherSum.detailRecords(T::ProvisionalAmountDetail, QStringLiteral("~PID")));
+    const QStringList before = tableTexts(jobTable(job, T::ProvisionalAmountDetail));
     addRow(job, T::ProvisionalAmountDetail,
         {{F::PID, otherSum.id()}, {F::Description, QStringLiteral("旧明细")}});
-    const QStringList before = tableTexts(jobTable(job, T::ProvisionalAmountDetail));
 
-    // Without a row named 其他暂列金额 the list changes nothing.
+    // Without a row named 其他暂列金额 the list changes nothing but that the earlier rows under it
+    // go: the unit holds only what its latest tender says.
     importLists(collector("Zlje",
                     {"Xh=\"1\" Xmmc=\"暂列金额\" Je=\"100\"", "Xh=\"2\" Xmmc=\"甲\" Je=\"5\"",
                         "Xmmc=\"优质工程增加费\" Je=\"A*0.02\""}),
@@ -176,7 +199,7 @@ TEST_F(Sections, ServiceFeesReplaceEveryRowButTheirTotal)
     const NUXRecord master = rowNamed(job, T::OverallServiceCost, QStringLiteral("总承包服务费"));
     addRow(job, T::OverallServiceCost,
         {{F::PID, master.id()}, {F::Description, QStringLiteral("旧服务费")}});
-    // Without a list every row stays.
+    // Without a list a first import leaves every row, the template's.
     importLists("", job);
     EXPECT_EQ(rowsOf(jobTable(job, T::OverallServiceCost)).count(), 2);
 
@@ -206,6 +229,11 @@ TEST_F(Sections, ServiceFeesReplaceEveryRowButTheirTotal)
     EXPECT_EQ(rows[2].asInteger(F::PID), project.id());
     EXPECT_EQ(rows[3].asInteger(F::PID), master.id());
     EXPECT_TRUE(master.isNull(F::PID));
+
+    // A re-import of a unit that no longer lists service fees keeps none of the earlier ones.
+    importLists("", job);
+    EXPECT_EQ(textsOf(rowsOf(jobTable(job, T::OverallServiceCost)), F::Description),
+        QStringList {QStringLiteral("总承包服务费")});
 }
 
 TEST_F(Sections, DayWorkBlocksGoUnderANewTotalRow)
@@ -357,14 +385,15 @@ TEST_F(Sections, WithoutTheirTemplateRowsTheDetailRowsAreLeftOutAndLogged)
     for (const auto& row :
         {std::make_pair(T::ProvisionalAmountDetail, QStringLiteral("其他暂列金额")),
             std::make_pair(T::ProjectProvisionalResDetail, QStringLiteral("专业工程暂估价合计")),
-            std::make_pair(T::OverallServiceCost, QStringLiteral("总承包服务费"))})
+            std::make_pair(T::OverallServiceCost, QStringLiteral("总承包服务费")),
+            std::make_pair(T::ProvisionalAmountDetail, QStringLiteral("标化工地增加费"))})
         rowNamed(job, row.first, row.second).Delete();
     const NUXRecord quality
         = rowNamed(job, T::ProvisionalAmountDetail, QStringLiteral("优质工程增加费"));
     markLog();
     importLists(collector("Zlje",
                     {"Xmmc=\"其他暂列金额\"", "Xmmc=\"明细\" Je=\"5\"",
-                        "Xmmc=\"优质工程增加费\" Je=\"A*2\""})
+                        "Xmmc=\"优质工程增加费\" Je=\"A*2\"", "Xmmc=\"标化工地增加费\" Je=\"B*1\""})
             + collector("Gczg", {"Mc=\"暂估\" Dj=\"1\""})
             + collector("Zcb", {"Xh=\"1\" Mc=\"服务\""}),
         job);
@@ -373,7 +402,8 @@ TEST_F(Sections, WithoutTheirTemplateRowsTheDetailRowsAreLeftOutAndLogged)
     EXPECT_EQ(rowsOf(jobTable(job, T::OverallServiceCost)).count(), 0);
     // The fee rows are found by their own names.
     EXPECT_EQ(quality.expression(F::BaseAmount), QStringLiteral("A*2"));
-    for (const char* row : {"其他暂列金额", "专业工程暂估价合计", "总承包服务费"}) {
+    for (const char* row :
+        {"其他暂列金额", "专业工程暂估价合计", "总承包服务费", "标化工地增加费"}) {
         const QStringList logged
             = logLinesWith(QStringLiteral("模板中没有【%1】记录").arg(QString::fromUtf8(row)));
         ASSERT_EQ(logged.count(), 1) << row;

@@ -164,3 +164,25 @@ TEST_F(Materials, ASecondImportAppendsTheMaterialsAgain)
     EXPECT_EQ(materials.record(1).asString(F::GUID), materials.record(0).asString(F::GUID));
     EXPECT_EQ(hostTable(T::TentativeMaterial).recordCount(), 1);
 }
+
+// The format links no tender material to an item: a 招标关联材料 inside a Qdmx or a Csxm2Mx is
+// not read, and neither model takes a link or a copy of the material it names.
+TEST_F(Materials, AMaterialLinkInsideAnItemWritesNothingInEitherModel)
+{
+    initProject(unitTender(
+        "<Csxm><Csxm2><Csxm2Bt Xh=\"1\" Mc=\"脚手架工程\"><Csxm2Mx Xh=\"1\" Xmbm=\"011701001001\" "
+        "Mc=\"综合脚手架\" Dw=\"m2\" Sl=\"10\"><招标关联材料 招标材料ID=\"RA-LINK\"/></Csxm2Mx>"
+        "</Csxm2Bt></Csxm2></Csxm><Qdxm><QdBt Xh=\"1\" Mc=\"土石方工程\"><Qdmx Xh=\"1\" "
+        "Qdbm=\"010101001001\" Mc=\"平整场地\" Dw=\"m2\" Sl=\"10\"><招标关联材料 "
+        "招标材料ID=\"RA-LINK\"/></Qdmx></QdBt></Qdxm>"));
+    addHostMaterial(T::TentativeMaterial, QStringLiteral("RA-LINK"), QStringLiteral("9901001"),
+        QStringLiteral("m2"), 120, QStringLiteral("石材"), QString());
+    const NUXModel job = importUnit(QStringLiteral("U"));
+    ASSERT_EQ(jobTable(job, T::FBFXBQItem).recordCount(), 1);
+    for (const QString& table : {T::BQZBMaterial, T::MeasureZBMaterial})
+        EXPECT_EQ(jobTable(job, table).recordCount(), 0) << table.toStdString();
+    EXPECT_EQ(hostTable(T::BQZBMaterial).recordCount(), 0);
+    EXPECT_TRUE(
+        rowWith(jobTable(job, T::TentativeMaterial), F::GUID, QStringLiteral("RA-LINK")).isNull());
+    EXPECT_EQ(hostTable(T::TentativeMaterial).recordCount(), 1);
+}

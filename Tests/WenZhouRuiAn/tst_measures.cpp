@@ -213,7 +213,7 @@ TEST_F(Measures, WithoutCsxm1TheTemplatesItemsStay)
 }
 
 // Fee items of categories 4 and 5 fill the Summary rows of 800 and 900 and their regional rates;
-// others are passed over in silence.
+// others are passed over with one warning each.
 TEST_F(FeeSummary, TheCategoryChoosesTheSummaryRow)
 {
     const struct
@@ -236,9 +236,15 @@ TEST_F(FeeSummary, TheCategoryChoosesTheSummaryRow)
                 EXPECT_TRUE(isGuidText(row.asString(F::OwnerGUID)));
             }
         }
-        // Nothing is said of a fee passed over (the unit's missing bills warn of themselves).
-        for (const QString& line : logLinesWith(QStringLiteral("TKVSummary")))
-            EXPECT_TRUE(line.startsWith(QLatin1String("info - "))) << line.toStdString();
+        const QStringList warnings = logLinesWith(QStringLiteral("TKVSummaryNode::addChildNodes"));
+        ASSERT_EQ(warnings.count(), c.type == 0 ? 1 : 0) << c.category;
+        if (c.type == 0) {
+            EXPECT_TRUE(warnings.first().startsWith(QLatin1String("warn - ")));
+            EXPECT_TRUE(warnings.first().contains(
+                QStringLiteral("费用类别【%1】（费率【3.5】）没有对应的汇总记录，未导入")
+                    .arg(QLatin1String(c.category))))
+                << warnings.first().toStdString();
+        }
         EXPECT_TRUE(logLinesWith(QStringLiteral("获取表为空")).isEmpty()) << c.category;
     }
 }

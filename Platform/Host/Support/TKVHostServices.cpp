@@ -94,26 +94,28 @@ NUXRecord makeProvisionalNormRow(int, const NUXRecord& item, double unitPrice)
     return norm;
 }
 
+void applyHostJobRules(const NUXChange& change)
+{
+    if (change.kind != NUXChange::Appended
+        || !change.record.table().isSelfName(Tables::CSXMMeasureItem))
+        return;
+    // Organisational measures are priced by formula; technical ones by quantity.
+    const NUXRecord title = change.record.masterRecord(QStringLiteral("~MeasureItemTitleID"));
+    if (title.isNull() || title.asInteger(Fields::MeasureItemTitleTypeID) != 1)
+        return;
+    const NUXTable table = change.record.table().database().findTable(Tables::CSXMFormulaEstiItem);
+    if (table.isNull() || !table.locate(Fields::MeasureItemID, change.record.id()).isNull())
+        return;
+    const NUXRecord formula = table.newRecord();
+    formula.setAsInteger(Fields::MeasureItemID, change.record.id());
+    table.append(formula);
+}
+
 void addHostJobRules(const NUXModel& jobModel)
 {
     const NUXTable formulas = jobModel.findTable(Tables::BusinessDB, Tables::CSXMFormulaEstiItem);
     if (formulas.isNull() || formulas.tableSchema().findField(Fields::MeasureItemID).isNull())
         return;
     // The hook holds no handle: a handle would keep the model alive for ever.
-    jobModel.setChangeHook([](const NUXChange& change) {
-        if (change.kind != NUXChange::Appended
-            || !change.record.table().isSelfName(Tables::CSXMMeasureItem))
-            return;
-        // Organisational measures are priced by formula; technical ones by quantity.
-        const NUXRecord title = change.record.masterRecord(QStringLiteral("~MeasureItemTitleID"));
-        if (title.isNull() || title.asInteger(Fields::MeasureItemTitleTypeID) != 1)
-            return;
-        const NUXTable table
-            = change.record.table().database().findTable(Tables::CSXMFormulaEstiItem);
-        if (!table.locate(Fields::MeasureItemID, change.record.id()).isNull())
-            return;
-        const NUXRecord formula = table.newRecord();
-        formula.setAsInteger(Fields::MeasureItemID, change.record.id());
-        table.append(formula);
-    });
+    jobModel.setChangeHook(applyHostJobRules);
 }

@@ -16,3 +16,5 @@ NUXRecord makeProvisionalNormRow(int bidNodeId, const NUXRecord& item, double un
 // importers fill with the item's rate and remembered template values. A model without that
 // table gets no rule.
 void addHostJobRules(const NUXModel& jobModel);
+// The rules on one change of such a model, for a hook that watches the model besides them.
+void applyHostJobRules(const NUXChange& change);

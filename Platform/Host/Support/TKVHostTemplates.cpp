@@ -15,12 +15,29 @@
 namespace {
 
 const char regionTableFile[] = "regions.json";
+const char billLibraryFile[] = "bill-library.json";
+// A bill code's national part, by which the library knows it.
+constexpr int nationalCodeLength = 9;
 const char projectFile[] = "project.json";
 const char jobFile[] = "job.json";
 
 [[noreturn]] void fail(const QString& file, const QString& what)
 {
     throw MRWException(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), what));
+}
+
+// The file's JSON document; a file that cannot be read or is no JSON fails with its name.
+QJsonDocument readJsonFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path,
+            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    return document;
 }
 
 TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index)
@@ -53,6 +70,19 @@ TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index
                     .arg(region.name, text));
         region.templateIds.append(text);
     }
+    // Absent: the importer asks for none.
+    const QJsonValue functions = object.value(QLatin1String("hostFunctions"));
+    bool wholeNumbers = functions.isUndefined() || functions.isArray();
+    for (const QJsonValue& id : functions.toArray()) {
+        const double function = id.toDouble(-1);
+        wholeNumbers = wholeNumbers && id.isDouble() && function >= 0
+            && function == static_cast<int>(function);
+        region.hostFunctions.append(static_cast<int>(function));
+    }
+    if (!wholeNumbers)
+        fail(file,
+            QStringLiteral("region %1: \"hostFunctions\" is not a list of whole numbers")
+                .arg(region.name));
     return region;
 }
 
@@ -82,15 +112,7 @@ TKVHostTemplates::TKVHostTemplates(const QString& folder)
     : m_folder(QDir::cleanPath(folder))
 {
     const QString path = m_folder + QLatin1Char('/') + QLatin1String(regionTableFile);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(path,
-            QStringLiteral("not JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
-    const QJsonValue list = document.object().value(QLatin1String("regions"));
+    const QJsonValue list = readJsonFile(path).object().value(QLatin1String("regions"));
     if (!list.isArray())
         fail(path, QStringLiteral("has no \"regions\" list"));
 
@@ -112,6 +134,30 @@ TKVHostTemplates::TKVHostTemplates(const QString& folder)
         names.insert(region.name.toLower());
         functions.insert(region.functionId);
         m_regions.append(region);
+    }
+    readBillLibrary();
+}
+
+void TKVHostTemplates::readBillLibrary()
+{
+    const QString path = m_folder + QLatin1Char('/') + QLatin1String(billLibraryFile);
+    if (!QFileInfo::exists(path))
+        return;
+    const QJsonValue list = readJsonFile(path).object().value(QLatin1String("bills"));
+    if (!list.isArray())
+        fail(path, QStringLiteral("has no \"bills\" list"));
+    const QJsonArray bills = list.toArray();
+    for (int i = 0; i < bills.size(); ++i) {
+        const QJsonObject bill = bills.at(i).toObject();
+        const QString code = bill.value(QLatin1String("code")).toString();
+        const QJsonValue rate = bill.value(QLatin1String("limitingRate"));
+        if (code.size() != nationalCodeLength || code.trimmed() != code)
+            fail(path, QStringLiteral("bill %1 has no code of nine characters").arg(i + 1));
+        if (!rate.isDouble() || rate.toDouble() < 0)
+            fail(path, QStringLiteral("bill %1 has no limiting rate").arg(code));
+        if (m_limitingRates.contains(code))
+            fail(path, QStringLiteral("bill %1 is listed twice").arg(code));
+        m_limitingRates.insert(code, rate.toDouble());
     }
 }
 
@@ -144,6 +190,22 @@ QString TKVHostTemplates::templateIdsOf(int functionId) const
             return region.templateIds.join(QLatin1Char(','));
     }
     return QString();
+}
+
+QString TKVHostTemplates::allTemplateIds() const
+{
+    QStringList ids;
+    for (const TKVHostRegion& region : m_regions)
+        ids.append(region.templateIds);
+    return ids.join(QLatin1Char(','));
+}
+
+std::optional<double> TKVHostTemplates::limitingRateOf(const QString& billCode) const
+{
+    const auto rate = m_limitingRates.constFind(billCode.left(nationalCodeLength));
+    if (billCode.size() < nationalCodeLength || rate == m_limitingRates.constEnd())
+        return std::nullopt;
+    return *rate;
 }
 
 QString TKVHostTemplates::templatePath(const QString& regionName, const QString& fileName) const

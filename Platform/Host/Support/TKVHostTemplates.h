@@ -8,13 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-// One region as the host knows it: the plug-in's function id and the host's template ids that
-// the function serves.
+#include <optional>
+
+// One region as the host knows it: the plug-in's function id, the host's template ids that the
+// function serves, and the host functions the region's importer asks about (whether they are
+// switched on, or which templates they serve), which `--enable` changes.
 struct TKVHostRegion
 {
     QString name;
     int functionId = 0;
     QStringList templateIds;
+    QList<int> hostFunctions;
 
     bool isNull() const { return name.isEmpty(); }
 };
@@ -36,11 +40,13 @@ private:
 };
 
 // The host's templates folder: the region table ("regions.json", in the plug-in's registry
-// order) and the project and job templates. A region may have its own templates in a folder
-// named after it ("HangZhou/project.json", "HangZhou/job.json"); a region without them, and a
-// template id no region serves, use the common ones ("project.json", "job.json").
+// order), the host's bill library ("bill-library.json") and the project and job templates. A
+// region may have its own templates in a folder named after it ("HangZhou/project.json",
+// "HangZhou/job.json"); a region without them, and a template id no region serves, use the
+// common ones ("project.json", "job.json").
 //
-// Every fault of the region table throws `MRWException` naming the file and what is wrong.
+// Every fault of the region table or of the bill library throws `MRWException` naming the file
+// and what is wrong; a folder without a bill library has a library that knows no code.
 class TKVHostTemplates
 {
 public:
@@ -57,6 +63,11 @@ public:
     TKVHostRegion regionOfTemplate(const QString& templateId) const;
     // What the host answers the plug-in: the function's template ids, comma-separated.
     QString templateIdsOf(int functionId) const;
+    // Every template id of the region table, comma-separated, in its order.
+    QString allTemplateIds() const;
+    // The limiting rate the bill library holds for a bill code, looked up by the code's first
+    // nine characters (the national part of a twelve-character code); none for a code it lacks.
+    std::optional<double> limitingRateOf(const QString& billCode) const;
 
     QString projectTemplatePath(const QString& regionName) const;
     QString jobTemplatePath(const QString& regionName) const;
@@ -67,7 +78,10 @@ public:
 
 private:
     QString templatePath(const QString& regionName, const QString& fileName) const;
+    void readBillLibrary();
 
     QString m_folder;
     QList<TKVHostRegion> m_regions;
+    // National bill code -> limiting rate.
+    QHash<QString, double> m_limitingRates;
 };

@@ -155,8 +155,7 @@ TEST_F(Brackets, GuardCancelsUnlessCommitted)
     try {
         NUXUpdateBracket bracket(model);
         appendItem(QStringLiteral("lost"));
-        items.findByID(1).setAsString(
-            QStringLiteral("IsProvisional"), QStringLiteral("not a boolean"));
+        items.findByID(1).setAsString(QStringLiteral("ID"), QStringLiteral("not a number"));
         bracket.commit();
     } catch (const MRWException&) { }
     EXPECT_EQ(model.updateLevel(), 0);

@@ -60,10 +60,20 @@ TEST_F(DeletedCostCodes, EachWholeReferenceReadsAsQuestionMark)
     for (const auto& c : cases)
         rows << addRow(QStringLiteral("Z"), QString::fromUtf8(c.before));
     const NUXRecord untouched = addRow(QStringLiteral("Y"), QString());
-    summary.findByID(1).Delete();
-    for (int i = 0; i < rows.count(); ++i)
+    const NUXRecord citing = summary.findByID(2);
+    const NUXRecord citingTheCascade = summary.findByID(4);
+    // The Delete answers the rows it rewrote, in table order.
+    const NUXRecordList rewritten = summary.findByID(1).deleteListingRewrites();
+    QList<NUXRecord> expected = {citing, citingTheCascade};
+    for (int i = 0; i < rows.count(); ++i) {
         EXPECT_EQ(rows[i].expression(baseAmount), QString::fromUtf8(cases[i].after))
             << cases[i].before;
+        if (qstrcmp(cases[i].before, cases[i].after) != 0)
+            expected.append(rows[i]);
+    }
+    ASSERT_EQ(rewritten.count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rewritten[i], expected[i]) << i;
     EXPECT_TRUE(untouched.isNull(baseAmount));
     // The code of a row removed with it through the cascade goes too; other tables keep theirs.
     EXPECT_EQ(amountOf(4), QStringLiteral("A+?"));
@@ -89,8 +99,12 @@ TEST_F(DeletedCostCodes, RewriteBelongsToTheRunningBracket)
     int writes = 0;
     model.setChangeHook(
         [&](const NUXChange& change) { writes += change.kind == NUXChange::FieldWritten; });
-    summary.findByID(2).Delete(); // outside a bracket: at once, as the removal
+    const NUXRecord removed = summary.findByID(2);
+    removed.Delete(); // outside a bracket: at once, as the removal
     EXPECT_EQ(amountOf(4), QStringLiteral("?+F686"));
+    EXPECT_EQ(writes, 1);
+    // A row no longer in its table is removed no second time and rewrites nothing.
+    EXPECT_TRUE(removed.deleteListingRewrites().isEmpty());
     EXPECT_EQ(writes, 1);
 }
 

@@ -641,9 +641,38 @@ TEST(Persistence, FileKindIsToldByContent)
     EXPECT_EQ(int(nuxFileKind(other)), int(NUXFileKind::OtherSQLite));
 }
 
+// A model whose CSXM:NormItem rows are as a file of the sample made them, bar the last one's id
+// and place; `id` is the id that last row has now.
+void expectNormItemsRead(const NUXModel& model, int id)
+{
+    const NUXTable items = table(model, QStringLiteral("CSXM:NormItem"));
+    EXPECT_EQ(idsOf(items), (QList<int> {1, 2, id}));
+    EXPECT_EQ(items.findByID(id).asString(QStringLiteral("Code")), QStringLiteral("A2-1"));
+}
+
+// A new row of CSXM:NormItem: it takes the id after the largest one, or the table refuses it
+// and stays as it was when no id is left.
+void expectNormItemAppended(const NUXModel& model, int expectedId)
+{
+    const NUXTable items = table(model, QStringLiteral("CSXM:NormItem"));
+    const int count = items.recordCount();
+    NUXRecord row = items.newRecord();
+    row.setAsInteger(QStringLiteral("MeasureItemID"), 3);
+    if (expectedId == 0) {
+        EXPECT_EQ(mrwMessage([&] { items.append(row); }),
+            QStringLiteral("NUXTable::append: table [CSXM:NormItem] has no id left for a new row "
+                           "(ids end at 2147483647)"));
+        EXPECT_EQ(items.recordCount(), count);
+        return;
+    }
+    items.append(row);
+    EXPECT_EQ(row.id(), expectedId);
+    EXPECT_EQ(items[count], row) << "a new row goes last";
+}
+
 // Model files made to hang, flood or fool the reader: each is refused at once, with its reason,
-// and the model stays as it was.
-TEST(Persistence, HostileFilesAreRefused)
+// and the model stays as it was; a file whose numbers are only unusual loads whole.
+TEST(Persistence, HostileFilesAreRefusedOrReadExactly)
 {
     const QByteArray good = NUXModelPersistent(sampleModel()).saveToBytes();
     // Rows of CSXM:NormItem stored before a thousand more text fields were added: a few bytes
@@ -664,7 +693,8 @@ TEST(Persistence, HostileFilesAreRefused)
     {
         const char* label;
         QByteArray sql;
-        const char* reason;
+        const char* reason; // nullptr: the file loads, and `loaded` says what it holds
+        std::function<void(const NUXModel&)> loaded = nullptr;
     } cases[] = {
         {"view",
             keptAs("Option", "OptionRows") + "CREATE VIEW \"Option\" AS SELECT * FROM OptionRows",
@@ -700,12 +730,46 @@ TEST(Persistence, HostileFilesAreRefused)
             "table [AWHLDetail] has the number of another"},
         {"rows that leave their columns out", thousandFields,
             "it reads as far more than the file holds"},
+        {"an id beyond the largest", "UPDATE \"CSXM:NormItem\" SET ID = 2147483648 WHERE ID = 3",
+            "table [CSXM:NormItem], field [ID]: [2147483648] is out of the integer range, in row "
+            "2"},
+        {"a default out of its field's range",
+            "UPDATE __nux_fields SET default_value = 4294967296 WHERE name = 'Precision'",
+            "table [CSXM:MeasureItem], field [Precision]: [4294967296] is out of the integer "
+            "range, "
+            "as its default"},
+        {"a next id beyond one past the largest id",
+            "UPDATE __nux_tables SET next_id = 2147483649 WHERE name = 'NormItem'",
+            "table [CSXM:NormItem]: the next id 2147483649 is beyond the largest id, 2147483647"},
+        {"the largest id", "UPDATE \"CSXM:NormItem\" SET ID = 2147483647 WHERE ID = 3", nullptr,
+            [](const NUXModel& model) {
+                expectNormItemsRead(model, 2147483647);
+                expectNormItemAppended(model, 0);
+            }},
+        {"a next id of one past the largest id",
+            "UPDATE __nux_tables SET next_id = 2147483648 WHERE name = 'NormItem'", nullptr,
+            [](const NUXModel& model) {
+                expectNormItemsRead(model, 3);
+                expectNormItemAppended(model, 0);
+            }},
+        {"the largest place number",
+            "UPDATE \"CSXM:NormItem\" SET __seq = 9223372036854775807 WHERE ID = 3", nullptr,
+            [](const NUXModel& model) {
+                expectNormItemsRead(model, 3);
+                expectNormItemAppended(model, 4);
+            }},
     };
     const NUXModel model = filledModel();
     const NUXModel before = snapshot(model);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QByteArray bytes = altered(good, c.sql);
+        if (!c.reason) {
+            const NUXModel loaded = emptyModel();
+            NUXModelPersistent(loaded).loadFromBytes(bytes, QStringLiteral("x.NUX"));
+            c.loaded(loaded);
+            continue;
+        }
         const QString message = mrwMessage(
             [&] { NUXModelPersistent(model).loadFromBytes(bytes, QStringLiteral("x.NUX")); });
         EXPECT_TRUE(

@@ -141,6 +141,36 @@ TEST_F(Rows, IdsAreAllocatedPerTableAndNeverReused)
     EXPECT_TRUE(items.findByID(42).isNull());
 }
 
+// Ids end at INT_MAX: a row that would need a later one is refused, a batch of them whole, and the
+// table stays as it was; rows with ids of their own still go in.
+TEST_F(Rows, NoRowIsAddedOnceTheIdsRunOut)
+{
+    const NUXRecord nearTheEnd = norms.newRecord();
+    nearTheEnd.setID(INT_MAX - 2);
+    norms.append(nearTheEnd);
+    const auto idlessRows = [this](int count) {
+        NUXRecordList list = nuxEngine(QString()).createRecordList();
+        for (int i = 0; i < count; ++i)
+            list.add(norms.newRecord());
+        return list;
+    };
+    const QString noIdLeft = QStringLiteral("table [CSXM:NormItem] has no id left for a new row");
+    EXPECT_TRUE(mrwMessage([&] { model.batchInsertRecord(idlessRows(3), 0); }).contains(noIdLeft));
+    EXPECT_EQ(norms.recordCount(), 4);
+    model.batchInsertRecord(idlessRows(2), 0);
+    EXPECT_EQ(idsOf(norms), QList<int>({1, 2, 3, INT_MAX - 2, INT_MAX - 1, INT_MAX}));
+    EXPECT_TRUE(mrwMessage([&] { norms.append(norms.newRecord()); }).contains(noIdLeft));
+    const NUXRecord ownId = norms.newRecord();
+    ownId.setID(7);
+    norms.append(ownId);
+    EXPECT_EQ(norms.recordCount(), 7);
+    // A key written up to INT_MAX in another table leaves that table without ids.
+    items.findByID(3).setID(INT_MAX);
+    EXPECT_TRUE(mrwMessage([&] {
+        items.append(items.newRecord());
+    }).contains(QStringLiteral("table [CSXM:MeasureItem] has no id left")));
+}
+
 TEST_F(Rows, BatchInsertIsAllOrNothing)
 {
     NUXRecordList list = nuxEngine(QString()).createRecordList();
@@ -351,13 +381,15 @@ TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
     }
     EXPECT_EQ(row.expression(QStringLiteral("QuantityExpr")), QStringLiteral("2.5"));
     EXPECT_EQ(row.asString(QStringLiteral("MeasureItemTypeID")), QStringLiteral("-4"));
-    // A number that is none is refused with the conversion's own message, the value kept.
+    // A number that is none leaves a field that can hold NULL empty; one that cannot refuses it
+    // with the conversion's own message, the value kept.
+    row.setAsFloat(QStringLiteral("CostRatio"), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(row.isNull(QStringLiteral("CostRatio")));
     EXPECT_EQ(mrwMessage([&] {
-        row.setAsFloat(QStringLiteral("CostRatio"), std::numeric_limits<double>::infinity());
+        row.setAsFloat(QStringLiteral("ID"), std::numeric_limits<double>::infinity());
     }),
-        QStringLiteral(
-            "table [CSXM:MeasureItem], field [CostRatio]: [inf] is not a finite number"));
-    EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 0.0);
+        QStringLiteral("table [CSXM:MeasureItem], field [ID]: [inf] is not a finite number"));
+    EXPECT_EQ(row.id(), 1);
     EXPECT_EQ(mrwMessage([&] { row.setAsFloat(QStringLiteral("MeasureItemTypeID"), 0.5); }),
         QStringLiteral(
             "table [CSXM:MeasureItem], field [MeasureItemTypeID]: [0.5] is not an integer"));
@@ -408,15 +440,13 @@ TEST_F(Rows, TextIsConvertedToTheFieldsTypeOrRefused)
     // An empty text keeps the difference between an empty expression and none.
     EXPECT_FALSE(row.isNull(QStringLiteral("QuantityExpr")));
     EXPECT_FALSE(row.isNull(QStringLiteral("Code")));
-    // Texts a field refuses whatever it holds: a boolean's own rule, and a number text where NULL
-    // cannot stand.
+    // A text a field refuses whatever it holds: a number text where NULL cannot stand.
     const struct
     {
         const char* field;
         QString text;
         QString expected;
     } refused[] = {
-        {"IsProvisional", QStringLiteral("yes"), QStringLiteral("[yes] is not a boolean")},
         {"ID", QStringLiteral("abc"),
             QStringLiteral("table [CSXM:MeasureItem], field [ID]: [abc] is not a number")},
     };
@@ -484,10 +514,13 @@ TEST_F(Rows, TextThatIsNoNumberLeavesTheNumberFieldNullAndIsReported)
         {"CostRatio", QStringLiteral("nan")},
         {"CostRatio", QStringLiteral("1e999")},
         {"CostRatio", QStringLiteral("0x10")},
+        {"IsProvisional", QStringLiteral("yes")}, // no yes or no of a boolean field
+        {"IsProvisional", QStringLiteral("是")},
+        {"IsProvisional", QStringLiteral("2")},
     };
     for (const auto& c : cases) {
         const QString field = QLatin1String(c.field);
-        row.setAsInteger(field, 9);
+        row.setAsInteger(field, 1);
         handler.reports.clear();
         row.setAsString(field.toLower(), c.text);
         EXPECT_TRUE(row.isNull(field)) << c.field << " " << c.text.toStdString();
@@ -507,8 +540,17 @@ TEST_F(Rows, TextThatIsNoNumberLeavesTheNumberFieldNullAndIsReported)
     EXPECT_EQ(handler.reports[1].field, QStringLiteral("Precision"));
     EXPECT_EQ(handler.reports[2].record, detached);
     EXPECT_EQ(handler.reports[2].record.table(), items);
-    // No report for what the fields take, an empty text, an expression, a text field, a refused
-    // boolean or a number write.
+    // A computed number that is not finite, reported as its text.
+    handler.reports.clear();
+    row.setAsFloat(QStringLiteral("CostRatio"), 1e308 * 10);
+    EXPECT_TRUE(row.isNull(QStringLiteral("CostRatio")));
+    row.findField(QStringLiteral("CostRatio")).setAsFloat(-std::numeric_limits<double>::infinity());
+    ASSERT_EQ(handler.reports.size(), 2);
+    EXPECT_EQ(handler.reports[0].field, QStringLiteral("CostRatio"));
+    EXPECT_EQ(handler.reports[0].text, QStringLiteral("inf"));
+    EXPECT_EQ(handler.reports[1].text, QStringLiteral("-inf"));
+    // No report for what the fields take, an empty text, an expression, a text field, or a write
+    // refused where NULL cannot stand.
     handler.reports.clear();
     row.setAsString(QStringLiteral("CostRatio"), QStringLiteral(" 2.5 "));
     EXPECT_EQ(row.asFloat(QStringLiteral("CostRatio")), 2.5);
@@ -517,9 +559,10 @@ TEST_F(Rows, TextThatIsNoNumberLeavesTheNumberFieldNullAndIsReported)
     row.setAsString(QStringLiteral("QuantityExpr"), QStringLiteral("abc"));
     EXPECT_EQ(row.expression(QStringLiteral("QuantityExpr")), QStringLiteral("abc"));
     row.setAsString(QStringLiteral("Code"), QStringLiteral("abc"));
-    mrwMessage([&] { row.setAsString(QStringLiteral("IsProvisional"), QStringLiteral("abc")); });
+    row.setAsString(QStringLiteral("IsProvisional"), QStringLiteral(" "));
+    EXPECT_TRUE(row.isNull(QStringLiteral("IsProvisional")));
     EXPECT_FALSE(mrwMessage([&] {
-        row.setAsFloat(QStringLiteral("CostRatio"), std::numeric_limits<double>::infinity());
+        row.setAsFloat(QStringLiteral("ID"), std::numeric_limits<double>::infinity());
     }).startsWith(QStringLiteral("<no")));
     EXPECT_TRUE(handler.reports.isEmpty());
     // The NULL is a write like any other: a cancel brings the earlier value back.
