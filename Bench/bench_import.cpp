@@ -1,8 +1,8 @@
-// The import benchmark: generated tenders of 1 to 100 MB in every format and encoding, and the
+// The import benchmark: generated tenders of 1 to 100 MB of every kind and encoding, and the
 // repository's small examples, each against the floor of any strict parser on this machine, a
 // bare QXmlStreamReader scan of the same file.
 //
-//   bench_import [--sizes 1,10,50,100] [--formats HangZhou,TaiZhouLinHai]
+//   bench_import [--sizes 1,10,50,100] [--formats HangZhou,TaiZhouLinHai,...]
 //                [--encodings UTF-8,GB18030] [--pairs 11] [--fresh 3] [--repetitions 3]
 //                [--files DIR]
 //                [--examples FILE:REGION,...]
@@ -10,14 +10,15 @@
 //
 // What the user waits for comes first: the whole `tender-intake import` (loading the host, the
 // import, writing and syncing the .NUX files, putting the output folder in place) as a process,
-// timed beside a process that only scans the file (bench_scan), the two in alternation, the
-// median of each over the pairs. Its peak is the resident high-water mark of the command's
-// process. Beside it, each file's phases in fresh processes (--measure): the XML load, the
-// import and the writing of their first import, as a user runs it once (medians over --fresh
-// processes); then the best of the repetitions in the first of them. Targets: command / scan <= 3
-// and peak / file <= 4 on the 50 MB files; import / scan <= 2 and write / import <= 0.5 in the
-// first import; time(100 MB) / time(50 MB) <= 2.1; a small example's command <= 4 x its scanning
-// process.
+// timed beside a process that only scans the file (bench_scan), the two in alternation; the
+// figure is the median of the pairs' ratios, each pair's two runs having met the same machine.
+// Its peak is the resident high-water mark of the command's process. One table per kind of
+// tender. Beside it, each file's phases in fresh processes (--measure, skipped with --fresh 0):
+// the XML load, the import and the writing of their first import, as a user runs it once
+// (medians over --fresh processes); then the best of the repetitions in the first of them.
+// Targets: command / scan <= 3 and peak / file <= 4 on the 50 MB files; import / scan <= 2 and
+// write / import <= 0.5 in the first import; time(100 MB) / time(50 MB) <= 2.1; a small
+// example's command <= 4 x its scanning process.
 
 #include "BenchProcess.h"
 #include "TenderGenerator.h"
@@ -83,14 +84,14 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The functions the importers of the benchmark's formats ask the host about, switched on in the
-// command as they are in the in-process import, so that every path runs.
-QStringList enabledFunctionArguments(const QString& region)
+// The functions the importers ask the host about, switched on in the command as they are in the
+// in-process import, so that every path runs.
+QStringList enabledFunctionArguments()
 {
-    if (region == QLatin1String("TaiZhouLinHai"))
-        return {QStringLiteral("--enable"), QStringLiteral("262"), QStringLiteral("--enable"),
-            QStringLiteral("266")};
-    return {};
+    QStringList arguments;
+    for (const char* function : {"100", "262", "266", "335", "340", "354"})
+        arguments << QStringLiteral("--enable") << QLatin1String(function);
+    return arguments;
 }
 
 // ---- Whole processes
@@ -150,6 +151,7 @@ struct CommandFigures
 {
     double scan = 0; // median of the scanning process
     double command = 0; // median of the command
+    double ratio = 0; // median of command / scan over the pairs
     double lowest = 0, highest = 0; // command / scan over the pairs
     double peakMb = 0; // median of the command's peak
 };
@@ -166,7 +168,7 @@ CommandFigures runCommandPairs(
     const QStringList importArguments
         = QStringList {QStringLiteral("import"), tender, QStringLiteral("--region"), region,
               QStringLiteral("--out"), output}
-        + enabledFunctionArguments(region);
+        + enabledFunctionArguments();
     std::vector<double> scans, commands, ratios, peaks;
     for (int pair = 0; pair < pairs; ++pair) {
         // The output of the run before is removed first: each run writes a fresh folder.
@@ -188,6 +190,7 @@ CommandFigures runCommandPairs(
     CommandFigures figures;
     figures.scan = median(scans);
     figures.command = median(commands);
+    figures.ratio = median(ratios);
     figures.lowest = *std::min_element(ratios.begin(), ratios.end());
     figures.highest = *std::max_element(ratios.begin(), ratios.end());
     figures.peakMb = median(peaks);
@@ -423,24 +426,64 @@ QStringList listOption(const QCommandLineParser& parser, const QCommandLineOptio
     return parser.value(option).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-void printTables(const QList<Figures>& all)
+// Each figure of the 100 MB file over that of the 50 MB file of the same kind and encoding.
+void printDoubling(const QList<Figures>& all, const QString& format)
 {
-    std::printf("Whole command against the scanning process (medians of the pairs):\n\n");
-    std::printf("| format | encoding | file MB | units | bill items | scan s | command s | "
-                "command / scan | pairs from .. to | peak MB | peak / file |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const Figures& f : all) {
-        const bool target = f.sizeMb == 50;
-        const double ratio = f.command.command / f.command.scan;
-        const double peak = f.command.peakMb / f.fileMb();
-        std::printf("| %s | %s | %.1f | %d | %d | %.3f | %.3f | %.2f%s | %.2f .. %.2f | %.0f | "
-                    "%.2f%s |\n",
-            qPrintable(f.format), qPrintable(f.encoding), f.fileMb(), f.shape.units, f.billItems,
-            f.command.scan, f.command.command, ratio,
-            qPrintable(target ? mark(ratio, 3) : QString()), f.command.lowest, f.command.highest,
-            f.command.peakMb, peak, qPrintable(target ? mark(peak, 4) : QString()));
+    bool header = false;
+    for (const Figures& big : all) {
+        if (big.sizeMb != 100 || big.format != format)
+            continue;
+        const auto half = std::find_if(all.begin(), all.end(), [&big](const Figures& f) {
+            return f.sizeMb == 50 && f.format == big.format && f.encoding == big.encoding;
+        });
+        if (half == all.end())
+            continue;
+        if (!header) {
+            std::printf("\n| encoding | size 100 / 50 | scan | command | command peak |\n");
+            std::printf("|---|---|---|---|---|\n");
+            header = true;
+        }
+        const double size = static_cast<double>(big.bytes) / static_cast<double>(half->bytes);
+        const double command = big.command.command / half->command.command;
+        std::printf("| %s | %.2f | %.2f | %.2f%s | %.2f |\n", qPrintable(big.encoding), size,
+            big.command.scan / half->command.scan, command, qPrintable(mark(command, 2.1)),
+            big.command.peakMb / half->command.peakMb);
     }
+}
 
+void printCommandTables(const QList<Figures>& all)
+{
+    QStringList formats;
+    for (const Figures& f : all) {
+        if (!formats.contains(f.format))
+            formats.append(f.format);
+    }
+    for (const QString& format : formats) {
+        std::printf("\n%s: the whole command against the scanning process (the median of the "
+                    "pairs' ratios):\n\n",
+            qPrintable(format));
+        std::printf("| encoding | file MB | units | bill items | scan s | command s | "
+                    "command / scan | pairs from .. to | peak MB | peak / file |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+        for (const Figures& f : all) {
+            if (f.format != format)
+                continue;
+            const bool target = f.sizeMb == 50;
+            const double peak = f.command.peakMb / f.fileMb();
+            std::printf("| %s | %.1f | %d | %d | %.3f | %.3f | %.2f%s | %.2f .. %.2f | %.0f | "
+                        "%.2f%s |\n",
+                qPrintable(f.encoding), f.fileMb(), f.shape.units, f.billItems, f.command.scan,
+                f.command.command, f.command.ratio,
+                qPrintable(target ? mark(f.command.ratio, 3) : QString()), f.command.lowest,
+                f.command.highest, f.command.peakMb, peak,
+                qPrintable(target ? mark(peak, 4) : QString()));
+        }
+        printDoubling(all, format);
+    }
+}
+
+void printPhaseTables(const QList<Figures>& all)
+{
     std::printf(
         "\nThe first import in a fresh process (medians of the processes), against the median scan "
         "in the first of them:\n\n");
@@ -467,32 +510,21 @@ void printTables(const QList<Figures>& all)
             qPrintable(f.format), qPrintable(f.encoding), f.fileMb(), f.scan, f.load, f.import,
             f.write, f.peakMb, f.load / f.scan, f.import / f.scan, f.write / f.import);
     }
+}
 
-    // Doubling: each figure of the 100 MB file over that of the 50 MB file.
-    bool doublingHeader = false;
-    for (const Figures& big : all) {
-        if (big.sizeMb != 100)
-            continue;
-        const auto half = std::find_if(all.begin(), all.end(), [&big](const Figures& f) {
-            return f.sizeMb == 50 && f.format == big.format && f.encoding == big.encoding;
-        });
-        if (half == all.end())
-            continue;
-        if (!doublingHeader) {
-            std::printf("\n| format | encoding | size 100 / 50 | scan | command | first import | "
-                        "first write | command peak |\n");
-            std::printf("|---|---|---|---|---|---|---|---|\n");
-            doublingHeader = true;
-        }
-        const double size = static_cast<double>(big.bytes) / static_cast<double>(half->bytes);
-        const double command = big.command.command / half->command.command;
-        const double import = big.firstImport / half->firstImport;
-        std::printf("| %s | %s | %.2f | %.2f | %.2f%s | %.2f%s | %.2f | %.2f |\n",
-            qPrintable(big.format), qPrintable(big.encoding), size,
-            big.command.scan / half->command.scan, command, qPrintable(mark(command, 2.1)), import,
-            qPrintable(mark(import, 2.1)), big.firstWrite / half->firstWrite,
-            big.command.peakMb / half->command.peakMb);
+// Every example of the repository: examples/<Region>/*.xml, imported as the region its folder
+// names.
+QStringList repositoryExamples()
+{
+    QStringList found;
+    const QDir top(QStringLiteral(TENDERINTAKE_EXAMPLES_DIR));
+    for (const QString& region : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(top.filePath(region));
+        for (const QString& name :
+            folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+            found.append(folder.filePath(name) + QLatin1Char(':') + region);
     }
+    return found;
 }
 
 } // namespace
@@ -505,8 +537,12 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("File sizes in MB."),
         QStringLiteral("list"), QStringLiteral("1,10,50,100"));
-    const QCommandLineOption formats(QStringLiteral("formats"), QStringLiteral("Tender formats."),
-        QStringLiteral("list"), QStringLiteral("HangZhou,TaiZhouLinHai"));
+    QStringList formatNames;
+    for (TenderFormat tenderFormat : TenderGenerator::formats())
+        formatNames.append(TenderGenerator::formatName(tenderFormat));
+    const QCommandLineOption formats(QStringLiteral("formats"),
+        QStringLiteral("Tender formats, one of each kind."), QStringLiteral("list"),
+        formatNames.join(QLatin1Char(',')));
     const QCommandLineOption encodings(QStringLiteral("encodings"),
         QStringLiteral("File encodings."), QStringLiteral("list"), QStringLiteral("UTF-8,GB18030"));
     const QCommandLineOption repetitions(QStringLiteral("repetitions"),
@@ -516,7 +552,8 @@ int main(int argc, char** argv)
         QStringLiteral("Runs of the command and of the scanning process per file."),
         QStringLiteral("n"), QStringLiteral("11"));
     const QCommandLineOption fresh(QStringLiteral("fresh"),
-        QStringLiteral("Fresh processes per file for the figures of the first import (medians)."),
+        QStringLiteral("Fresh processes per file for the figures of the first import (medians); "
+                       "0 for none."),
         QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption files(QStringLiteral("files"),
         QStringLiteral(
@@ -524,11 +561,8 @@ int main(int argc, char** argv)
         QStringLiteral("dir"));
     const QCommandLineOption examples(QStringLiteral("examples"),
         QStringLiteral("Small tenders run as commands beside their scan (FILE:REGION, ...); "
-                       "\"none\" for none."),
-        QStringLiteral("list"),
-        QStringLiteral(
-            TENDERINTAKE_EXAMPLES_DIR "/HangZhou/dormitory.xml:HangZhou," TENDERINTAKE_EXAMPLES_DIR
-                                      "/TaiZhouLinHai/teaching-building.xml:TaiZhouLinHai"));
+                       "\"none\" for none (default: every example of the repository)."),
+        QStringLiteral("list"));
     const QCommandLineOption generateOnly(
         QStringLiteral("generate-only"), QStringLiteral("Write the files into --files and stop."));
     const QCommandLineOption measureFile(QStringLiteral("measure"),
@@ -543,7 +577,7 @@ int main(int argc, char** argv)
     parser.process(application);
     const int rounds = qMax(1, parser.value(repetitions).toInt());
     const int pairCount = qMax(1, parser.value(pairs).toInt());
-    const int freshCount = qMax(1, parser.value(fresh).toInt());
+    const int freshCount = qMax(0, parser.value(fresh).toInt());
 
     if (parser.isSet(measureFile)) {
         TenderFormat tenderFormat;
@@ -608,7 +642,15 @@ int main(int argc, char** argv)
                     continue;
                 std::fprintf(stderr, "measuring %s\n", qPrintable(path));
                 figures.command = runCommandPairs(path, figures.format, pairCount, scratch.path());
-                measureInChildren(path, figures.format, rounds, freshCount, figures);
+                if (freshCount == 0) {
+                    // The bill items are still counted, by a first import alone.
+                    figures.billItems
+                        = runMeasureChild(path, figures.format, 0, QStringLiteral("import"))
+                              .value(QStringLiteral("bills"))
+                              .toInt();
+                } else {
+                    measureInChildren(path, figures.format, rounds, freshCount, figures);
+                }
                 if (figures.billItems != figures.shape.billItems())
                     fail(QStringLiteral("%1: %2 bill items imported, %3 in the file")
                              .arg(path)
@@ -620,12 +662,15 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(generateOnly))
         return 0;
-    printTables(all);
+    printCommandTables(all);
+    if (freshCount > 0)
+        printPhaseTables(all);
 
-    const QStringList exampleList = listOption(parser, examples);
+    const QStringList exampleList
+        = parser.isSet(examples) ? listOption(parser, examples) : repositoryExamples();
     if (exampleList != QStringList {QStringLiteral("none")} && !exampleList.isEmpty()) {
         std::printf("\nSmall examples: the command against a Qt process that only scans the file "
-                    "(medians of the pairs):\n\n");
+                    "(the median of the pairs' ratios):\n\n");
         std::printf("| example | region | KB | scan process s | command s | command / scan | "
                     "pairs from .. to |\n");
         std::printf("|---|---|---|---|---|---|---|\n");
@@ -638,7 +683,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "measuring %s\n", qPrintable(path));
             // Small processes vary more: three times the pairs.
             const CommandFigures f = runCommandPairs(path, region, 3 * pairCount, scratch.path());
-            const double ratio = f.command / f.scan;
+            const double ratio = f.ratio;
             std::printf("| %s | %s | %.1f | %.4f | %.4f | %.2f%s | %.2f .. %.2f |\n",
                 qPrintable(QFileInfo(path).fileName()), qPrintable(region),
                 static_cast<double>(QFileInfo(path).size()) / 1024, f.scan, f.command, ratio,

@@ -177,18 +177,7 @@ const TKVBQIndexCache* regionBQIndex()
 
 } // namespace
 
-QString TKVEbiddingUtils::newGuidText()
-{
-    // Cut down in place: the data model keeps a GUID in a block of its own, without the slack.
-    QString text = createGuidString();
-    QChar* out = text.data();
-    for (const QChar c : qAsConst(text)) {
-        if (c != QLatin1Char('{') && c != QLatin1Char('}') && c != QLatin1Char('-'))
-            *out++ = c;
-    }
-    text.truncate(int(out - text.constData()));
-    return text;
-}
+QString TKVEbiddingUtils::newGuidText() { return createGuidDigits(); }
 
 void TKVEbiddingUtils::setBQQuantityText(const NUXRecord& item, const QString& text)
 {

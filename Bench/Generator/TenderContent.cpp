@@ -340,7 +340,19 @@ void Xml::open(const QString& tag, Attributes attributes)
     writeAttributes(attributes);
 }
 
+void Xml::open(const QString& tag, const AttributeList& attributes)
+{
+    m_writer.writeStartElement(tag);
+    writeAttributes(attributes);
+}
+
 void Xml::empty(const QString& tag, Attributes attributes)
+{
+    m_writer.writeEmptyElement(tag);
+    writeAttributes(attributes);
+}
+
+void Xml::empty(const QString& tag, const AttributeList& attributes)
 {
     m_writer.writeEmptyElement(tag);
     writeAttributes(attributes);
@@ -352,12 +364,6 @@ bool Xml::finish()
 {
     m_writer.writeEndDocument();
     return !m_writer.hasError();
-}
-
-void Xml::writeAttributes(Attributes attributes)
-{
-    for (const auto& attribute : attributes)
-        m_writer.writeAttribute(attribute.first, attribute.second);
 }
 
 Trade tradeOfUnit(int unitInBuilding)

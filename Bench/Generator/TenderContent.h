@@ -35,6 +35,8 @@ private:
 };
 
 using Attributes = std::initializer_list<std::pair<QString, QString>>;
+// Attributes put together step by step, where a format adds some of its own.
+using AttributeList = QList<std::pair<QString, QString>>;
 
 class Xml
 {
@@ -43,13 +45,20 @@ public:
 
     void start(const QString& rootTag, Attributes attributes);
     void open(const QString& tag, Attributes attributes = {});
+    void open(const QString& tag, const AttributeList& attributes);
     void empty(const QString& tag, Attributes attributes);
+    void empty(const QString& tag, const AttributeList& attributes);
     void close();
     // Ends the document; false when the device refused bytes.
     bool finish();
 
 private:
-    void writeAttributes(Attributes attributes);
+    template<typename List>
+    void writeAttributes(const List& attributes)
+    {
+        for (const auto& attribute : attributes)
+            m_writer.writeAttribute(attribute.first, attribute.second);
+    }
 
     QXmlStreamWriter m_writer;
 };

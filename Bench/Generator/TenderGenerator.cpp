@@ -9,6 +9,32 @@
 
 namespace {
 
+struct FormatEntry
+{
+    TenderFormat format;
+    const char* name;
+    void (*write)(TenderContent::Xml& xml, const TenderShape& shape);
+};
+
+const FormatEntry formatEntries[] = {
+    {TenderFormat::HangZhou, "HangZhou", TenderFormats::writeHangZhou},
+    {TenderFormat::TaiZhouLinHai, "TaiZhouLinHai", TenderFormats::writeTaiZhouLinHai},
+    {TenderFormat::TaiZhou, "TaiZhou", TenderFormats::writeTaiZhou},
+    {TenderFormat::TaiZhouYuHuan, "TaiZhouYuHuan", TenderFormats::writeTaiZhouYuHuan},
+    {TenderFormat::WenZhouRuiAn, "WenZhouRuiAn", TenderFormats::writeWenZhouRuiAn},
+    {TenderFormat::ShaoXingXinChang, "ShaoXingXinChang", TenderFormats::writeShaoXingXinChang},
+    {TenderFormat::NingBoYinZhou, "NingBoYinZhou", TenderFormats::writeNingBoYinZhou},
+};
+
+const FormatEntry& entryOf(TenderFormat format)
+{
+    for (const FormatEntry& entry : formatEntries) {
+        if (entry.format == format)
+            return entry;
+    }
+    return formatEntries[0];
+}
+
 // Counts what is written and keeps nothing.
 class CountingDevice : public QIODevice
 {
@@ -52,14 +78,7 @@ TenderGenerator::TenderGenerator(
 bool TenderGenerator::write(QIODevice* device) const
 {
     TenderContent::Xml xml(device, m_encoding);
-    switch (m_format) {
-    case TenderFormat::HangZhou:
-        TenderFormats::writeHangZhou(xml, m_shape);
-        break;
-    case TenderFormat::TaiZhouLinHai:
-        TenderFormats::writeTaiZhouLinHai(xml, m_shape);
-        break;
-    }
+    entryOf(m_format).write(xml, m_shape);
     return xml.finish();
 }
 
@@ -118,8 +137,7 @@ TenderShape TenderGenerator::shapeForSize(
 
 QString TenderGenerator::formatName(TenderFormat format)
 {
-    return format == TenderFormat::HangZhou ? QStringLiteral("HangZhou")
-                                            : QStringLiteral("TaiZhouLinHai");
+    return QLatin1String(entryOf(format).name);
 }
 
 bool TenderGenerator::formatFromName(const QString& name, TenderFormat* format)
@@ -135,7 +153,10 @@ bool TenderGenerator::formatFromName(const QString& name, TenderFormat* format)
 
 QList<TenderFormat> TenderGenerator::formats()
 {
-    return {TenderFormat::HangZhou, TenderFormat::TaiZhouLinHai};
+    QList<TenderFormat> all;
+    for (const FormatEntry& entry : formatEntries)
+        all.append(entry.format);
+    return all;
 }
 
 QString TenderGenerator::encodingName(TenderEncoding encoding)

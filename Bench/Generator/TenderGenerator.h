@@ -13,10 +13,17 @@
 //
 // The same shape, format, encoding and seed give the same bytes.
 
+// One format of each kind the importers read; the regions of a kind not named here read their
+// kind's format with a few elements of their own.
 enum class TenderFormat
 {
     HangZhou,
-    TaiZhouLinHai
+    TaiZhouLinHai,
+    TaiZhou,
+    TaiZhouYuHuan,
+    WenZhouRuiAn,
+    ShaoXingXinChang,
+    NingBoYinZhou
 };
 
 enum class TenderEncoding
@@ -72,7 +79,7 @@ public:
     static TenderShape shapeForSize(TenderFormat format, TenderEncoding encoding,
         qint64 targetBytes, const TenderShape& base = TenderShape());
 
-    // The region's name as the host knows it ("HangZhou", "TaiZhouLinHai").
+    // The region's name as the host knows it ("HangZhou", "TaiZhouLinHai", ...).
     static QString formatName(TenderFormat format);
     // By name, without regard to case; false when no format has it.
     static bool formatFromName(const QString& name, TenderFormat* format);

@@ -267,30 +267,46 @@ bool deleteFile(const QString& path)
     return QFile::remove(toPlatformPath(path));
 }
 
-// Random (version 4) GUIDs from the process's securely seeded generator, written out directly.
+namespace {
+
+// The bytes of a random (version 4) GUID from the process's securely seeded generator.
 // QUuid::createUuid asks the system source for every GUID, which made it a tenth of a large
 // import.
-QString createGuidString()
+void randomGuidBytes(uchar (&bytes)[16])
 {
     quint32 words[4];
     QRandomGenerator::global()->fillRange(words);
-    uchar bytes[sizeof(words)];
     std::memcpy(bytes, words, sizeof(bytes));
     bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
     bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+}
+
+// The GUID's digits, with braces and dashes or without.
+QString guidText(bool punctuated)
+{
+    uchar bytes[16];
+    randomGuidBytes(bytes);
     static const char digits[] = "0123456789ABCDEF";
-    QString text(38, Qt::Uninitialized);
+    QString text(punctuated ? 38 : 32, Qt::Uninitialized);
     QChar* out = text.data();
-    *out++ = QLatin1Char('{');
+    if (punctuated)
+        *out++ = QLatin1Char('{');
     for (int i = 0; i < int(sizeof(bytes)); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
+        if (punctuated && (i == 4 || i == 6 || i == 8 || i == 10))
             *out++ = QLatin1Char('-');
         *out++ = QLatin1Char(digits[bytes[i] >> 4]);
         *out++ = QLatin1Char(digits[bytes[i] & 0x0F]);
     }
-    *out = QLatin1Char('}');
+    if (punctuated)
+        *out = QLatin1Char('}');
     return text;
 }
+
+} // namespace
+
+QString createGuidString() { return guidText(true); }
+
+QString createGuidDigits() { return guidText(false); }
 
 int strToInt(const QString& text) { return strToIntDef(text, 0); }
 

@@ -22,6 +22,8 @@ bool deleteFile(const QString& path);
 
 // A fresh random GUID, braced, hyphenated, upper case: "{8C3A...-....-....-....-............}".
 QString createGuidString();
+// The 32 hexadecimal digits of a fresh random GUID, without braces or dashes.
+QString createGuidDigits();
 
 // Numbers. Texts are read in the C locale ("." decimal point, no group separators), blanks around
 // the number allowed. Integers are decimal, with an optional sign; floats allow an exponent.

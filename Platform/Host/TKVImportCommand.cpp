@@ -6,6 +6,7 @@
 #include "TKVConsole.h"
 #include "TKVEarlierOutput.h"
 #include "TKVInterruption.h"
+#include "TKVModelFileWriter.h"
 #include "TKVOutputFolder.h"
 #include "TKVPlugin.h"
 #include "TKVPluginLog.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -247,12 +249,13 @@ bool TKVImportCommand::importAll(
         return false;
     }
     NUXTemplate jobTemplate;
+    NUXTemplate projectTemplate;
     try {
         jobTemplate = m_templates.jobTemplate(m_settings.region.name);
-        const NUXTemplate projectTemplate = m_templates.projectTemplate(m_settings.region.name);
+        projectTemplate = m_templates.projectTemplate(m_settings.region.name);
         if (!m_settings.into)
             project = projectTemplate.createModel();
-        report.tableTitles = TKVTableTitles::read(projectTemplate.files() + jobTemplate.files());
+        report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
             failurePrefix + QStringLiteral("the host templates cannot be used: ") + e.message(),
@@ -358,6 +361,10 @@ bool TKVImportCommand::importAll(
             failOutput(report, e);
             return false;
         }
+        // Each unit's file is written while the next unit is imported; what the project's file at
+        // the end needs is made ready before the first.
+        TKVModelFileWriter writer(*output);
+        writer.prepare(projectTemplate);
         for (int i = 0; i < rows.size(); ++i) {
             const NUXRecord& row = rows.at(i);
             TKVUnitReport unit;
@@ -386,9 +393,12 @@ bool TKVImportCommand::importAll(
             (facade.get()->*import.operation)(job, row);
             report.units.last().tables = countRows(job);
             report.failedUnit = -1;
-            if (!writeModel(report, *output, job, TKVOutputFolder::unitFileName(unit.bidNodeId)))
+            if (!outputStep(report,
+                    [&] { writer.write(TKVOutputFolder::unitFileName(unit.bidNodeId), job); }))
                 return false;
         }
+        if (!outputStep(report, [&] { writer.finish(); }))
+            return false;
     } catch (const MRWException& e) {
         if (limitReached)
             failUnitLimit(report, failurePrefix,
@@ -451,16 +461,22 @@ void TKVImportCommand::failOutput(TKVImportReport& report, const MRWException& e
         e.message());
 }
 
-bool TKVImportCommand::writeModel(
-    TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
+bool TKVImportCommand::outputStep(TKVImportReport& report, const std::function<void()>& step)
 {
     try {
-        output.writeFile(file, NUXModelPersistent(model).saveToBytes());
+        step();
         return true;
     } catch (const MRWException& e) {
         failOutput(report, e);
         return false;
     }
+}
+
+bool TKVImportCommand::writeModel(
+    TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model, const QString& file)
+{
+    return outputStep(
+        report, [&] { output.writeFile(file, NUXModelPersistent(model).saveToBytes()); });
 }
 
 void TKVImportCommand::reportDroppedUnits(

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TKVEarlierOutput;
@@ -44,9 +45,10 @@ struct TKVImportSettings
 // that found no unit project writes nothing: its models would replace an earlier output with empty
 // ones.
 //
-// Each unit's file goes into the output's staging folder as soon as the unit is imported, and its
-// model is let go: the import holds one unit's model at a time beside the project's. The project's
-// file comes last, and the staging folder takes the output's place only then.
+// Each unit's file goes into the output's staging folder while the next unit is imported, on a
+// thread of its own, and its model is let go once the file is written: the import holds two unit
+// models at a time beside the project's. The project's file comes last, once every unit's file is
+// written, and the staging folder takes the output's place only then.
 //
 // An import into an earlier output starts from its models: the project model without the bid
 // structure the earlier import appended, which the plug-in builds anew, and for each new unit
@@ -67,6 +69,8 @@ private:
     // Imports everything, writing each unit's file into `output`, which it makes.
     bool importAll(
         TKVImportReport& report, NUXModel& project, std::unique_ptr<TKVOutputFolder>& output);
+    // Runs a step of the output; a failure of it fails the import as the output's.
+    bool outputStep(TKVImportReport& report, const std::function<void()>& step);
     bool writeModel(TKVImportReport& report, TKVOutputFolder& output, const NUXModel& model,
         const QString& file);
     // The project's file, then the folder in place.

@@ -44,18 +44,24 @@ struct Piece
     int width = 0;
 };
 
+Piece::Kind kindOf(uint c)
+{
+    return c == ' ' ? Piece::Space : isWide(c) ? Piece::Wide : Piece::Word;
+}
+
 QVector<Piece> piecesOf(const QString& text)
 {
     QVector<Piece> pieces;
-    for (const uint c : text.toUcs4()) {
-        const Piece::Kind kind = c == ' ' ? Piece::Space : isWide(c) ? Piece::Wide : Piece::Word;
-        const QString character = QString::fromUcs4(&c, 1);
-        if (kind != Piece::Wide && !pieces.isEmpty() && pieces.last().kind == kind) {
-            pieces.last().text += character;
-            pieces.last().width += widthOf(c);
-        } else {
-            pieces.append({kind, character, widthOf(c)});
-        }
+    const QVector<uint> codes = text.toUcs4();
+    for (int i = 0; i < codes.size();) {
+        const Piece::Kind kind = kindOf(codes[i]);
+        // A run of spaces or of a word's characters is one piece, each wide character one.
+        int end = i + 1;
+        int width = widthOf(codes[i]);
+        while (kind != Piece::Wide && end < codes.size() && kindOf(codes[end]) == kind)
+            width += widthOf(codes[end++]);
+        pieces.append({kind, QString::fromUcs4(codes.constData() + i, end - i), width});
+        i = end;
     }
     return pieces;
 }
@@ -134,13 +140,17 @@ QStringList wrapItems(
 {
     QStringList lines;
     QString line = firstIndent;
+    int used = displayWidth(line); // a width is the sum of its characters'
     bool empty = true;
     for (int i = 0; i < items.size(); ++i) {
         const QString item
             = terminalText(items.at(i)) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
-        const QString candidate = empty ? line + item : line + QLatin1Char(' ') + item;
-        if (displayWidth(candidate) <= width) {
-            line = candidate;
+        const int itemWidth = displayWidth(item);
+        if (used + (empty ? 0 : 1) + itemWidth <= width) {
+            if (!empty)
+                line += QLatin1Char(' ');
+            line += item;
+            used += (empty ? 0 : 1) + itemWidth;
             empty = false;
             continue;
         }
@@ -152,6 +162,7 @@ QStringList wrapItems(
         const QStringList pieces = wrapText(item, width, line, restIndent);
         lines += pieces.mid(0, pieces.size() - 1);
         line = pieces.last();
+        used = displayWidth(line);
         empty = false;
     }
     lines.append(line);

@@ -8,6 +8,7 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <pthread.h>
 #endif
 
 namespace {
@@ -32,6 +33,16 @@ int main(int argc, char** argv)
     // faults each.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The threads beside the import (the model files' writer, the signal watcher) allocate
+    // little: one heap for all, not one of its own each, which reserves 64 MB of address space,
+    // and small stacks, so that they need no more memory than the import itself.
+    mallopt(M_ARENA_MAX, 1);
+    pthread_attr_t threads;
+    if (pthread_attr_init(&threads) == 0) {
+        pthread_attr_setstacksize(&threads, 1 << 20);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
+    }
 #endif
     // A command reports its own failures; this is for a process with too little memory even for
     // that.

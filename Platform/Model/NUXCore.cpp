@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -78,6 +77,8 @@ int TableSchemaData::findField(const QString& name) const
 void TableSchemaData::finish()
 {
     fullName = makeFullName(nameSpace, name);
+    fullNameHash = foldedHash(fullName);
+    nameHash = foldedHash(name);
     if (name.isEmpty())
         fail(QStringLiteral("A table has no name"));
     if (name.startsWith(QLatin1String("__"))
@@ -248,10 +249,7 @@ void RowData::clearCell(int field)
 {
     switch (type(field)) {
     case FieldValue::Text:
-        if (typeByte(field) & latin1Bit)
-            ::operator delete(*cell<char*>(field));
-        else
-            cell<QString>(field)->~QString();
+        cell<QString>(field)->~QString();
         break;
     case FieldValue::Bytes:
         cell<QByteArray>(field)->~QByteArray();
@@ -262,25 +260,7 @@ void RowData::clearCell(int field)
     bytes()[schema->typeOffset + quint32(field)] = 0;
 }
 
-QString RowData::text(int field) const
-{
-    if (typeByte(field) & latin1Bit) {
-        const char* block = *cell<char*>(field);
-        int size = 0;
-        std::memcpy(&size, block, sizeof size);
-        return QString::fromLatin1(block + sizeof size, size);
-    }
-    return *cell<QString>(field);
-}
-
-const char* RowData::latin1Text(int field, int* size) const
-{
-    if (!(typeByte(field) & latin1Bit))
-        return nullptr;
-    const char* block = *cell<char*>(field);
-    std::memcpy(size, block, sizeof *size);
-    return block + sizeof *size;
-}
+QString RowData::text(int field) const { return *cell<QString>(field); }
 
 qint64 RowData::integer(int field) const
 {
@@ -344,25 +324,9 @@ void RowData::set(int field, FieldValue value)
     case FieldValue::Boolean:
         *cell<bool>(field) = value.boolean;
         break;
-    case FieldValue::Text: {
-        const int size = value.text.size();
-        const QChar* chars = value.text.constData();
-        bool latin1 = size >= latin1MinLength;
-        for (int i = 0; latin1 && i < size; ++i)
-            latin1 = chars[i].unicode() < 0x100;
-        if (!latin1) {
-            new (bytes() + f.offset) QString(std::move(value.text));
-            break;
-        }
-        char* block = static_cast<char*>(::operator new(sizeof size + size_t(size)));
-        std::memcpy(block, &size, sizeof size);
-        for (int i = 0; i < size; ++i)
-            block[sizeof size + size_t(i)] = char(chars[i].unicode());
-        new (bytes() + f.offset) char*(block);
-        bytes()[schema->typeOffset + quint32(field)]
-            = char(value.type | latin1Bit | (value.dataNull ? dataNullBit : 0));
-        return;
-    }
+    case FieldValue::Text:
+        new (bytes() + f.offset) QString(std::move(value.text));
+        break;
     case FieldValue::Bytes:
         new (bytes() + f.offset) QByteArray(std::move(value.bytes));
         break;
@@ -680,15 +644,19 @@ void DatabaseData::addName(TableData* table)
 {
     // Called once per table, before the table joins `tables`.
     const size_t used = tables.size() + 1;
-    addSlot(fullNames, used, foldedHash(table->schema->fullName), table);
-    addSlot(plainNames, used, foldedHash(table->schema->name), table);
+    addSlot(fullNames, used, table->schema->fullNameHash, table);
+    addSlot(plainNames, used, table->schema->nameHash, table);
 }
 
 TableData* DatabaseData::findByFullName(const QString& name) const
 {
+    return fullNames.empty() ? nullptr : findByFullName(name, foldedHash(name));
+}
+
+TableData* DatabaseData::findByFullName(const QString& name, uint hash) const
+{
     if (fullNames.empty())
         return nullptr;
-    const uint hash = foldedHash(name);
     const size_t mask = fullNames.size() - 1;
     for (size_t i = hash & mask; fullNames[i].table; i = (i + 1) & mask) {
         const NameSlot& slot = fullNames[i];
@@ -1181,7 +1149,7 @@ std::shared_ptr<DatabaseData> buildDatabase(
     for (const auto& schema : schemas) {
         if (!schema->finished)
             schema->finish();
-        if (database->findByFullName(schema->fullName))
+        if (database->findByFullName(schema->fullName, schema->fullNameHash))
             fail(QStringLiteral("Database [%1]: table [%2] is declared twice")
                      .arg(name, schema->fullName));
         auto table = std::make_shared<TableData>(schema);
@@ -1195,7 +1163,16 @@ std::shared_ptr<DatabaseData> buildDatabase(
             FieldSchemaData& f = schema.fields[i];
             if (!f.isForeignKey())
                 continue;
-            TableData* master = database->findByFullName(f.masterTable);
+            // The master found by its schema once linked, by its name the first time.
+            TableData* master = nullptr;
+            if (const auto linked = f.master.lock()) {
+                for (const auto& table : database->tables) {
+                    if (table->schema == linked)
+                        master = table.get();
+                }
+            }
+            if (!master)
+                master = database->findByFullName(f.masterTable);
             if (!master)
                 fail(QStringLiteral("%1: the master table [%2] does not exist")
                          .arg(fieldPlace(schema, i), f.masterTable));

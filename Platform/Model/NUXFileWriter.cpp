@@ -3,67 +3,151 @@
 #include "NUXFileFormat.h"
 #include "NUXModelPrivate.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <QSet>
 #include <QStringList>
-#include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+// A model file is a SQLite 3 database, and it is written here page by page in SQLite's file
+// format, the rows of each table straight into the leaves of its b-tree, instead of through
+// SQLite's own statements: those parse every table's schema, run a program per row and keep the
+// database in memory only to copy it out. The file holds what SQLite would have made of the same
+// inserts: the same schema, the same rows with the same rowids, every value in the storage class
+// the column's affinity gives it; SQLite reads it as any file of its own.
+//
 // The models of one template share their table schemas, so their files share everything but
-// their rows and next ids. A layout is that empty file, made once in an in-memory database that
-// keeps it, with its statements prepared: each file is then its rows inserted in a transaction,
-// the database serialized as the transaction sees it, and the transaction rolled back, which
-// leaves the empty file for the next model.
+// their rows and next ids. A layout is that part, made once: the schema table, the metadata
+// tables (but the one with the next ids) and their indexes, with the root page of every other
+// table reserved. Each file starts as a copy of it; the rows' trees are then added at its end.
 
 namespace NUXPrivate {
 
-SerializedModel::SerializedModel(unsigned char* data, qint64 size)
-    : m_data(data)
-    , m_size(size)
-{ }
-
-void SerializedModel::Free::operator()(unsigned char* data) const { sqlite3_free(data); }
-
 namespace {
 
-QString columnType(const FieldSchemaData& field)
+constexpr int pageSize = 4096; // SQLite's default page size; no bytes are reserved on a page
+constexpr int fileHeaderSize = 100; // page 1 holds it before its b-tree page header
+constexpr int maxColumns = 2000; // SQLite's default limit: it opens no table with more columns
+
+// How much of a payload a cell holds before the rest goes to overflow pages (SQLite's rule).
+constexpr size_t tableLeafMaxLocal = pageSize - 35;
+constexpr size_t indexMaxLocal = (pageSize - 12) * 64 / 255 - 23;
+constexpr size_t minLocal = (pageSize - 12) * 32 / 255 - 23;
+constexpr size_t overflowContent = pageSize - 4;
+
+// Page types.
+constexpr char interiorIndexPage = 0x02;
+constexpr char interiorTablePage = 0x05;
+constexpr char leafIndexPage = 0x0A;
+constexpr char leafTablePage = 0x0D;
+
+// The fixed root pages: the schema table's on page 1, then the metadata tables' and their
+// indexes', then one per model table in the model's order.
+constexpr quint32 metaRoot = 2;
+constexpr quint32 metaIndexRoot = 3;
+constexpr quint32 databasesRoot = 4;
+constexpr quint32 tablesRoot = 5;
+constexpr quint32 fieldsRoot = 6;
+constexpr quint32 fieldsIndexRoot = 7;
+constexpr quint32 firstTableRoot = 8;
+
+[[noreturn]] void fail(const QString& what)
 {
-    if (field.kind == nfkExpression)
-        return QStringLiteral("TEXT");
-    switch (field.type) {
-    case nbtInteger:
-    case nbtBoolean:
-        return QStringLiteral("INTEGER");
-    case nbtFloat:
-    case nbtCurrency:
-        return QStringLiteral("REAL");
-    case nbtText:
-        return QStringLiteral("TEXT");
-    case nbtVariant:
-        break;
-    }
-    return QString();
+    throw MRWException(QStringLiteral("NUX file: %1").arg(what));
 }
 
-// Room for the UTF-8 form of a text, kept from one row to the next.
-class TextBuffer
+// ---- Bytes
+
+void put16(char* p, quint32 value)
+{
+    p[0] = char(value >> 8);
+    p[1] = char(value);
+}
+
+void put32(char* p, quint32 value)
+{
+    p[0] = char(value >> 24);
+    p[1] = char(value >> 16);
+    p[2] = char(value >> 8);
+    p[3] = char(value);
+}
+
+// SQLite's variable-length integers: big-endian groups of 7 bits, a ninth byte of 8.
+int varintLength(quint64 value)
+{
+    if (value >> 56)
+        return 9;
+    int length = 1;
+    while (value >>= 7)
+        ++length;
+    return length;
+}
+
+int putVarint(char* p, quint64 value)
+{
+    if (value >> 56) {
+        p[8] = char(value);
+        value >>= 8;
+        for (int i = 7; i >= 0; --i) {
+            p[i] = char((value & 0x7F) | 0x80);
+            value >>= 7;
+        }
+        return 9;
+    }
+    const int length = varintLength(value);
+    for (int i = length - 1; i >= 0; --i) {
+        p[i] = char((value & 0x7F) | (i == length - 1 ? 0 : 0x80));
+        value >>= 7;
+    }
+    return length;
+}
+
+// A growing run of bytes whose new bytes are not cleared.
+class Bytes
 {
 public:
-    char* reserve(size_t size)
+    char* data() { return m_data.get(); }
+    const char* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    void clear() { m_size = 0; }
+    // Room for `count` more bytes at the end; they count once `commit` says how many were used.
+    char* reserve(size_t count)
     {
-        if (size > m_capacity) {
-            m_capacity = std::max(size, 2 * m_capacity);
-            m_data.reset(new char[m_capacity]);
+        if (m_size + count > m_capacity) {
+            const size_t capacity = std::max(m_size + count, 2 * m_capacity + 64);
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            if (m_size)
+                std::memcpy(grown.get(), m_data.get(), m_size);
+            m_data = std::move(grown);
+            m_capacity = capacity;
         }
-        return m_data.get();
+        return m_data.get() + m_size;
+    }
+    void commit(size_t count) { m_size += count; }
+    char* append(size_t count)
+    {
+        char* out = reserve(count);
+        m_size += count;
+        return out;
+    }
+    void append(const char* bytes, size_t count)
+    {
+        if (count)
+            std::memcpy(append(count), bytes, count);
     }
 
 private:
     std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
     size_t m_capacity = 0;
 };
+
+// ---- Texts
 
 // The UTF-8 form of UTF-16 text as QString::toUtf8 makes it (a lone surrogate becomes "?"), into
 // `out`, which has room for three bytes a code unit; answers its size.
@@ -109,528 +193,791 @@ size_t toUtf8(const char16_t* in, size_t size, char* out)
     return size_t(o - out);
 }
 
-// Latin-1 to UTF-8; `out` has room for two bytes a character.
-size_t latin1ToUtf8(const char* in, size_t size, char* out)
+// ---- Records
+
+// One row as SQLite's record format has it: a header of serial types, then the values.
+class Record
 {
-    char* o = out;
-    for (size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(in[i]);
-        if (c < 0x80) {
-            *o++ = char(c);
+public:
+    void clear()
+    {
+        m_types.clear();
+        m_body.clear();
+    }
+
+    void null() { type(0); }
+
+    // The smallest serial type that holds the value, as SQLite picks it.
+    void integer(qint64 value)
+    {
+        const quint64 magnitude = value < 0 ? ~quint64(value) : quint64(value);
+        int bytes;
+        if (magnitude <= 127) {
+            if (value == 0 || value == 1) {
+                type(8 + quint64(value));
+                return;
+            }
+            type(1);
+            bytes = 1;
+        } else if (magnitude <= 32767) {
+            type(2);
+            bytes = 2;
+        } else if (magnitude <= 8388607) {
+            type(3);
+            bytes = 3;
+        } else if (magnitude <= 2147483647) {
+            type(4);
+            bytes = 4;
+        } else if (magnitude <= Q_UINT64_C(140737488355327)) {
+            type(5);
+            bytes = 6;
         } else {
-            *o++ = char(0xC0 | (c >> 6));
-            *o++ = char(0x80 | (c & 0x3F));
+            type(6);
+            bytes = 8;
+        }
+        char* out = m_body.append(size_t(bytes));
+        for (int i = bytes - 1; i >= 0; --i) {
+            out[i] = char(value);
+            value >>= 8;
         }
     }
-    return size_t(o - out);
-}
 
-bool isAscii(const char* text, size_t size)
-{
-    for (size_t i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-class Connection
-{
-public:
-    Connection()
+    // A float in a column without affinity; SQLite keeps no NaN, it stores NULL for one.
+    void real(double value)
     {
-        // Each layout is used by one thread at a time: the connection needs no mutex.
-        if (sqlite3_open_v2(":memory:", &m_db,
-                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw MRWException(QStringLiteral("NUX file: cannot open an in-memory database"));
-        }
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    sqlite3* handle() const { return m_db; }
-
-    [[noreturn]] void fail(const QString& what) const
-    {
-        throw MRWException(
-            QStringLiteral("NUX file: %1 (%2)").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))));
-    }
-
-    void exec(const QString& sql) const
-    {
-        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("cannot run [%1]").arg(sql.left(200)));
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// A prepared statement whose bindings stay from one step to the next; a NULL is bound only where
-// the parameter holds something else.
-class Statement
-{
-public:
-    Statement(const Connection& db, const QString& sql)
-        : m_db(&db)
-    {
-        if (sqlite3_prepare_v3(db.handle(), sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT,
-                &m_stmt, nullptr)
-            != SQLITE_OK)
-            db.fail(QStringLiteral("cannot prepare [%1]").arg(sql.left(200)));
-        // A fresh statement's parameters are all NULL.
-        m_null.assign(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1, true);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bindNull(int index)
-    {
-        if (m_null[size_t(index)])
+        if (std::isnan(value)) {
+            null();
             return;
-        check(sqlite3_bind_null(m_stmt, index));
-        m_null[size_t(index)] = true;
-    }
-    void bindInteger(int index, qint64 value)
-    {
-        check(sqlite3_bind_int64(m_stmt, index, value));
-        m_null[size_t(index)] = false;
-    }
-    void bindFloat(int index, double value)
-    {
-        check(sqlite3_bind_double(m_stmt, index, value));
-        m_null[size_t(index)] = false;
-    }
-    // The bytes must stay until the next step.
-    void bindText(int index, const char* utf8, size_t size)
-    {
-        check(sqlite3_bind_text64(
-            m_stmt, index, size ? utf8 : "", sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8));
-        m_null[size_t(index)] = false;
-    }
-    void bindBlob(int index, const char* data, size_t size)
-    {
-        check(sqlite3_bind_blob64(
-            m_stmt, index, size ? data : "", sqlite3_uint64(size), SQLITE_STATIC));
-        m_null[size_t(index)] = false;
-    }
-    // SQLite's pointer passing: only a virtual table that asks for that type sees it.
-    void bindPointer(int index, void* pointer, const char* type)
-    {
-        check(sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr));
-        m_null[size_t(index)] = false;
-    }
-    // Copies the text.
-    void bindText(int index, const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-            SQLITE_TRANSIENT, SQLITE_UTF8));
-        m_null[size_t(index)] = false;
-    }
-    // A value in its stored form, as the schema's defaults are kept; copies texts.
-    void bindStored(int index, const QVariant& value)
-    {
-        switch (value.userType()) {
-        case QMetaType::UnknownType:
-            bindNull(index);
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            bindInteger(index, value.toLongLong());
-            break;
-        case QMetaType::Bool:
-            bindInteger(index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Double:
-            bindFloat(index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            check(sqlite3_bind_blob64(
-                m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
-            m_null[size_t(index)] = false;
-            break;
         }
-        default:
-            bindText(index, value.toString());
-            break;
+        type(7);
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        char* out = m_body.append(8);
+        for (int i = 7; i >= 0; --i) {
+            out[i] = char(bits);
+            bits >>= 8;
         }
     }
-    void bindTextOrNull(int index, const QString& text)
+
+    // A float in a column of REAL affinity: one without a fraction that a 6-byte integer holds
+    // is kept as that integer (SQLite reads it back as the float), as SQLite itself stores it.
+    void realOfRealColumn(double value)
     {
-        if (text.isEmpty())
-            bindNull(index);
-        else
-            bindText(index, text);
+        const double smallest = double(std::numeric_limits<qint64>::min());
+        const double largest = double(std::numeric_limits<qint64>::max());
+        if (!std::isnan(value) && value > smallest && value < largest) {
+            const auto whole = qint64(value);
+            const quint64 magnitude = whole < 0 ? ~quint64(whole) : quint64(whole);
+            if (double(whole) == value && magnitude <= Q_UINT64_C(140737488355327)) {
+                integer(whole);
+                return;
+            }
+        }
+        real(value);
     }
 
-    sqlite3_stmt* handle() const { return m_stmt; }
-
-    void run()
+    void text(const char* utf8, size_t size)
     {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            m_db->fail(QStringLiteral("cannot write a row"));
+        type(13 + 2 * quint64(size));
+        m_body.append(utf8, size);
+    }
+
+    // Room for a text of at most `maxSize` bytes, made in place; `endText` gives its size.
+    char* beginText(size_t maxSize) { return m_body.reserve(maxSize); }
+    void endText(size_t size)
+    {
+        type(13 + 2 * quint64(size));
+        m_body.commit(size);
+    }
+
+    void blob(const char* data, size_t size)
+    {
+        type(12 + 2 * quint64(size));
+        m_body.append(data, size);
+    }
+
+    // The record: its header's size, the serial types, the values.
+    const Bytes& finish()
+    {
+        size_t headerSize = m_types.size() + 1;
+        if (headerSize > 127) {
+            const int length = varintLength(headerSize);
+            headerSize = m_types.size() + size_t(length);
+            if (length < varintLength(headerSize))
+                ++headerSize;
+        }
+        m_payload.clear();
+        char* out = m_payload.append(headerSize + m_body.size());
+        out += putVarint(out, headerSize);
+        std::memcpy(out, m_types.data(), m_types.size());
+        out += m_types.size();
+        if (m_body.size())
+            std::memcpy(out, m_body.data(), m_body.size());
+        return m_payload;
     }
 
 private:
-    void check(int rc) const
+    void type(quint64 serialType)
     {
-        if (rc != SQLITE_OK)
-            m_db->fail(QStringLiteral("cannot bind a value"));
+        m_types.commit(size_t(putVarint(m_types.reserve(9), serialType)));
     }
 
-    const Connection* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    std::vector<bool> m_null;
+    Bytes m_types;
+    Bytes m_body;
+    Bytes m_payload;
 };
+
+// ---- Pages
+
+// The file being made: whole pages, numbered from 1, every new page cleared.
+class PageFile
+{
+public:
+    explicit PageFile(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    { }
+
+    quint32 pageCount() const { return quint32(m_bytes.size() / pageSize); }
+    // Valid until the next page is added.
+    char* page(quint32 number) { return m_bytes.data() + qsizetype(number - 1) * pageSize; }
+    quint32 append()
+    {
+        const qsizetype size = m_bytes.size();
+        if (size > std::numeric_limits<int>::max() - pageSize)
+            fail(QStringLiteral("the model's file would be larger than 2 GB"));
+        m_bytes.resize(int(size) + pageSize);
+        std::memset(m_bytes.data() + size, 0, pageSize);
+        return pageCount();
+    }
+    // The rest of the payload in a chain of overflow pages; answers the first page.
+    quint32 writeOverflow(const char* rest, size_t size)
+    {
+        quint32 first = 0;
+        quint32 previous = 0;
+        while (size > 0) {
+            const quint32 number = append();
+            if (previous)
+                put32(page(previous), number);
+            else
+                first = number;
+            const size_t part = std::min(size, overflowContent);
+            std::memcpy(page(number) + 4, rest, part);
+            rest += part;
+            size -= part;
+            previous = number;
+        }
+        return first;
+    }
+    // The file, its page count in its header.
+    QByteArray take()
+    {
+        char count[4];
+        put32(count, pageCount());
+        m_bytes.replace(28, 4, count, 4);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+// How much of a payload stays in its cell.
+size_t localSize(size_t payload, size_t maxLocal)
+{
+    if (payload <= maxLocal)
+        return payload;
+    const size_t surplus = minLocal + (payload - minLocal) % overflowContent;
+    return surplus <= maxLocal ? surplus : minLocal;
+}
+
+// Cells made in an arena before their page takes them.
+struct CellRef
+{
+    size_t offset;
+    size_t size;
+};
+
+int pageHeaderSize(char type) { return type == leafIndexPage || type == leafTablePage ? 8 : 12; }
+
+// The header, the cell pointers after it, and the cells from the end of the page down; no free
+// blocks, no fragments.
+void layOutPage(char* page, int offset, char type, const Bytes& arena,
+    const std::vector<CellRef>& cells, quint32 rightChild)
+{
+    char* header = page + offset;
+    const int headerSize = pageHeaderSize(type);
+    header[0] = type;
+    put16(header + 1, 0);
+    put16(header + 3, quint32(cells.size()));
+    header[7] = 0;
+    char* pointers = header + headerSize;
+    size_t content = pageSize;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        content -= cells[i].size;
+        std::memcpy(page + content, arena.data() + cells[i].offset, cells[i].size);
+        put16(pointers + 2 * i, quint32(content));
+    }
+    put16(header + 5, quint32(content));
+    if (headerSize == 12)
+        put32(header + 8, rightChild);
+}
+
+int rootOffset(quint32 root) { return root == 1 ? fileHeaderSize : 0; }
+
+// A table's b-tree, written as its rows come in rowid order: the leaves as they fill, then the
+// interior pages above them, the top one on the tree's root page.
+class TableTree
+{
+public:
+    TableTree(PageFile& file, quint32 root)
+        : m_file(file)
+        , m_root(root)
+    { }
+
+    void add(qint64 rowid, const Bytes& payload) { add(rowid, payload.data(), payload.size()); }
+
+    void add(qint64 rowid, const char* payload, const size_t size)
+    {
+        const size_t local = localSize(size, tableLeafMaxLocal);
+        const bool spills = local < size;
+        const size_t cellSize
+            = size_t(varintLength(size) + varintLength(quint64(rowid))) + local + (spills ? 4 : 0);
+        // The first leaf keeps to the root's room, so that a table of one leaf fits its root.
+        const int offset = m_children.empty() ? rootOffset(m_root) : 0;
+        if (!m_cells.empty() && size_t(offset + 8) + m_used + cellSize + 2 > pageSize)
+            flushLeaf();
+        else if (m_cells.empty() && size_t(offset + 8) + cellSize + 2 > pageSize)
+            fail(QStringLiteral("a row of a table whose root is page 1 does not fit its page"));
+        char* out = m_arena.append(cellSize);
+        out += putVarint(out, size);
+        out += putVarint(out, quint64(rowid));
+        std::memcpy(out, payload, local);
+        if (spills)
+            put32(out + local, m_file.writeOverflow(payload + local, size - local));
+        m_cells.push_back({m_arena.size() - cellSize, cellSize});
+        m_used += cellSize + 2;
+        m_lastKey = rowid;
+    }
+
+    void finish()
+    {
+        if (m_children.empty()) {
+            layOutPage(m_file.page(m_root), rootOffset(m_root), leafTablePage, m_arena, m_cells, 0);
+            return;
+        }
+        flushLeaf();
+        writeInteriorLevels();
+    }
+
+private:
+    struct Child
+    {
+        quint32 page;
+        qint64 maxKey; // the largest rowid under it
+    };
+
+    void flushLeaf()
+    {
+        const quint32 number = m_file.append();
+        layOutPage(m_file.page(number), 0, leafTablePage, m_arena, m_cells, 0);
+        m_children.push_back({number, m_lastKey});
+        m_cells.clear();
+        m_arena.clear();
+        m_used = 0;
+    }
+
+    // An interior page's cells: each child but the last with its largest key; the last child is
+    // the page's right child.
+    void writeInterior(quint32 number, int offset, const Child* children, size_t count)
+    {
+        Bytes arena;
+        std::vector<CellRef> cells;
+        for (size_t i = 0; i + 1 < count; ++i) {
+            char* out = arena.append(4 + 9);
+            put32(out, children[i].page);
+            const size_t size = 4 + size_t(putVarint(out + 4, quint64(children[i].maxKey)));
+            cells.push_back({arena.size() - (4 + 9), size});
+        }
+        layOutPage(
+            m_file.page(number), offset, interiorTablePage, arena, cells, children[count - 1].page);
+    }
+
+    // Levels of interior pages, the children spread evenly over each level's pages, until one
+    // page, the root, holds them all.
+    void writeInteriorLevels()
+    {
+        std::vector<Child> level = std::move(m_children);
+        while (true) {
+            // Keys grow with the rowids: the last is the longest.
+            const size_t cellRoom = 4 + size_t(varintLength(quint64(level.back().maxKey))) + 2;
+            const size_t rootCells = (pageSize - size_t(rootOffset(m_root)) - 12) / cellRoom;
+            if (level.size() - 1 <= rootCells) {
+                writeInterior(m_root, rootOffset(m_root), level.data(), level.size());
+                return;
+            }
+            const size_t perPage = (pageSize - 12) / cellRoom + 1;
+            const size_t pages = (level.size() + perPage - 1) / perPage;
+            std::vector<Child> next;
+            size_t first = 0;
+            for (size_t p = 0; p < pages; ++p) {
+                const size_t count = level.size() / pages + (p < level.size() % pages ? 1 : 0);
+                const quint32 number = m_file.append();
+                writeInterior(number, 0, level.data() + first, count);
+                next.push_back({number, level[first + count - 1].maxKey});
+                first += count;
+            }
+            level = std::move(next);
+        }
+    }
+
+    PageFile& m_file;
+    quint32 m_root;
+    Bytes m_arena; // the cells of the leaf being filled
+    std::vector<CellRef> m_cells;
+    size_t m_used = 0; // their bytes and their pointers'
+    qint64 m_lastKey = 0;
+    std::vector<Child> m_children; // the leaves written so far
+};
+
+// An index's b-tree from its entries (records), given in the index's order. In an index tree the
+// interior pages hold entries of their own, each between the children it separates.
+class IndexTree
+{
+public:
+    IndexTree(PageFile& file, quint32 root, const std::vector<QByteArray>& entries)
+        : m_file(file)
+        , m_root(root)
+        , m_entries(entries)
+    { }
+
+    void write()
+    {
+        std::vector<std::vector<size_t>> leaves(1);
+        std::vector<size_t> separators;
+        size_t used = 0;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            const size_t room = leafCellSize(e) + 2;
+            const int offset = separators.empty() ? rootOffset(m_root) : 0;
+            if (leaves.back().empty() || size_t(offset + 8) + used + room <= pageSize) {
+                leaves.back().push_back(e);
+                used += room;
+                continue;
+            }
+            // The entry that does not fit separates this leaf from the next.
+            separators.push_back(e);
+            leaves.emplace_back();
+            used = 0;
+        }
+        if (leaves.size() > 1 && leaves.back().empty()) {
+            // The last entry separated nothing: it takes the last leaf, and the leaf before gives
+            // its last entry as the separator.
+            leaves.back().push_back(separators.back());
+            separators.pop_back();
+            separators.push_back(leaves[leaves.size() - 2].back());
+            leaves[leaves.size() - 2].pop_back();
+        }
+        if (leaves.size() == 1) {
+            writePage(m_root, leafIndexPage, leaves[0], {}, 0);
+            return;
+        }
+        std::vector<quint32> children;
+        for (const std::vector<size_t>& leaf : leaves)
+            children.push_back(writePage(0, leafIndexPage, leaf, {}, 0));
+        writeInteriorLevels(std::move(children), std::move(separators));
+    }
+
+private:
+    size_t payloadSize(size_t entry) const { return size_t(m_entries[entry].size()); }
+    size_t leafCellSize(size_t entry) const
+    {
+        const size_t size = payloadSize(entry);
+        const size_t local = localSize(size, indexMaxLocal);
+        return size_t(varintLength(size)) + local + (local < size ? 4 : 0);
+    }
+    size_t interiorCellSize(size_t entry) const { return 4 + leafCellSize(entry); }
+
+    // Writes the page (a new one when `number` is 0) and answers its number. Interior pages
+    // take `children` (one more than the entries) as the left children of their entries and
+    // their right child.
+    quint32 writePage(quint32 number, char type, const std::vector<size_t>& entries,
+        const std::vector<quint32>& children, quint32 rightChild)
+    {
+        // The cells first: their overflow pages come before the page is taken.
+        Bytes arena;
+        std::vector<CellRef> cells;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const size_t e = entries[i];
+            const bool interior = type == interiorIndexPage;
+            const size_t cellSize = interior ? interiorCellSize(e) : leafCellSize(e);
+            char* out = arena.append(cellSize);
+            if (interior) {
+                put32(out, children[i]);
+                out += 4;
+            }
+            const size_t size = payloadSize(e);
+            const size_t local = localSize(size, indexMaxLocal);
+            out += putVarint(out, size);
+            std::memcpy(out, m_entries[e].constData(), local);
+            cells.push_back({arena.size() - cellSize, cellSize});
+            if (local < size) {
+                const quint32 overflow
+                    = m_file.writeOverflow(m_entries[e].constData() + local, size - local);
+                put32(arena.data() + arena.size() - 4, overflow);
+            }
+        }
+        if (number == 0)
+            number = m_file.append();
+        layOutPage(m_file.page(number), rootOffset(number), type, arena, cells, rightChild);
+        return number;
+    }
+
+    // Children c0 .. ck with the separators s1 .. sk between them: pages of cells (c(i), s(i+1))
+    // with a right child each; a separator that finds no room goes up a level.
+    void writeInteriorLevels(std::vector<quint32> children, std::vector<size_t> separators)
+    {
+        while (true) {
+            size_t all = 0;
+            for (size_t s : separators)
+                all += interiorCellSize(s) + 2;
+            if (size_t(rootOffset(m_root) + 12) + all <= pageSize) {
+                std::vector<quint32> left(children.begin(), children.end() - 1);
+                writePage(m_root, interiorIndexPage, separators, left, children.back());
+                return;
+            }
+            struct Page
+            {
+                std::vector<size_t> entries;
+                std::vector<quint32> left;
+                quint32 right = 0;
+            };
+            std::vector<Page> pages(1);
+            std::vector<size_t> promoted;
+            size_t used = 0;
+            for (size_t i = 0; i < separators.size(); ++i) {
+                const size_t room = interiorCellSize(separators[i]) + 2;
+                if (pages.back().entries.empty() || 12 + used + room <= pageSize) {
+                    pages.back().entries.push_back(separators[i]);
+                    pages.back().left.push_back(children[i]);
+                    used += room;
+                    continue;
+                }
+                pages.back().right = children[i];
+                promoted.push_back(separators[i]);
+                pages.emplace_back();
+                used = 0;
+            }
+            pages.back().right = children.back();
+            if (pages.size() > 1 && pages.back().entries.empty()) {
+                // A last page of one child: the page before gives it its last cell.
+                Page& before = pages[pages.size() - 2];
+                Page& last = pages.back();
+                last.entries.push_back(promoted.back());
+                last.left.push_back(before.right);
+                promoted.back() = before.entries.back();
+                before.right = before.left.back();
+                before.entries.pop_back();
+                before.left.pop_back();
+            }
+            std::vector<quint32> next;
+            for (const Page& page : pages)
+                next.push_back(
+                    writePage(0, interiorIndexPage, page.entries, page.left, page.right));
+            children = std::move(next);
+            separators = std::move(promoted);
+        }
+    }
+
+    PageFile& m_file;
+    quint32 m_root;
+    const std::vector<QByteArray>& m_entries;
+};
+
+// ---- The layout of a set of table schemas
+
+QString columnType(const FieldSchemaData& field)
+{
+    switch (field.storage) {
+    case Storage::Text:
+        return QStringLiteral("TEXT");
+    case Storage::Integer:
+    case Storage::Boolean:
+        return QStringLiteral("INTEGER");
+    case Storage::Float:
+        return QStringLiteral("REAL");
+    case Storage::Variant:
+        break;
+    }
+    return QString();
+}
+
+// SQLite compares names without regard to ASCII case.
+QByteArray asciiFolded(const QByteArray& name)
+{
+    QByteArray folded = name;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    return folded;
+}
+
+QByteArray recordBytes(Record& record)
+{
+    const Bytes& payload = record.finish();
+    return QByteArray(payload.data(), int(payload.size()));
+}
+
+// A value in its stored form, as the schema's defaults are kept.
+void addStored(Record& record, const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        record.null();
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        record.integer(value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        record.integer(value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Double:
+        record.real(value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        record.blob(bytes.constData(), size_t(bytes.size()));
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        record.text(utf8.constData(), size_t(utf8.size()));
+        break;
+    }
+    }
+}
+
+void addText(Record& record, const QByteArray& utf8)
+{
+    record.text(utf8.constData(), size_t(utf8.size()));
+}
+
+void addTextOrNull(Record& record, const QString& text)
+{
+    if (text.isEmpty())
+        record.null();
+    else
+        addText(record, text.toUtf8());
+}
+
+void addLatin1(Record& record, const char* text) { record.text(text, std::strlen(text)); }
 
 struct TableLayout
 {
     std::shared_ptr<const TableSchemaData> schema;
     int database = 0;
+    quint32 root = 0;
     QByteArray name, nameSpace, sqlName, primaryKey; // UTF-8, for the table's metadata row
-    QString insertSql;
-    std::unique_ptr<Statement> insert; // prepared with the table's first row
-    std::vector<TextBuffer> texts; // one per field
 };
 
-// The rows of one table as SQLite reads them: a virtual table of the connection's temporary
-// schema, so that a table's rows go in with one INSERT ... SELECT, SQLite's own loop, instead of a
-// statement run for each row. The statement hands it the table through a pointer parameter.
-const char rowSourceType[] = "TenderIntake NUX rows";
-
-struct RowSource
-{
-    const TableData* table;
-    TableLayout* layout; // its buffers hold the UTF-8 texts of the row being read
-};
-
-// Columns c0 .. cN-1 ("__seq", "__datanull", then the fields) and the hidden column "source".
-struct RowSourceTable
-{
-    sqlite3_vtab base;
-    int columns;
-};
-
-struct RowCursor
-{
-    sqlite3_vtab_cursor base;
-    const RowSource* source = nullptr;
-    size_t row = 0;
-    std::string dataNull;
-};
-
-int connectRowSource(
-    sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** table, char** error)
-{
-    const int columns = argc > 3 ? std::atoi(argv[3]) : 0;
-    if (columns < 2) {
-        *error = sqlite3_mprintf("the row source needs its number of columns");
-        return SQLITE_ERROR;
-    }
-    QByteArray sql = "CREATE TABLE x(";
-    for (int c = 0; c < columns; ++c)
-        sql += 'c' + QByteArray::number(c) + ',';
-    sql += "source HIDDEN)";
-    const int rc = sqlite3_declare_vtab(db, sql.constData());
-    if (rc != SQLITE_OK)
-        return rc;
-    auto* own = static_cast<RowSourceTable*>(sqlite3_malloc(sizeof(RowSourceTable)));
-    if (!own)
-        return SQLITE_NOMEM;
-    *own = RowSourceTable {};
-    own->columns = columns;
-    *table = &own->base;
-    return SQLITE_OK;
-}
-
-int disconnectRowSource(sqlite3_vtab* table)
-{
-    sqlite3_free(table);
-    return SQLITE_OK;
-}
-
-// Only "WHERE source = ?" reads it.
-int bestRowSourceIndex(sqlite3_vtab* table, sqlite3_index_info* info)
-{
-    const int source = reinterpret_cast<RowSourceTable*>(table)->columns;
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto& constraint = info->aConstraint[i];
-        if (constraint.iColumn == source && constraint.op == SQLITE_INDEX_CONSTRAINT_EQ
-            && constraint.usable) {
-            info->aConstraintUsage[i].argvIndex = 1;
-            info->aConstraintUsage[i].omit = 1;
-            info->estimatedCost = 1;
-            return SQLITE_OK;
-        }
-    }
-    return SQLITE_CONSTRAINT;
-}
-
-int openRowCursor(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
-{
-    *cursor = &(new RowCursor)->base;
-    return SQLITE_OK;
-}
-
-int closeRowCursor(sqlite3_vtab_cursor* cursor)
-{
-    delete reinterpret_cast<RowCursor*>(cursor);
-    return SQLITE_OK;
-}
-
-int filterRowCursor(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv)
-{
-    auto* rows = reinterpret_cast<RowCursor*>(cursor);
-    rows->source = argc
-        ? static_cast<const RowSource*>(sqlite3_value_pointer(argv[0], rowSourceType))
-        : nullptr;
-    rows->row = 0;
-    return SQLITE_OK;
-}
-
-int nextRow(sqlite3_vtab_cursor* cursor)
-{
-    ++reinterpret_cast<RowCursor*>(cursor)->row;
-    return SQLITE_OK;
-}
-
-int atEndOfRows(sqlite3_vtab_cursor* cursor)
-{
-    const auto* rows = reinterpret_cast<RowCursor*>(cursor);
-    return !rows->source || rows->row >= rows->source->table->rows.size();
-}
-
-int rowIdOfRow(sqlite3_vtab_cursor* cursor, sqlite3_int64* id)
-{
-    *id = sqlite3_int64(reinterpret_cast<RowCursor*>(cursor)->row);
-    return SQLITE_OK;
-}
-
-// The texts stay where they are until the row is stored: in the row, or in the layout's buffer
-// of the field.
-void resultText(sqlite3_context* context, const char* utf8, size_t size)
-{
-    sqlite3_result_text64(
-        context, size ? utf8 : "", sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-int columnOfRow(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
-{
-    auto* rows = reinterpret_cast<RowCursor*>(cursor);
-    const RowData& row = *rows->source->table->rows[rows->row];
-    if (column == 0) {
-        sqlite3_result_int64(context, row.seq);
-        return SQLITE_OK;
-    }
-    if (column == 1) {
-        rows->dataNull.clear();
-        for (int f = 0; f < row.fieldCount(); ++f) {
-            if (!row.dataNull(f))
-                continue;
-            if (!rows->dataNull.empty())
-                rows->dataNull += ',';
-            rows->dataNull += std::to_string(f);
-        }
-        if (!rows->dataNull.empty())
-            resultText(context, rows->dataNull.data(), rows->dataNull.size());
-        return SQLITE_OK;
-    }
-    const int f = column - 2;
-    if (f >= row.fieldCount())
-        return SQLITE_OK;
-    switch (row.type(f)) {
-    case FieldValue::Null:
-        break;
-    case FieldValue::Integer:
-        sqlite3_result_int64(context, row.integer(f));
-        break;
-    case FieldValue::Float:
-        sqlite3_result_double(context, row.number(f));
-        break;
-    case FieldValue::Boolean:
-        sqlite3_result_int(context, row.boolean(f) ? 1 : 0);
-        break;
-    case FieldValue::Text: {
-        TextBuffer& buffer = rows->source->layout->texts[size_t(f)];
-        int latin1Size = 0;
-        if (const char* latin1 = row.latin1Text(f, &latin1Size)) {
-            const size_t size = size_t(latin1Size);
-            if (isAscii(latin1, size)) {
-                resultText(context, latin1, size);
-            } else {
-                char* out = buffer.reserve(2 * size);
-                resultText(context, out, latin1ToUtf8(latin1, size, out));
-            }
-            break;
-        }
-        const QString& text = row.textCell(f);
-        const size_t size = size_t(text.size());
-        char* out = buffer.reserve(3 * size);
-        resultText(
-            context, out, toUtf8(reinterpret_cast<const char16_t*>(text.utf16()), size, out));
-        break;
-    }
-    case FieldValue::Bytes: {
-        const QByteArray& bytes = row.bytesCell(f);
-        sqlite3_result_blob64(context, bytes.isEmpty() ? "" : bytes.constData(),
-            sqlite3_uint64(bytes.size()), SQLITE_STATIC);
-        break;
-    }
-    }
-    return SQLITE_OK;
-}
-
-sqlite3_module rowSourceModule()
-{
-    sqlite3_module module {};
-    module.xCreate = connectRowSource;
-    module.xConnect = connectRowSource;
-    module.xBestIndex = bestRowSourceIndex;
-    module.xDisconnect = disconnectRowSource;
-    module.xDestroy = disconnectRowSource;
-    module.xOpen = openRowCursor;
-    module.xClose = closeRowCursor;
-    module.xFilter = filterRowCursor;
-    module.xNext = nextRow;
-    module.xEof = atEndOfRows;
-    module.xColumn = columnOfRow;
-    module.xRowid = rowIdOfRow;
-    return module;
-}
-
-const sqlite3_module rowSource = rowSourceModule();
-
-// The empty file of one set of table schemas.
 class FileLayout
 {
 public:
     explicit FileLayout(const ModelData& model);
     // Whether the model's tables are those of this layout, in the same order.
     bool fits(const ModelData& model) const;
-    // The model's file; throws when SQLite fails, and the layout cannot be used again then.
-    SerializedModel write(const ModelData& model);
-    bool isUsable() const { return m_usable; }
+    QByteArray write(const ModelData& model) const;
 
 private:
-    void writeRows(TableLayout& layout, const TableData& table);
+    void writeRows(
+        PageFile& file, Record& record, const TableLayout& layout, const TableData& table) const;
 
-    Connection m_db;
     std::vector<QString> m_databases;
     std::vector<TableLayout> m_tables;
-    std::unique_ptr<Statement> m_begin, m_rollback, m_tableRows;
-    bool m_usable = true;
+    QByteArray m_image; // the layout's pages: the fixed trees, the other roots still empty
 };
 
 FileLayout::FileLayout(const ModelData& model)
 {
-    m_db.exec(QStringLiteral("BEGIN"));
-    m_db.exec(QStringLiteral("CREATE TABLE __nux_meta(key TEXT PRIMARY KEY, value TEXT)"));
-    m_db.exec(QStringLiteral("CREATE TABLE __nux_databases(db INTEGER PRIMARY KEY, name TEXT NOT "
-                             "NULL)"));
-    m_db.exec(QStringLiteral("CREATE TABLE __nux_tables(tbl INTEGER PRIMARY KEY, db INTEGER NOT "
-                             "NULL, name TEXT NOT NULL, namespace TEXT NOT NULL, sql_table TEXT "
-                             "NOT NULL, primary_key TEXT NOT NULL, table_kind INTEGER NOT NULL, "
-                             "mode INTEGER NOT NULL, alone INTEGER NOT NULL, next_id INTEGER NOT "
-                             "NULL)"));
-    m_db.exec(QStringLiteral("CREATE TABLE __nux_fields(tbl INTEGER NOT NULL, pos INTEGER NOT "
-                             "NULL, name TEXT NOT NULL, kind INTEGER NOT NULL, base_type INTEGER "
-                             "NOT NULL, unicode INTEGER NOT NULL, nullable INTEGER NOT NULL, "
-                             "default_value, indexed INTEGER NOT NULL, master_table TEXT, cascade "
-                             "INTEGER NOT NULL, derived_rule TEXT, derived_expression TEXT, "
-                             "derived_unit TEXT, derived_precision TEXT, PRIMARY KEY(tbl, pos))"));
+    struct SchemaEntry
     {
-        Statement meta(m_db, QStringLiteral("INSERT INTO __nux_meta VALUES(?, ?)"));
-        meta.bindText(1, QStringLiteral("format"));
-        meta.bindText(2, QLatin1String(formatName));
-        meta.run();
-        meta.bindText(1, QStringLiteral("version"));
-        meta.bindText(2, QLatin1String(formatVersion));
-        meta.run();
-    }
-    QStringList creates;
-    int rowColumns = 2;
-    {
-        Statement databases(m_db, QStringLiteral("INSERT INTO __nux_databases VALUES(?, ?)"));
-        Statement fields(m_db,
-            QStringLiteral(
-                "INSERT INTO __nux_fields VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        int tableNumber = 0;
-        for (size_t d = 0; d < model.databases.size(); ++d) {
-            const DatabaseData& database = *model.databases[d];
-            m_databases.push_back(database.name);
-            databases.bindInteger(1, qint64(d));
-            databases.bindText(2, database.name);
-            databases.run();
-            for (const auto& table : database.tables) {
-                const TableSchemaData& schema = *table->schema;
-                TableLayout layout;
-                layout.schema = table->schema;
-                layout.database = int(d);
-                const QString sqlName = sqlTableName(d, database, schema);
-                layout.name = schema.name.toUtf8();
-                layout.nameSpace = schema.nameSpace.toUtf8();
-                layout.sqlName = sqlName.toUtf8();
-                layout.primaryKey = schema.primaryKey.toUtf8();
-                layout.texts.resize(schema.fields.size());
-                QStringList columns {QStringLiteral("\"__seq\" INTEGER NOT NULL"),
-                    QStringLiteral("\"__datanull\" TEXT")};
-                for (size_t f = 0; f < schema.fields.size(); ++f) {
-                    const FieldSchemaData& field = schema.fields[f];
-                    fields.bindInteger(1, tableNumber);
-                    fields.bindInteger(2, qint64(f));
-                    fields.bindText(3, field.name);
-                    fields.bindInteger(4, field.kind);
-                    fields.bindInteger(5, field.type);
-                    fields.bindInteger(6, field.unicode);
-                    fields.bindInteger(7, field.nullable);
-                    fields.bindStored(8, field.defaultValue);
-                    fields.bindInteger(9, field.indexed);
-                    fields.bindTextOrNull(10, field.masterTable);
-                    fields.bindInteger(11, field.cascade);
-                    fields.bindTextOrNull(12, field.derived.rule);
-                    fields.bindTextOrNull(13, field.derived.expression);
-                    fields.bindTextOrNull(14, field.derived.unit);
-                    fields.bindTextOrNull(15, field.derived.precision);
-                    fields.run();
-                    columns
-                        << (quoted(field.name) + QLatin1Char(' ') + columnType(field)).trimmed();
-                }
-                creates << QStringLiteral("CREATE TABLE %1(%2)")
-                               .arg(quoted(sqlName), columns.join(QStringLiteral(", ")));
-                QStringList selected;
-                for (int i = 0; i < columns.size(); ++i)
-                    selected << QStringLiteral("c%1").arg(i);
-                layout.insertSql
-                    = QStringLiteral("INSERT INTO %1 SELECT %2 FROM temp.nux_rows WHERE source = ?")
-                          .arg(quoted(sqlName), selected.join(QLatin1Char(',')));
-                rowColumns = std::max(rowColumns, int(columns.size()));
-                m_tables.push_back(std::move(layout));
-                ++tableNumber;
+        const char* type;
+        QByteArray name, table;
+        quint32 root;
+        QByteArray sql; // null for an index SQLite makes for a primary key
+    };
+    std::vector<SchemaEntry> schema {
+        {"table", "__nux_meta", "__nux_meta", metaRoot,
+            "CREATE TABLE __nux_meta(key TEXT PRIMARY KEY, value TEXT)"},
+        {"index", "sqlite_autoindex___nux_meta_1", "__nux_meta", metaIndexRoot, QByteArray()},
+        {"table", "__nux_databases", "__nux_databases", databasesRoot,
+            "CREATE TABLE __nux_databases(db INTEGER PRIMARY KEY, name TEXT NOT NULL)"},
+        {"table", "__nux_tables", "__nux_tables", tablesRoot,
+            "CREATE TABLE __nux_tables(tbl INTEGER PRIMARY KEY, db INTEGER NOT NULL, name TEXT NOT "
+            "NULL, namespace TEXT NOT NULL, sql_table TEXT NOT NULL, primary_key TEXT NOT NULL, "
+            "table_kind INTEGER NOT NULL, mode INTEGER NOT NULL, alone INTEGER NOT NULL, next_id "
+            "INTEGER NOT NULL)"},
+        {"table", "__nux_fields", "__nux_fields", fieldsRoot,
+            "CREATE TABLE __nux_fields(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, name TEXT NOT "
+            "NULL, kind INTEGER NOT NULL, base_type INTEGER NOT NULL, unicode INTEGER NOT NULL, "
+            "nullable INTEGER NOT NULL, default_value, indexed INTEGER NOT NULL, master_table "
+            "TEXT, cascade INTEGER NOT NULL, derived_rule TEXT, derived_expression TEXT, "
+            "derived_unit TEXT, derived_precision TEXT, PRIMARY KEY(tbl, pos))"},
+        {"index", "sqlite_autoindex___nux_fields_1", "__nux_fields", fieldsIndexRoot, QByteArray()},
+    };
+    // What SQLite would refuse to make: two tables of one name, a name it cannot read, too many
+    // columns.
+    QSet<QByteArray> sqlNames;
+    for (const SchemaEntry& entry : schema)
+        sqlNames.insert(asciiFolded(entry.name));
+    const auto checkName = [](const QByteArray& name, const QString& what) {
+        if (name.contains('\0'))
+            fail(QStringLiteral("the %1 [%2] holds a NUL character")
+                     .arg(what, QString::fromUtf8(name)));
+    };
+
+    Record record;
+    std::vector<QByteArray> fieldRows;
+    quint32 root = firstTableRoot;
+    for (size_t d = 0; d < model.databases.size(); ++d) {
+        const DatabaseData& database = *model.databases[d];
+        m_databases.push_back(database.name);
+        checkName(database.name.toUtf8(), QStringLiteral("database name"));
+        for (const auto& table : database.tables) {
+            const TableSchemaData& tableSchema = *table->schema;
+            TableLayout layout;
+            layout.schema = table->schema;
+            layout.database = int(d);
+            layout.root = root++;
+            const QString sqlName = sqlTableName(d, database, tableSchema);
+            layout.name = tableSchema.name.toUtf8();
+            layout.nameSpace = tableSchema.nameSpace.toUtf8();
+            layout.sqlName = sqlName.toUtf8();
+            layout.primaryKey = tableSchema.primaryKey.toUtf8();
+            checkName(layout.sqlName, QStringLiteral("table"));
+            if (sqlNames.contains(asciiFolded(layout.sqlName)))
+                fail(QStringLiteral("cannot make the table [%1]: there is one of that name")
+                         .arg(sqlName));
+            sqlNames.insert(asciiFolded(layout.sqlName));
+            if (tableSchema.fields.size() + 2 > size_t(maxColumns))
+                fail(QStringLiteral("the table [%1] has %2 fields; a file takes at most %3")
+                         .arg(sqlName)
+                         .arg(tableSchema.fields.size())
+                         .arg(maxColumns - 2));
+            QStringList columns {QStringLiteral("\"__seq\" INTEGER NOT NULL"),
+                QStringLiteral("\"__datanull\" TEXT")};
+            for (size_t f = 0; f < tableSchema.fields.size(); ++f) {
+                const FieldSchemaData& field = tableSchema.fields[f];
+                checkName(field.name.toUtf8(), QStringLiteral("field"));
+                columns << (quoted(field.name) + QLatin1Char(' ') + columnType(field)).trimmed();
+                record.clear();
+                record.integer(qint64(m_tables.size()));
+                record.integer(qint64(f));
+                addText(record, field.name.toUtf8());
+                record.integer(field.kind);
+                record.integer(field.type);
+                record.integer(field.unicode);
+                record.integer(field.nullable);
+                addStored(record, field.defaultValue);
+                record.integer(field.indexed);
+                addTextOrNull(record, field.masterTable);
+                record.integer(field.cascade);
+                addTextOrNull(record, field.derived.rule);
+                addTextOrNull(record, field.derived.expression);
+                addTextOrNull(record, field.derived.unit);
+                addTextOrNull(record, field.derived.precision);
+                fieldRows.push_back(recordBytes(record));
             }
+            schema.push_back({"table", layout.sqlName, layout.sqlName, layout.root,
+                QStringLiteral("CREATE TABLE %1(%2)")
+                    .arg(quoted(sqlName), columns.join(QStringLiteral(", ")))
+                    .toUtf8()});
+            m_tables.push_back(std::move(layout));
         }
     }
-    // The tables after the metadata rows: a table made changes the schema, which would have the
-    // statements above prepared again.
-    for (const QString& create : creates)
-        m_db.exec(create);
-    m_db.exec(QStringLiteral("COMMIT"));
-    if (sqlite3_create_module(m_db.handle(), "nux_rows", &rowSource, nullptr) != SQLITE_OK)
-        m_db.fail(QStringLiteral("cannot make the row source"));
-    m_db.exec(
-        QStringLiteral("CREATE VIRTUAL TABLE temp.nux_rows USING nux_rows(%1)").arg(rowColumns));
-    m_begin = std::make_unique<Statement>(m_db, QStringLiteral("BEGIN"));
-    m_rollback = std::make_unique<Statement>(m_db, QStringLiteral("ROLLBACK"));
-    m_tableRows = std::make_unique<Statement>(
-        m_db, QStringLiteral("INSERT INTO __nux_tables VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+
+    PageFile file(QByteArray(int(root - 1) * pageSize, '\0'));
+    {
+        TableTree tree(file, 1);
+        for (size_t i = 0; i < schema.size(); ++i) {
+            const SchemaEntry& entry = schema[i];
+            record.clear();
+            addLatin1(record, entry.type);
+            addText(record, entry.name);
+            addText(record, entry.table);
+            record.integer(entry.root);
+            if (entry.sql.isNull())
+                record.null();
+            else
+                addText(record, entry.sql);
+            tree.add(qint64(i + 1), record.finish());
+        }
+        tree.finish();
+    }
+    {
+        // The metadata, with its index: the keys with their rowids, in the keys' order.
+        TableTree tree(file, metaRoot);
+        const char* const meta[][2] = {{"format", formatName}, {"version", formatVersion}};
+        std::vector<QByteArray> keys;
+        for (size_t i = 0; i < 2; ++i) {
+            record.clear();
+            addLatin1(record, meta[i][0]);
+            addLatin1(record, meta[i][1]);
+            tree.add(qint64(i + 1), record.finish());
+            record.clear();
+            addLatin1(record, meta[i][0]);
+            record.integer(qint64(i + 1));
+            keys.push_back(recordBytes(record));
+        }
+        tree.finish();
+        IndexTree(file, metaIndexRoot, keys).write(); // "format" < "version"
+    }
+    {
+        TableTree tree(file, databasesRoot);
+        for (size_t d = 0; d < m_databases.size(); ++d) {
+            record.clear();
+            record.null(); // the rowid is the column's value
+            addText(record, m_databases[d].toUtf8());
+            tree.add(qint64(d), record.finish());
+        }
+        tree.finish();
+    }
+    {
+        // The fields in table and position order, which is the index's order too.
+        TableTree tree(file, fieldsRoot);
+        std::vector<QByteArray> keys;
+        qint64 rowid = 0;
+        for (size_t t = 0; t < m_tables.size(); ++t) {
+            for (size_t f = 0; f < m_tables[t].schema->fields.size(); ++f) {
+                const QByteArray& row = fieldRows[size_t(rowid)];
+                tree.add(++rowid, row.constData(), size_t(row.size()));
+                record.clear();
+                record.integer(qint64(t));
+                record.integer(qint64(f));
+                record.integer(rowid);
+                keys.push_back(recordBytes(record));
+            }
+        }
+        tree.finish();
+        IndexTree(file, fieldsIndexRoot, keys).write();
+    }
+
+    char header[fileHeaderSize] = {};
+    std::memcpy(header, "SQLite format 3", 16);
+    put16(header + 16, pageSize);
+    header[18] = 1; // file format write version: rollback journal
+    header[19] = 1; // read version
+    header[20] = 0; // reserved bytes per page
+    header[21] = 64; // maximum embedded payload fraction
+    header[22] = 32; // minimum embedded payload fraction
+    header[23] = 32; // leaf payload fraction
+    put32(header + 40, 1); // schema cookie
+    put32(header + 44, 4); // schema format
+    put32(header + 56, 1); // text encoding: UTF-8
+    // Change counter, version-valid-for and SQLite version stay 0, as in a database SQLite
+    // serializes from memory; the page count is written with each file.
+    m_image = file.take();
+    m_image.replace(0, fileHeaderSize, header, fileHeaderSize);
 }
 
 bool FileLayout::fits(const ModelData& model) const
@@ -652,101 +999,153 @@ bool FileLayout::fits(const ModelData& model) const
     return t == m_tables.size();
 }
 
-SerializedModel FileLayout::write(const ModelData& model)
+QByteArray FileLayout::write(const ModelData& model) const
 {
-    // A failure leaves the transaction open: the layout is then dropped, and its connection
-    // closed, which rolls it back.
-    m_begin->run();
+    PageFile file(m_image);
+    Record record;
+    {
+        TableTree tree(file, tablesRoot);
+        size_t t = 0;
+        for (const auto& database : model.databases) {
+            for (const auto& table : database->tables) {
+                const TableLayout& layout = m_tables[t];
+                record.clear();
+                record.null(); // the rowid is the column's value
+                record.integer(layout.database);
+                addText(record, layout.name);
+                addText(record, layout.nameSpace);
+                addText(record, layout.sqlName);
+                addText(record, layout.primaryKey);
+                record.integer(layout.schema->tableKind);
+                record.integer(layout.schema->mode);
+                record.integer(layout.schema->alone);
+                record.integer(table->nextId);
+                tree.add(qint64(t), record.finish());
+                ++t;
+            }
+        }
+        tree.finish();
+    }
     size_t t = 0;
     for (const auto& database : model.databases) {
-        for (const auto& table : database->tables) {
-            TableLayout& layout = m_tables[t];
-            m_tableRows->bindInteger(1, qint64(t));
-            m_tableRows->bindInteger(2, layout.database);
-            m_tableRows->bindText(3, layout.name.constData(), size_t(layout.name.size()));
-            m_tableRows->bindText(4, layout.nameSpace.constData(), size_t(layout.nameSpace.size()));
-            m_tableRows->bindText(5, layout.sqlName.constData(), size_t(layout.sqlName.size()));
-            m_tableRows->bindText(
-                6, layout.primaryKey.constData(), size_t(layout.primaryKey.size()));
-            m_tableRows->bindInteger(7, layout.schema->tableKind);
-            m_tableRows->bindInteger(8, layout.schema->mode);
-            m_tableRows->bindInteger(9, layout.schema->alone);
-            m_tableRows->bindInteger(10, table->nextId);
-            m_tableRows->run();
-            if (!table->rows.empty())
-                writeRows(layout, *table);
-            ++t;
-        }
+        for (const auto& table : database->tables)
+            writeRows(file, record, m_tables[t++], *table);
     }
-    sqlite3_int64 size = 0;
-    unsigned char* data = sqlite3_serialize(m_db.handle(), "main", &size, 0);
-    if (!data)
-        m_db.fail(QStringLiteral("cannot serialize the database"));
-    SerializedModel file(data, size);
-    // What is left is the empty file again, unless SQLite cannot roll back.
-    m_usable = sqlite3_step(m_rollback->handle()) == SQLITE_DONE;
-    sqlite3_reset(m_rollback->handle());
-    return file;
+    return file.take();
 }
 
-void FileLayout::writeRows(TableLayout& layout, const TableData& table)
+// Each row as its insert would have stored it: "__seq", "__datanull" (the positions of the
+// fields whose data-null state is set), then the fields, with rowids from 1 in the table's order.
+void FileLayout::writeRows(
+    PageFile& file, Record& record, const TableLayout& layout, const TableData& table) const
 {
-    if (!layout.insert)
-        layout.insert = std::make_unique<Statement>(m_db, layout.insertSql);
-    RowSource source {&table, &layout};
-    layout.insert->bindPointer(1, &source, rowSourceType);
-    layout.insert->run();
-    layout.insert->bindNull(1);
+    TableTree tree(file, layout.root);
+    const std::vector<FieldSchemaData>& fields = layout.schema->fields;
+    Bytes dataNull;
+    qint64 rowid = 0;
+    for (const RowPtr& rowPointer : table.rows) {
+        const RowData& row = *rowPointer;
+        record.clear();
+        record.integer(row.seq);
+        dataNull.clear();
+        for (int f = 0; f < row.fieldCount(); ++f) {
+            if (!row.dataNull(f))
+                continue;
+            char* out = dataNull.reserve(16);
+            char* end = out;
+            if (dataNull.size())
+                *end++ = ',';
+            end = std::to_chars(end, out + 16, f).ptr;
+            dataNull.commit(size_t(end - out));
+        }
+        if (dataNull.size())
+            record.text(dataNull.data(), dataNull.size());
+        else
+            record.null();
+        for (int f = 0; f < row.fieldCount(); ++f) {
+            switch (row.type(f)) {
+            case FieldValue::Null:
+                record.null();
+                break;
+            case FieldValue::Integer:
+                record.integer(row.integer(f));
+                break;
+            case FieldValue::Float:
+                if (fields[size_t(f)].storage == Storage::Float)
+                    record.realOfRealColumn(row.number(f));
+                else
+                    record.real(row.number(f));
+                break;
+            case FieldValue::Boolean:
+                record.integer(row.boolean(f) ? 1 : 0);
+                break;
+            case FieldValue::Text: {
+                // constData, not utf16: that would end a text over someone else's characters
+                // with a copy, a write to the model from the writing thread.
+                const QString& text = row.textCell(f);
+                const size_t size = size_t(text.size());
+                record.endText(toUtf8(reinterpret_cast<const char16_t*>(text.constData()), size,
+                    record.beginText(3 * size)));
+                break;
+            }
+            case FieldValue::Bytes: {
+                const QByteArray& bytes = row.bytesCell(f);
+                record.blob(bytes.constData(), size_t(bytes.size()));
+                break;
+            }
+            }
+        }
+        tree.add(++rowid, record.finish());
+    }
+    tree.finish();
 }
 
-// The layouts not in use, the most recently used last.
-class LayoutPool
+// The layouts made so far, the most recently used last. A layout does not change once made, so
+// the writers of several threads share them.
+class LayoutCache
 {
 public:
-    std::unique_ptr<FileLayout> take(const ModelData& model)
+    std::shared_ptr<const FileLayout> find(const ModelData& model)
     {
         {
-            const QMutexLocker lock(&m_mutex);
-            for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_layouts.rbegin(); it != m_layouts.rend(); ++it) {
                 if ((*it)->fits(model)) {
-                    std::unique_ptr<FileLayout> layout = std::move(*it);
-                    m_idle.erase(std::next(it).base());
+                    std::shared_ptr<const FileLayout> layout = *it;
+                    m_layouts.erase(std::next(it).base());
+                    m_layouts.push_back(layout);
                     return layout;
                 }
             }
         }
-        return std::make_unique<FileLayout>(model);
-    }
-    void give(std::unique_ptr<FileLayout> layout)
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_idle.push_back(std::move(layout));
-        if (m_idle.size() > maxIdle)
-            m_idle.erase(m_idle.begin());
+        auto layout = std::make_shared<const FileLayout>(model);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_layouts.push_back(layout);
+        if (m_layouts.size() > maxLayouts)
+            m_layouts.erase(m_layouts.begin());
+        return layout;
     }
 
 private:
     // A process writes the models of a few templates: its project and job templates.
-    static constexpr size_t maxIdle = 8;
-    QMutex m_mutex;
-    std::vector<std::unique_ptr<FileLayout>> m_idle;
+    static constexpr size_t maxLayouts = 8;
+    std::mutex m_mutex; // the standard one, which thread checkers see
+    std::vector<std::shared_ptr<const FileLayout>> m_layouts;
 };
 
-LayoutPool& layoutPool()
+LayoutCache& layoutCache()
 {
-    static LayoutPool pool;
-    return pool;
+    static LayoutCache cache;
+    return cache;
 }
 
 } // namespace
 
-SerializedModel serializeModel(const ModelData& model)
+QByteArray serializeModel(const ModelData& model)
 {
-    std::unique_ptr<FileLayout> layout = layoutPool().take(model);
-    SerializedModel file = layout->write(model);
-    if (layout->isUsable())
-        layoutPool().give(std::move(layout));
-    return file;
+    return layoutCache().find(model)->write(model);
 }
+
+void prepareModelFiles(const ModelData& model) { layoutCache().find(model); }
 
 } // namespace NUXPrivate

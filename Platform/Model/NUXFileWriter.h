@@ -2,32 +2,18 @@
 
 // Writing a model as a ".NUX" file, private to the data model.
 
-#include <QtGlobal>
-
-#include <memory>
+#include <QByteArray>
 
 namespace NUXPrivate {
 
 struct ModelData;
 
-// The bytes of a model file, in the buffer SQLite made them in.
-class SerializedModel
-{
-public:
-    SerializedModel(unsigned char* data, qint64 size);
-    const char* data() const { return reinterpret_cast<const char*>(m_data.get()); }
-    qint64 size() const { return m_size; }
-
-private:
-    struct Free
-    {
-        void operator()(unsigned char* data) const;
-    };
-    std::unique_ptr<unsigned char, Free> m_data;
-    qint64 m_size;
-};
-
-// The model's file. Throws MRWException when SQLite cannot make it.
-SerializedModel serializeModel(const ModelData& model);
+// The model's file. Throws MRWException when the model's tables cannot make one (a name SQLite
+// would refuse, too many columns). Models may be written from several threads at once, each
+// model by one thread.
+QByteArray serializeModel(const ModelData& model);
+// Makes ready what the files of models with the model's tables share, so that the first of them
+// costs no more than the others. Safe beside any other thread's work on other models.
+void prepareModelFiles(const ModelData& model);
 
 } // namespace NUXPrivate

@@ -127,6 +127,10 @@ struct TableSchemaData
     quint32 typeOffset = 0;
     std::vector<int> ownedFields;
     std::vector<std::pair<int, FieldValue>> defaults;
+    // The folded hashes of the full and the plain name, made by finish: every database the schema
+    // is part of files the table under them.
+    uint fullNameHash = 0;
+    uint nameHash = 0;
 
     int findField(const QString& name) const; // -1 when there is no such field
     bool finished = false; // finish ran; a schema shared by the models of a template is not
@@ -256,9 +260,7 @@ struct RowData : std::enable_shared_from_this<RowData>
     bool boolean(int field) const { return *cell<bool>(field); }
     void set(int field, FieldValue value);
     ModelData* model() const;
-    // Where a text field keeps its text, for reading it without a copy: the characters of a text
-    // kept as Latin-1, one byte each (with their number), or null and the QString.
-    const char* latin1Text(int field, int* size) const;
+    // A text field's text, read without a copy.
     const QString& textCell(int field) const { return *cell<QString>(field); }
     const QByteArray& bytesCell(int field) const { return *cell<QByteArray>(field); }
 
@@ -266,15 +268,9 @@ struct RowData : std::enable_shared_from_this<RowData>
     void allocate(const TableSchemaData& layout);
 
 private:
-    // The type byte: the FieldValue type, the data-null state, and whether a text is kept as
-    // Latin-1 (one byte per character) in a block of its own.
+    // The type byte: the FieldValue type and the data-null state.
     static constexpr quint8 typeMask = 7;
     static constexpr quint8 dataNullBit = 8;
-    static constexpr quint8 latin1Bit = 16;
-    // Long texts of Latin-1 characters (GUIDs, codes) take half the space that way; shorter ones
-    // stay QStrings, which read without a copy.
-    // The block of such a text: its size (an int), then its characters.
-    static constexpr int latin1MinLength = 16;
     char* bytes() const { return reinterpret_cast<char*>(cells.get()); }
     quint8 typeByte(int field) const
     {
@@ -427,6 +423,8 @@ struct DatabaseData : std::enable_shared_from_this<DatabaseData>
     ~DatabaseData();
     TableData* findTable(const QString& name) const;
     TableData* findByFullName(const QString& name) const;
+    // With the name's folded hash already known.
+    TableData* findByFullName(const QString& name, uint hash) const;
     void addName(TableData* table); // before any lookup, and before the table joins `tables`
 };
 

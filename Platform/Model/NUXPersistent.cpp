@@ -560,8 +560,7 @@ void NUXModelPersistent::loadFromBytes(const QByteArray& bytes, const QString& s
 
 void NUXModelPersistent::saveToFile(const QString& path) const
 {
-    const SerializedModel bytes
-        = serializeModel(modelOf(m_model, "NUXModelPersistent::saveToFile"));
+    const QByteArray bytes = serializeModel(modelOf(m_model, "NUXModelPersistent::saveToFile"));
     QSaveFile file(localPath(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
         || !file.commit())
@@ -571,9 +570,7 @@ void NUXModelPersistent::saveToFile(const QString& path) const
 
 QByteArray NUXModelPersistent::saveToBytes() const
 {
-    const SerializedModel bytes
-        = serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
-    return QByteArray(bytes.data(), int(bytes.size()));
+    return serializeModel(modelOf(m_model, "NUXModelPersistent::saveToBytes"));
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "NUXTemplate.h"
+#include "NUXFileWriter.h"
 #include "NUXModelPrivate.h"
 
 #include <QDir>
@@ -42,10 +43,14 @@ struct TemplateTable
 struct TemplateData
 {
     QStringList files;
+    // Per file of `files`, the titles its tables give.
+    std::vector<QList<QPair<QString, QString>>> titles;
     std::vector<TemplateTable> tables;
     // Made once at load and shared by every model of the template (never changed after that):
     // each job model would otherwise hold a copy of the whole schema.
     std::vector<std::shared_ptr<TableSchemaData>> schemas;
+    // The rows as the template's files give them, made once; each model starts as a copy.
+    std::shared_ptr<ModelData> model;
 };
 
 } // namespace NUXPrivate
@@ -57,7 +62,11 @@ namespace {
     throw MRWException(QStringLiteral("Template [%1]: %2").arg(file, what));
 }
 
-void checkKeys(const QString& file, const QString& where, const QJsonObject& object,
+// In the helpers below `where` is a callable that puts into words where the value stands; it is
+// called only for an error, so that a template that is right builds none of those texts.
+
+template<class Where>
+void checkKeys(const QString& file, const Where& where, const QJsonObject& object,
     std::initializer_list<const char*> allowed)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -65,46 +74,52 @@ void checkKeys(const QString& file, const QString& where, const QJsonObject& obj
         for (const char* key : allowed)
             known = known || it.key() == QLatin1String(key);
         if (!known)
-            fail(file, QStringLiteral("%1: unknown key [%2]").arg(where, it.key()));
+            fail(file, QStringLiteral("%1: unknown key [%2]").arg(where(), it.key()));
     }
 }
 
-QString textOf(const QString& file, const QString& where, const QJsonValue& value)
+template<class Where>
+QString textOf(const QString& file, const Where& where, const QJsonValue& value)
 {
     if (!value.isString())
-        fail(file, QStringLiteral("%1 must be a text").arg(where));
+        fail(file, QStringLiteral("%1 must be a text").arg(where()));
     return value.toString();
 }
 
-bool boolOf(const QString& file, const QString& where, const QJsonValue& value, bool fallback)
+template<class Where>
+bool boolOf(const QString& file, const Where& where, const QJsonValue& value, bool fallback)
 {
     if (value.isUndefined())
         return fallback;
     if (!value.isBool())
-        fail(file, QStringLiteral("%1 must be true or false").arg(where));
+        fail(file, QStringLiteral("%1 must be true or false").arg(where()));
     return value.toBool();
 }
 
-int codeOf(const QString& file, const QString& where, const QJsonValue& value,
-    const QList<QPair<const char*, int>>& names, const QList<int>& codes)
+template<class Where>
+int codeOf(const QString& file, const Where& where, const QJsonValue& value,
+    std::initializer_list<std::pair<const char*, int>> names)
 {
     if (value.isDouble()) {
         const double d = value.toDouble();
-        if (d == std::floor(d) && codes.contains(int(d)))
-            return int(d);
-    } else if (value.isString()) {
         for (const auto& name : names)
-            if (value.toString().compare(QLatin1String(name.first), Qt::CaseInsensitive) == 0)
+            if (d == name.second)
+                return name.second;
+    } else if (value.isString()) {
+        const QString text = value.toString();
+        for (const auto& name : names)
+            if (text.compare(QLatin1String(name.first), Qt::CaseInsensitive) == 0)
                 return name.second;
     }
     QStringList allowed;
     for (const auto& name : names)
         allowed << QStringLiteral("%1 (%2)").arg(QLatin1String(name.first)).arg(name.second);
     fail(file,
-        QStringLiteral("%1 must be one of %2").arg(where, allowed.join(QStringLiteral(", "))));
+        QStringLiteral("%1 must be one of %2").arg(where(), allowed.join(QStringLiteral(", "))));
 }
 
-QVariant jsonScalar(const QString& file, const QString& where, const QJsonValue& value)
+template<class Where>
+QVariant jsonScalar(const QString& file, const Where& where, const QJsonValue& value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -120,7 +135,7 @@ QVariant jsonScalar(const QString& file, const QString& where, const QJsonValue&
     case QJsonValue::String:
         return QVariant(value.toString());
     default:
-        fail(file, QStringLiteral("%1 must be a text, a number, true, false or null").arg(where));
+        fail(file, QStringLiteral("%1 must be a text, a number, true, false or null").arg(where()));
     }
 }
 
@@ -130,51 +145,46 @@ FieldSchemaData parseField(const QString& file, const QString& table, const QJso
         fail(file, QStringLiteral("table [%1]: every field must be an object").arg(table));
     const QJsonObject o = value.toObject();
     FieldSchemaData f;
-    f.name = textOf(file, QStringLiteral("table [%1]: a field's \"name\"").arg(table),
+    f.name = textOf(
+        file, [&] { return QStringLiteral("table [%1]: a field's \"name\"").arg(table); },
         o.value(QLatin1String("name")));
-    const QString where = QStringLiteral("table [%1], field [%2]").arg(table, f.name);
+    const auto where = [&] { return QStringLiteral("table [%1], field [%2]").arg(table, f.name); };
+    const auto at = [&](const char* what) {
+        return [&where, what] { return where() + QLatin1String(what); };
+    };
     checkKeys(file, where, o,
         {"name", "kind", "type", "unicode", "nullable", "default", "index", "foreignKey",
             "derived"});
     const QJsonValue fk = o.value(QLatin1String("foreignKey"));
     if (!fk.isUndefined()) {
         if (!fk.isObject())
-            fail(file, where + QStringLiteral(": \"foreignKey\" must be an object"));
+            fail(file, where() + QStringLiteral(": \"foreignKey\" must be an object"));
         const QJsonObject k = fk.toObject();
-        checkKeys(file, where + QStringLiteral(", foreignKey"), k, {"table", "cascade"});
-        f.masterTable = textOf(file, where + QStringLiteral(": the foreign key's \"table\""),
-            k.value(QLatin1String("table")));
-        f.cascade = boolOf(file, where + QStringLiteral(": \"cascade\""),
-            k.value(QLatin1String("cascade")), false);
+        checkKeys(file, at(", foreignKey"), k, {"table", "cascade"});
+        f.masterTable
+            = textOf(file, at(": the foreign key's \"table\""), k.value(QLatin1String("table")));
+        f.cascade = boolOf(file, at(": \"cascade\""), k.value(QLatin1String("cascade")), false);
         f.kind = nfkForeignKey;
     }
     if (o.contains(QLatin1String("kind")))
-        f.kind = NUXFieldKind(
-            codeOf(file, where + QStringLiteral(": \"kind\""), o.value(QLatin1String("kind")),
-                {{"key", 0}, {"foreignKey", 1}, {"data", 2}, {"expression", 4}, {"calculated", 5},
-                    {"dataNull", 6}, {"lookup", 7}},
-                {0, 1, 2, 4, 5, 6, 7}));
+        f.kind = NUXFieldKind(codeOf(file, at(": \"kind\""), o.value(QLatin1String("kind")),
+            {{"key", 0}, {"foreignKey", 1}, {"data", 2}, {"expression", 4}, {"calculated", 5},
+                {"dataNull", 6}, {"lookup", 7}}));
     if (!o.contains(QLatin1String("type")))
-        fail(file, where + QStringLiteral(": \"type\" is missing"));
-    f.type = NUXBaseDataType(
-        codeOf(file, where + QStringLiteral(": \"type\""), o.value(QLatin1String("type")),
-            {{"integer", 1}, {"float", 2}, {"text", 3}, {"boolean", 4}, {"currency", 5},
-                {"variant", 8}},
-            {1, 2, 3, 4, 5, 8}));
-    f.unicode = boolOf(
-        file, where + QStringLiteral(": \"unicode\""), o.value(QLatin1String("unicode")), true);
-    f.nullable = boolOf(
-        file, where + QStringLiteral(": \"nullable\""), o.value(QLatin1String("nullable")), true);
-    f.indexed = boolOf(
-        file, where + QStringLiteral(": \"index\""), o.value(QLatin1String("index")), false);
+        fail(file, where() + QStringLiteral(": \"type\" is missing"));
+    f.type = NUXBaseDataType(codeOf(file, at(": \"type\""), o.value(QLatin1String("type")),
+        {{"integer", 1}, {"float", 2}, {"text", 3}, {"boolean", 4}, {"currency", 5},
+            {"variant", 8}}));
+    f.unicode = boolOf(file, at(": \"unicode\""), o.value(QLatin1String("unicode")), true);
+    f.nullable = boolOf(file, at(": \"nullable\""), o.value(QLatin1String("nullable")), true);
+    f.indexed = boolOf(file, at(": \"index\""), o.value(QLatin1String("index")), false);
     if (o.contains(QLatin1String("default"))) {
         TableSchemaData probe;
         probe.fullName = table;
         probe.fields.push_back(f);
         try {
-            f.defaultValue = toStored(probe, 0,
-                jsonScalar(file, where + QStringLiteral(": \"default\""),
-                    o.value(QLatin1String("default"))));
+            f.defaultValue = toStored(
+                probe, 0, jsonScalar(file, at(": \"default\""), o.value(QLatin1String("default"))));
         } catch (const MRWException& e) {
             fail(file, QStringLiteral("the default: %1").arg(e.message()));
         }
@@ -182,18 +192,15 @@ FieldSchemaData parseField(const QString& file, const QString& table, const QJso
     const QJsonValue derived = o.value(QLatin1String("derived"));
     if (!derived.isUndefined()) {
         if (!derived.isObject())
-            fail(file, where + QStringLiteral(": \"derived\" must be an object"));
+            fail(file, where() + QStringLiteral(": \"derived\" must be an object"));
         const QJsonObject r = derived.toObject();
-        checkKeys(file, where + QStringLiteral(", derived"), r,
-            {"rule", "expression", "unit", "precision"});
-        f.derived.rule = textOf(
-            file, where + QStringLiteral(": the derived \"rule\""), r.value(QLatin1String("rule")));
-        f.derived.expression = textOf(file, where + QStringLiteral(": the derived \"expression\""),
-            r.value(QLatin1String("expression")));
-        f.derived.unit = textOf(
-            file, where + QStringLiteral(": the derived \"unit\""), r.value(QLatin1String("unit")));
-        f.derived.precision = textOf(file, where + QStringLiteral(": the derived \"precision\""),
-            r.value(QLatin1String("precision")));
+        checkKeys(file, at(", derived"), r, {"rule", "expression", "unit", "precision"});
+        f.derived.rule = textOf(file, at(": the derived \"rule\""), r.value(QLatin1String("rule")));
+        f.derived.expression = textOf(
+            file, at(": the derived \"expression\""), r.value(QLatin1String("expression")));
+        f.derived.unit = textOf(file, at(": the derived \"unit\""), r.value(QLatin1String("unit")));
+        f.derived.precision
+            = textOf(file, at(": the derived \"precision\""), r.value(QLatin1String("precision")));
     }
     return f;
 }
@@ -215,16 +222,19 @@ public:
         if (m_data.files.contains(file))
             return;
         m_data.files << file;
+        m_data.titles.emplace_back();
+        const size_t fileIndex = m_data.titles.size() - 1;
         m_stack << file;
         const QJsonObject root = readJson(file);
-        checkKeys(file, QStringLiteral("the top level"), root, {"include", "tables", "comment"});
+        checkKeys(file, [] { return QStringLiteral("the top level"); }, root,
+            {"include", "tables", "comment"});
         const QJsonValue include = root.value(QLatin1String("include"));
         if (!include.isUndefined()) {
             if (!include.isArray())
                 fail(file, QStringLiteral("\"include\" must be a list of file names"));
             for (const QJsonValue& name : include.toArray()) {
-                const QString relative
-                    = textOf(file, QStringLiteral("an included file name"), name);
+                const QString relative = textOf(
+                    file, [] { return QStringLiteral("an included file name"); }, name);
                 load(QFileInfo(file).dir().absoluteFilePath(relative));
             }
         }
@@ -233,7 +243,7 @@ public:
             if (!tables.isArray())
                 fail(file, QStringLiteral("\"tables\" must be a list"));
             for (const QJsonValue& table : tables.toArray())
-                addTable(file, table);
+                addTable(file, fileIndex, table);
         }
         m_stack.removeLast();
     }
@@ -262,21 +272,26 @@ private:
         return document.object();
     }
 
-    void addTable(const QString& file, const QJsonValue& value)
+    void addTable(const QString& file, size_t fileIndex, const QJsonValue& value)
     {
         if (!value.isObject())
             fail(file, QStringLiteral("every table must be an object"));
         const QJsonObject o = value.toObject();
-        const QString name
-            = textOf(file, QStringLiteral("a table's \"name\""), o.value(QLatin1String("name")));
+        const QString name = textOf(
+            file, [] { return QStringLiteral("a table's \"name\""); },
+            o.value(QLatin1String("name")));
         const QString nameSpace = o.contains(QLatin1String("namespace"))
-            ? textOf(file, QStringLiteral("table [%1]: \"namespace\"").arg(name),
+            ? textOf(
+                file, [&] { return QStringLiteral("table [%1]: \"namespace\"").arg(name); },
                 o.value(QLatin1String("namespace")))
             : QString();
         const QString fullName = makeFullName(nameSpace, name);
-        checkKeys(file, QStringLiteral("table [%1]").arg(fullName), o,
+        checkKeys(file, [&] { return QStringLiteral("table [%1]").arg(fullName); }, o,
             {"name", "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows",
                 "comment", "title"});
+        const QString title = o.value(QLatin1String("title")).toString();
+        if (!title.isEmpty() && !name.isEmpty())
+            m_data.titles[fileIndex].append(qMakePair(fullName, title));
         TemplateTable* table = nullptr;
         for (TemplateTable& t : m_data.tables)
             if (sameFolded(t.fullName, fullName))
@@ -358,14 +373,16 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
         return a.first.toInt();
     };
     if (!attribute("primaryKey").first.isUndefined())
-        schema->primaryKey = textOf(attribute("primaryKey").second,
-            QStringLiteral("table [%1]: \"primaryKey\"").arg(table.fullName),
+        schema->primaryKey = textOf(
+            attribute("primaryKey").second,
+            [&] { return QStringLiteral("table [%1]: \"primaryKey\"").arg(table.fullName); },
             attribute("primaryKey").first);
     schema->tableKind = number("tableKind", 0);
     schema->mode = number("mode", 2);
-    schema->alone = boolOf(attribute("alone").second,
-        QStringLiteral("table [%1]: \"alone\"").arg(table.fullName), attribute("alone").first,
-        false);
+    schema->alone = boolOf(
+        attribute("alone").second,
+        [&] { return QStringLiteral("table [%1]: \"alone\"").arg(table.fullName); },
+        attribute("alone").first, false);
     bool hasKey = false;
     for (const TemplateField& f : table.fields) {
         schema->fields.push_back(f.field);
@@ -382,29 +399,36 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
     return schema;
 }
 
-NUXModel buildModel(const TemplateData& data)
+std::shared_ptr<DatabaseData> buildTables(const TemplateData& data)
 {
-    std::shared_ptr<DatabaseData> database;
     try {
-        database = buildDatabase(QStringLiteral("BusinessDB"), data.schemas);
+        return buildDatabase(QStringLiteral("BusinessDB"), data.schemas);
     } catch (const MRWException& e) {
         fail(data.files.value(0), e.message());
     }
+}
+
+// The template's model from its files: every row's values converted and written as the fields
+// take them, so that a fault shows at load.
+std::shared_ptr<ModelData> buildModel(const TemplateData& data)
+{
+    std::shared_ptr<DatabaseData> database = buildTables(data);
     auto model = newModelData(HWOEngine::defaultEngine());
     replaceContent(*model, {database});
     for (size_t t = 0; t < data.tables.size(); ++t) {
         TableData& table = *database->tables[t];
         const TableSchemaData& schema = *table.schema;
         for (const TemplateRow& row : data.tables[t].rows) {
-            const QString where
-                = QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(row.index);
+            const auto where = [&] {
+                return QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(row.index);
+            };
             // Each name looked up once: the passes below go over the fields, not the names.
             std::vector<std::pair<int, QJsonObject::const_iterator>> given;
             for (auto it = row.values.constBegin(); it != row.values.constEnd(); ++it) {
                 const int field = schema.findField(it.key());
                 if (field < 0)
                     fail(row.file,
-                        QStringLiteral("%1: the table has no field [%2]").arg(where, it.key()));
+                        QStringLiteral("%1: the table has no field [%2]").arg(where(), it.key()));
                 given.emplace_back(field, it);
             }
             std::stable_sort(given.begin(), given.end(),
@@ -427,9 +451,31 @@ NUXModel buildModel(const TemplateData& data)
             } catch (const MRWException& e) {
                 if (e.message().startsWith(QLatin1String("Template [")))
                     throw;
-                fail(row.file, QStringLiteral("%1: %2").arg(where, e.message()));
+                fail(row.file, QStringLiteral("%1: %2").arg(where(), e.message()));
             }
         }
+    }
+    return model;
+}
+
+// A fresh model that holds what the template's model holds: its rows copied value by value,
+// with their ids, in their order.
+NUXModel copyOf(const TemplateData& data)
+{
+    std::shared_ptr<DatabaseData> database = buildTables(data);
+    auto model = newModelData(HWOEngine::defaultEngine());
+    replaceContent(*model, {database});
+    const DatabaseData& source = *data.model->databases[0];
+    for (size_t t = 0; t < source.tables.size(); ++t) {
+        TableData& table = *database->tables[t];
+        for (const RowPtr& row : source.tables[t]->rows) {
+            RowPtr copy = newRow(table);
+            for (int f = 0; f < row->fieldCount(); ++f)
+                copy->set(f, row->get(f));
+            copy->id = row->id;
+            appendRow(table, copy);
+        }
+        table.nextId = std::max(table.nextId, source.tables[t]->nextId);
     }
     return Access::model(model);
 }
@@ -450,7 +496,7 @@ NUXTemplate NUXTemplate::load(const QString& path)
     Loader(*data).load(path);
     for (const TemplateTable& table : data->tables)
         data->schemas.push_back(schemaOf(table));
-    buildModel(*data); // every fault shows now, not at the first use
+    data->model = buildModel(*data); // every fault shows now, not at the first use
     return NUXTemplate(data);
 }
 
@@ -458,7 +504,24 @@ NUXModel NUXTemplate::createModel() const
 {
     if (!d)
         throw MRWException(QStringLiteral("NUXTemplate::createModel: the handle is null"));
-    return buildModel(*d);
+    return copyOf(*d);
+}
+
+void NUXTemplate::prepareModelFiles() const
+{
+    if (!d)
+        throw MRWException(QStringLiteral("NUXTemplate::prepareModelFiles: the handle is null"));
+    NUXPrivate::prepareModelFiles(*d->model);
+}
+
+QList<QPair<QString, QString>> NUXTemplate::tableTitles() const
+{
+    if (!d)
+        throw MRWException(QStringLiteral("NUXTemplate::tableTitles: the handle is null"));
+    QList<QPair<QString, QString>> titles;
+    for (const auto& file : d->titles)
+        titles += file;
+    return titles;
 }
 
 QStringList NUXTemplate::files() const

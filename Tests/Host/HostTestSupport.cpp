@@ -125,6 +125,15 @@ void startHost(QProcess& process, const QString& binary, const QString& folder,
                       QStringLiteral("--as=%1").arg(qint64(options.memoryLimitMegabytes) << 20),
                       QStringLiteral("--")}
             + command;
+    if (options.fileSizeLimitKilobytes > 0)
+        // With SIGXFSZ ignored, a write beyond the limit fails instead of ending the process.
+        command
+            = QStringList {QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("trap '' XFSZ; exec \"$@\""), QStringLiteral("sh"),
+                  QStringLiteral("prlimit"),
+                  QStringLiteral("--fsize=%1").arg(qint64(options.fileSizeLimitKilobytes) << 10),
+                  QStringLiteral("--")}
+            + command;
     process.start(command.takeFirst(), command);
 }
 

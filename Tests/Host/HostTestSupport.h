@@ -40,6 +40,9 @@ public:
         bool asUser = false;
         QString temporaryFolder; // TMPDIR of the run; empty: the test's own
         int memoryLimitMegabytes = 0; // the address space the run may take; 0: no limit
+        // The largest file the run may write, a larger write failing (as on a full disk); 0: no
+        // limit.
+        int fileSizeLimitKilobytes = 0;
         int timeoutSeconds = 300; // a run that takes longer is killed (exitCode -1)
     };
 

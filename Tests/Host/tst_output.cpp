@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -117,6 +118,29 @@ TEST(ReadOnlyOutput, isRefusedWithTheSystemsReason)
     EXPECT_EQ(entriesWithBytes(out), before);
     EXPECT_TRUE(folderEntries(locked).isEmpty());
     EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {"locked", "out"}));
+}
+
+// A unit's model file that cannot be written (here: larger than the run may write) fails the
+// import with the file and the reason, whichever unit's file it is, and leaves the earlier output
+// as it was and no staging folder.
+TEST(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
+{
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
+    ASSERT_EQ(sandbox.run(import).exitCode, 0);
+    const QMap<QString, QByteArray> before = entriesWithBytes(out);
+    // The project's file is the smallest; every unit's is larger than the limit.
+    HostSandbox::Options limited;
+    limited.fileSizeLimitKilobytes = 64;
+    const HostSandbox::Run run = sandbox.run(import, limited);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cannot write the output folder")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QRegularExpression("unit-[0-9]+\\.NUX: File too large")))
+        << run.err.toStdString();
+    EXPECT_EQ(entriesWithBytes(out), before);
+    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
 }
 
 // Standard output that cannot be written fails every command that prints, with the reason; an

@@ -88,28 +88,14 @@ TKVHostRegion readRegion(const QString& file, const QJsonValue& value, int index
 
 } // namespace
 
-TKVTableTitles TKVTableTitles::read(const QStringList& templateFiles)
+TKVTableTitles TKVTableTitles::of(const QList<NUXTemplate>& templates)
 {
     TKVTableTitles titles;
-    for (const QString& path : templateFiles) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonArray tables = QJsonDocument::fromJson(file.readAll())
-                                      .object()
-                                      .value(QLatin1String("tables"))
-                                      .toArray();
-        for (const QJsonValue& value : tables) {
-            const QJsonObject table = value.toObject();
-            const QString title = table.value(QLatin1String("title")).toString();
-            const QString name = table.value(QLatin1String("name")).toString();
-            const QString nameSpace = table.value(QLatin1String("namespace")).toString();
-            if (title.isEmpty() || name.isEmpty())
-                continue;
-            const QString fullName
-                = nameSpace.isEmpty() ? name : nameSpace + QLatin1Char(':') + name;
-            if (!titles.m_titles.contains(fullName.toLower()))
-                titles.m_titles.insert(fullName.toLower(), title);
+    for (const NUXTemplate& source : templates) {
+        for (const auto& [fullName, title] : source.tableTitles()) {
+            const QString key = fullName.toLower();
+            if (!titles.m_titles.contains(key))
+                titles.m_titles.insert(key, title);
         }
     }
     return titles;

@@ -28,9 +28,9 @@ struct TKVHostRegion
 class TKVTableTitles
 {
 public:
-    // The titles of the files' tables; the first title a table gets holds. A file that cannot be
-    // read gives none: the templates themselves report it when they are loaded.
-    static TKVTableTitles read(const QStringList& templateFiles);
+    // The titles the templates' files give their tables, the templates in this order; the first
+    // title a table gets holds.
+    static TKVTableTitles of(const QList<NUXTemplate>& templates);
 
     // By full name ("FBFX:BQItem"), without regard to case; empty when the templates give none.
     QString of(const QString& fullName) const;

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -202,6 +204,265 @@ TEST(Persistence, TextsComeBackAsTheirUtf8)
         EXPECT_EQ(row.asVariant(QStringLiteral("Note")).toString(), expected) << i;
         EXPECT_FALSE(row.isNull(QStringLiteral("Code"))) << i;
     }
+}
+
+// A database over a copy of the bytes, closed with it.
+class Database
+{
+public:
+    explicit Database(const QByteArray& bytes = QByteArray())
+    {
+        sqlite3_open(":memory:", &m_db);
+        if (bytes.isEmpty())
+            return;
+        auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+        sqlite3_deserialize(m_db, "main", buffer, bytes.size(), bytes.size(),
+            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    }
+    ~Database() { sqlite3_close(m_db); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    sqlite3* handle() const { return m_db; }
+
+    // Each row of the query, its columns as SQLite stores them: the storage class and the bytes.
+    QStringList rows(const QString& sql) const
+    {
+        QStringList result;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr)
+            != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(m_db) << " in " << sql.toStdString();
+            return result;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                row << storedValue(statement, c);
+            result << row.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    static QString storedValue(sqlite3_stmt* statement, int column)
+    {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return QStringLiteral("integer %1").arg(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(statement, column);
+            return QStringLiteral("real %1").arg(QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(&value), sizeof value).toHex()));
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                sqlite3_column_bytes(statement, column));
+            return (sqlite3_column_type(statement, column) == SQLITE_TEXT ? QStringLiteral("text ")
+                                                                          : QStringLiteral("blob "))
+                + QString::fromLatin1(bytes.toHex());
+        }
+        default:
+            return QStringLiteral("null");
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+};
+
+// The model's rows inserted through SQLite into tables made by the SQL the file holds, each value
+// bound with the type the model keeps it in, as an insert statement would bind it.
+void insertRows(const Database& reference, const NUXModel& model)
+{
+    for (int t = 0; t < model.database(0).tables().count(); ++t) {
+        const NUXTable table = model.database(0).tables()[t];
+        const NUXTableSchema schema = table.tableSchema();
+        QString sql = QStringLiteral("INSERT INTO \"%1\" VALUES(0, NULL").arg(table.fullName());
+        for (int f = 0; f < schema.fieldCount(); ++f)
+            sql += QStringLiteral(", ?");
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(reference.handle(),
+                      (sql + QLatin1Char(')')).toUtf8().constData(), -1, &insert, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(reference.handle());
+        for (int r = 0; r < table.recordCount(); ++r) {
+            const NUXRecord row = table[r];
+            for (int f = 0; f < schema.fieldCount(); ++f) {
+                const NUXFieldSchema field = schema.field(f);
+                const QString name = field.fieldName();
+                const QVariant value = row.isNull(name)  ? QVariant()
+                    : field.fieldKind() == nfkExpression ? QVariant(row.expression(name))
+                                                         : row.asVariant(name);
+                switch (value.userType()) {
+                case QMetaType::UnknownType:
+                    sqlite3_bind_null(insert, f + 1);
+                    break;
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    sqlite3_bind_int64(insert, f + 1, value.toLongLong());
+                    break;
+                case QMetaType::Bool:
+                    sqlite3_bind_int(insert, f + 1, value.toBool() ? 1 : 0);
+                    break;
+                case QMetaType::Double:
+                    sqlite3_bind_double(insert, f + 1, value.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = value.toByteArray();
+                    sqlite3_bind_blob(insert, f + 1, bytes.isEmpty() ? "" : bytes.constData(),
+                        bytes.size(), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray utf8 = value.toString().toUtf8();
+                    sqlite3_bind_text(
+                        insert, f + 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(reference.handle());
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+}
+
+// The file passes SQLite's integrity check, holds the schema and the rows' order, and its rows
+// read as SQLite stores the same inserts: every value of the same storage class and bytes.
+void expectFileAsSqliteStoresIt(const NUXModel& model)
+{
+    const QByteArray bytes = NUXModelPersistent(model).saveToBytes();
+    const Database file(bytes);
+    EXPECT_EQ(file.rows(QStringLiteral("PRAGMA integrity_check")),
+        QStringList {QStringLiteral("text 6f6b")});
+    const Database reference;
+    const QStringList tables
+        = file.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
+                                   "name NOT LIKE '\\_\\_nux%' ESCAPE '\\'"));
+    ASSERT_EQ(tables.size(), model.database(0).tables().count());
+    sqlite3_stmt* schema = nullptr;
+    sqlite3_prepare_v2(file.handle(),
+        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE '\\_\\_nux%' ESCAPE "
+        "'\\'",
+        -1, &schema, nullptr);
+    while (sqlite3_step(schema) == SQLITE_ROW)
+        sqlite3_exec(reference.handle(),
+            reinterpret_cast<const char*>(sqlite3_column_text(schema, 0)), nullptr, nullptr,
+            nullptr);
+    sqlite3_finalize(schema);
+    insertRows(reference, model);
+    for (int t = 0; t < model.database(0).tables().count(); ++t) {
+        const NUXTable table = model.database(0).tables()[t];
+        QStringList fields;
+        for (int f = 0; f < table.tableSchema().fieldCount(); ++f)
+            fields << QStringLiteral("\"%1\"").arg(table.tableSchema().field(f).fieldName());
+        const QString select = QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid")
+                                   .arg(fields.join(QLatin1Char(',')), table.fullName());
+        EXPECT_EQ(file.rows(select), reference.rows(select)) << table.fullName().toStdString();
+        // The file keeps the rows in the table's order.
+        EXPECT_EQ(file.rows(QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY \"__seq\"")
+                                .arg(table.fullName())),
+            file.rows(
+                QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(table.fullName())));
+    }
+    const NUXModel loaded = emptyModel();
+    NUXModelPersistent(loaded).loadFromBytes(bytes);
+    EXPECT_MODELS_EQUAL(loaded, model);
+}
+
+// Numbers at the edges of SQLite's integer sizes and of a float it keeps as an integer, texts and
+// blobs of the sizes where a row starts to spill over into overflow pages and over several of them,
+// and enough rows for a table tree of three levels.
+TEST(Persistence, FileHoldsWhatSqliteStoresForTheSameInserts)
+{
+    // The model keeps finite numbers only.
+    const QList<double> floats = {0, -0.0, 0.1, 3, -7, 0.5, 1e-300, 1e20, 140737488355327.0,
+        140737488355328.0, -140737488355328.0, 9223372036854775807.0, -9223372036854775808.0,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::denorm_min()};
+    const QList<qint64> integers = {0, 1, -1, 2, 127, 128, -128, -129, 32767, 32768, 8388607,
+        8388608, 2147483647, 2147483648LL, 140737488355327LL, 140737488355328LL,
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    const NUXModel model = sampleModel();
+    const NUXTable items = table(model, QStringLiteral("CSXM:MeasureItem"));
+    const auto add = [&items](const std::function<void(const NUXRecord&)>& fill) {
+        const NUXRecord row = items.newRecord();
+        fill(row);
+        items.append(row);
+    };
+    for (double value : floats) {
+        add([&](const NUXRecord& row) {
+            row.setAsFloat(QStringLiteral("CostRatio"), value);
+            row.setAsVariant(QStringLiteral("Note"), value);
+        });
+    }
+    for (qint64 value : integers) {
+        add([&](const NUXRecord& row) {
+            row.setAsVariant(QStringLiteral("Note"), value);
+            if (value >= std::numeric_limits<int>::min()
+                && value <= std::numeric_limits<int>::max())
+                row.setAsInteger(QStringLiteral("MeasureItemTypeID"), int(value));
+        });
+    }
+    add([](const NUXRecord& row) { row.setAsVariant(QStringLiteral("Note"), true); });
+    add([](const NUXRecord& row) { row.setAsVariant(QStringLiteral("Note"), QByteArray()); });
+    add([](const NUXRecord& row) { row.setAsVariant(QStringLiteral("Note"), QString()); });
+    // A row of about 4,000 bytes fits its page; one byte more and it spills.
+    QList<int> sizes;
+    for (int size = 3990; size <= 4110; ++size)
+        sizes << size;
+    for (int size = 8150; size <= 8250; size += 3)
+        sizes << size;
+    sizes << 100000 << 1000000;
+    for (int size : sizes) {
+        add([&](const NUXRecord& row) {
+            row.setAsString(QStringLiteral("Code"), QString(size, QLatin1Char('a' + size % 26)));
+            row.setAsVariant(QStringLiteral("Note"), QByteArray(size / 2, char(size)));
+            row.setAsString(QStringLiteral("Unit"), QString(size / 3, QChar(0x4E00 + size % 100)));
+        });
+    }
+    for (int i = 0; i < 40000; ++i) {
+        add([&](const NUXRecord& row) {
+            row.setAsString(QStringLiteral("Code"), QStringLiteral("清单 %1").arg(i));
+            row.setAsBoolean(QStringLiteral("IsProvisional"), i % 3 == 0);
+            row.setAsInteger(QStringLiteral("MeasureItemTitleID"), 10);
+            if (i % 7 == 0)
+                row.setDataIsNull(QStringLiteral("CostRatio"));
+        });
+    }
+    expectFileAsSqliteStoresIt(model);
+}
+
+// A table of many fields: its SQL spills over in the schema table, and the index of the fields'
+// table takes several pages. A table SQLite would not open, of more columns than it takes, is
+// refused.
+TEST(Persistence, WideTablesAreWrittenOrRefused)
+{
+    QTemporaryDir dir;
+    const auto wideTemplate = [&dir](int fields) {
+        QString json = QStringLiteral("{\"tables\": [{\"name\": \"Wide\", \"fields\": [{\"name\": "
+                                      "\"ID\", \"kind\": \"key\", \"type\": \"integer\"}");
+        static const char* const types[] = {"variant", "text", "integer", "float", "boolean"};
+        for (int f = 1; f < fields; ++f)
+            json += QStringLiteral(", {\"name\": \"Field%1\", \"type\": \"%2\"}")
+                        .arg(f)
+                        .arg(QLatin1String(types[f % 5]));
+        json += QStringLiteral(
+            "], \"rows\": [{\"ID\": 1, \"Field1\": \"one\"}, {\"ID\": 2, \"Field2\": 2}]}]}");
+        const QString path = dir.filePath(QStringLiteral("wide%1.json").arg(fields));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toUtf8());
+        file.close();
+        return NUXTemplate::load(path).createModel();
+    };
+    expectFileAsSqliteStoresIt(wideTemplate(1998));
+    const QString message
+        = mrwMessage([&] { NUXModelPersistent(wideTemplate(1999)).saveToBytes(); });
+    EXPECT_TRUE(message.contains(QStringLiteral("the table [Wide] has 1999 fields")))
+        << message.toStdString();
 }
 
 TEST(Persistence, StreamAndBytesLoadTheSameModel)

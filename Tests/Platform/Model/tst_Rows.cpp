@@ -366,7 +366,7 @@ TEST_F(Rows, EveryStoredTypeReadsBackAsItWasWritten)
         {"Note", [&] { row.setAsFloat(note, 0.25); }, QVariant(0.25)},
         {"Note", [&] { row.setIsNull(note); }, QVariant()},
         {"Note", [&] { row.setAsInteger(note, -3); }, QVariant(qlonglong(-3))},
-        // Long texts of Latin-1 characters are kept one byte a character; any other as it is.
+        // Long texts, of Latin-1 characters or others, and short ones.
         {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), guid); }, QVariant(guid)},
         {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), latin1); }, QVariant(latin1)},
         {"Unit", [&] { row.setAsString(QStringLiteral("Unit"), wide); }, QVariant(wide)},
