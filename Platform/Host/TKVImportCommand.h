@@ -14,8 +14,8 @@ class TKVFolderHandle;
 class TKVOutputFolder;
 struct TKVUnitPairing;
 
-// Far above the units of any real tender (the 100 MB benchmark tender has 284 unit projects, about
-// 380 units with its editors): each unit becomes a model file of about 200 KB whatever it holds.
+// Far above the units of any real tender (the 100 MB benchmark tenders have at most 323 unit
+// projects): each unit becomes a model file of about 200 KB whatever it holds.
 constexpr int defaultMaxUnits = 2000;
 
 // What `tender-intake import` was asked to do, checked and resolved.
