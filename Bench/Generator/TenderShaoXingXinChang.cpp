@@ -96,30 +96,16 @@ protected:
 
     void writeOrganisationalMeasures(Random& random) override
     {
-        struct Entry
-        {
-            const char* number;
-            const char* name;
-            const char* code;
-            const char* type;
-        };
-        static const Entry entries[] = {
-            {"1", "安全文明施工费", "041109001", "11"},
-            {"1.1", "安全文明施工基本费", "041109001001", "0"},
-            {"1.2", "标化工地增加费", "041109001002", "5"},
-            {"2", "提前竣工增加费", "041109002", "2"},
-            {"3", "二次搬运费", "041109004", "3"},
-            {"4", "冬雨季施工增加费", "041109005", "6"},
-        };
-        m_xml.open(QStringLiteral("组织措施项目清单表"));
-        for (const Entry& entry : entries)
-            m_xml.empty(QStringLiteral("组织措施项目"),
-                {{QStringLiteral("序号"), QLatin1String(entry.number)},
-                    {QStringLiteral("名称"), QString::fromUtf8(entry.name)},
-                    {QStringLiteral("编码"), QLatin1String(entry.code)},
-                    {QStringLiteral("数据类型"), QLatin1String(entry.type)},
-                    {QStringLiteral("费率"), random.number(0.1, 4.5, 3)}});
-        m_xml.close();
+        writeOrganisationalList(random, QStringLiteral("组织措施项目"),
+            {
+                {"1", "安全文明施工费", "041109001", "11"},
+                {"1.1", "安全文明施工基本费", "041109001001", "0"},
+                {"1.2", "标化工地增加费", "041109001002", "5"},
+                {"2", "提前竣工增加费", "041109002", "2"},
+                {"3", "二次搬运费", "041109004", "3"},
+                {"4", "冬雨季施工增加费", "041109005", "6"},
+            },
+            4.5, 3);
     }
 
     void writeOtherItemList(qint64, const QString&) override

@@ -208,31 +208,31 @@ void LinHaiKindWriter::writeTechnicalMeasures(Random& random, Trade trade)
 
 void LinHaiKindWriter::writeOrganisationalMeasures(Random& random)
 {
-    struct Entry
-    {
-        const char* number;
-        const char* name;
-        const char* code;
-        const char* type;
-    };
-    static const Entry entries[] = {
-        {"1", "安全文明施工费", "041109001", "5"},
-        {"1.1", "安全文明施工基本费", "041109001001", "0"},
-        {"1.2", "标化工地增加费", "041109001002", "0"},
-        {"2", "提前竣工增加费", "041109002", "2"},
-        {"3", "二次搬运费", "041109004", "3"},
-        {"4", "冬雨季施工增加费", "041109005", "6"},
-        {"5", "行车、行人干扰增加费", "041109006", "11"},
-        {"6", "其他组织措施费", "", "9"},
-    };
+    writeOrganisationalList(random, QStringLiteral("组织措施"),
+        {
+            {"1", "安全文明施工费", "041109001", "5"},
+            {"1.1", "安全文明施工基本费", "041109001001", "0"},
+            {"1.2", "标化工地增加费", "041109001002", "0"},
+            {"2", "提前竣工增加费", "041109002", "2"},
+            {"3", "二次搬运费", "041109004", "3"},
+            {"4", "冬雨季施工增加费", "041109005", "6"},
+            {"5", "行车、行人干扰增加费", "041109006", "11"},
+            {"6", "其他组织措施费", "", "9"},
+        },
+        4.5, 3);
+}
+
+void LinHaiKindWriter::writeOrganisationalList(Random& random, const QString& element,
+    std::initializer_list<OrganisationalMeasure> measures, double highestRate, int decimals)
+{
     m_xml.open(QStringLiteral("组织措施项目清单表"));
-    for (const Entry& entry : entries)
-        m_xml.empty(QStringLiteral("组织措施"),
-            {{QStringLiteral("序号"), QLatin1String(entry.number)},
-                {QStringLiteral("名称"), QString::fromUtf8(entry.name)},
-                {QStringLiteral("编码"), QLatin1String(entry.code)},
-                {QStringLiteral("数据类型"), QLatin1String(entry.type)},
-                {QStringLiteral("费率"), random.number(0.1, 4.5, 3)}});
+    for (const OrganisationalMeasure& measure : measures)
+        m_xml.empty(element,
+            {{QStringLiteral("序号"), QLatin1String(measure.number)},
+                {QStringLiteral("名称"), QString::fromUtf8(measure.name)},
+                {QStringLiteral("编码"), QLatin1String(measure.code)},
+                {QStringLiteral("数据类型"), QLatin1String(measure.type)},
+                {QStringLiteral("费率"), random.number(0.1, highestRate, decimals)}});
     m_xml.close();
 }
 

@@ -8,6 +8,8 @@
 
 #include "TenderContent.h"
 
+#include <initializer_list>
+
 namespace TenderFormats {
 
 class LinHaiKindWriter
@@ -40,6 +42,18 @@ protected:
         const TenderContent::BillItem* item) const;
     virtual void writeFeeSummary(Random& random);
     virtual void writeOrganisationalMeasures(Random& random);
+    // One organisational measure: its 序号, 名称, 编码 and 数据类型.
+    struct OrganisationalMeasure
+    {
+        const char* number;
+        const char* name;
+        const char* code;
+        const char* type;
+    };
+    // The 组织措施项目清单表 of the measures, each an `element` with a random 费率 up to
+    // `highestRate`.
+    void writeOrganisationalList(Random& random, const QString& element,
+        std::initializer_list<OrganisationalMeasure> measures, double highestRate, int decimals);
     // The other items, provisional sums, estimates, day work and service fees, each a list.
     void writeOtherItems(Random& random);
     virtual void writeOtherItemList(qint64 total, const QString& estimate);
