@@ -135,4 +135,16 @@ protected:
     int m_bidNodeType = -1;
     NUXTable m_table;
     bool m_nullParentKey = false;
+
+private:
+    enum class Section : quint8
+    {
+        Other,
+        BillItems,
+        Measures
+    };
+    // The section of the parent's row, kept for that row: an item asks several times.
+    Section parentSection() const;
+    mutable NUXRecord m_sectionParentRow;
+    mutable Section m_parentSection = Section::Other;
 };
