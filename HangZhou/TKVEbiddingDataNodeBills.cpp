@@ -152,8 +152,8 @@ void TKVTitleNode::addChildNodes()
         for (const MRWXMLNode& item : childElements(m_xmlNode, Tags::BillItem))
             reportChildNotRead(item, QStringLiteral("清单"), QStringLiteral("与子分部并列"));
     } else {
-        for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::BillItem))
-            createBQNode(child);
+        forEachChildElement(
+            m_xmlNode, Tags::BillItem, [this](const MRWXMLNode& child) { createBQNode(child); });
     }
 }
 

@@ -133,7 +133,9 @@ void TKVDataNodeBase::prepareRead()
     if (m_hostModel.isNull())
         return;
     bidNodeId();
-    const NUXTable bidNodes = hostTable(TKVTableNames::BidNode);
+    const TKVRunContext& context = TKVRunContext::instance();
+    const NUXTable bidNodes = m_hostModel == context.model() ? context.bidNodeTable()
+                                                             : hostTable(TKVTableNames::BidNode);
     if (bidNodes.isNull())
         return;
     const NUXRecord row = bidNodes.findByID(m_bidNodeId);
