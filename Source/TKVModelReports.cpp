@@ -94,6 +94,8 @@ double tkvReadFloat(
     const double value = numberIn(text);
     if (!std::isnan(value))
         return value;
+    if (text.trimmed().isEmpty())
+        return otherwise;
     return tkvReadFloat(text, otherwise, tableNameOf(record), field, codeOf(record));
 }
 
