@@ -1,4 +1,5 @@
 #include "NUXTemplate.h"
+#include "GKeyedHash.h"
 #include "NUXFileWriter.h"
 #include "NUXModelPrivate.h"
 
@@ -37,6 +38,8 @@ struct TemplateTable
     // Table attributes with the file that first declared each.
     QHash<QString, QPair<QJsonValue, QString>> attributes;
     std::vector<TemplateField> fields;
+    // Each field's index in `fields` by its folded name.
+    std::unordered_map<QString, size_t, GKeyedHasher> fieldIndex;
     std::vector<TemplateRow> rows;
 };
 
@@ -292,14 +295,10 @@ private:
         const QString title = o.value(QLatin1String("title")).toString();
         if (!title.isEmpty() && !name.isEmpty())
             m_data.titles[fileIndex].append(qMakePair(fullName, title));
-        TemplateTable* table = nullptr;
-        for (TemplateTable& t : m_data.tables)
-            if (sameFolded(t.fullName, fullName))
-                table = &t;
-        if (!table) {
-            m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}});
-            table = &m_data.tables.back();
-        }
+        const auto known = m_tableIndex.emplace(folded(fullName), m_data.tables.size());
+        if (known.second)
+            m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}, {}});
+        TemplateTable* table = &m_data.tables[known.first->second];
         for (const char* attribute : {"primaryKey", "tableKind", "mode", "alone"}) {
             const QJsonValue v = o.value(QLatin1String(attribute));
             if (v.isUndefined())
@@ -336,9 +335,9 @@ private:
 
     static void addField(const QString& file, TemplateTable& table, const FieldSchemaData& field)
     {
-        for (const TemplateField& existing : table.fields) {
-            if (!sameFolded(existing.field.name, field.name))
-                continue;
+        const auto known = table.fieldIndex.emplace(folded(field.name), table.fields.size());
+        if (!known.second) {
+            const TemplateField& existing = table.fields[known.first->second];
             if (!(existing.field == field))
                 fail(file,
                     QStringLiteral("table [%1], field [%2]: differs from its declaration in [%3]")
@@ -350,6 +349,8 @@ private:
 
     TemplateData& m_data;
     QStringList m_stack;
+    // Each table's index in the data's tables by its folded full name.
+    std::unordered_map<QString, size_t, GKeyedHasher> m_tableIndex;
 };
 
 std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
