@@ -93,8 +93,7 @@ int TableSchemaData::findField(const QString& name) const
         const NameSlot& slot = names[i];
         if (slot.field < 0)
             return -1;
-        if (slot.hash == hash
-            && equalIgnoringCase(name, fields[size_t(slot.field)].name))
+        if (slot.hash == hash && equalIgnoringCase(name, fields[size_t(slot.field)].name))
             return slot.field;
     }
 }
@@ -685,8 +684,7 @@ TableData* DatabaseData::findByFullName(const QString& name, uint hash) const
     const size_t mask = fullNames.size() - 1;
     for (size_t i = hash & mask; fullNames[i].table; i = (i + 1) & mask) {
         const NameSlot& slot = fullNames[i];
-        if (slot.hash == hash
-            && equalIgnoringCase(name, slot.table->schema->fullName))
+        if (slot.hash == hash && equalIgnoringCase(name, slot.table->schema->fullName))
             return slot.table;
     }
     return nullptr;
@@ -707,8 +705,7 @@ TableData* DatabaseData::findTable(const QString& name) const
         int matches = 0;
         for (size_t i = hash & mask; plainNames[i].table; i = (i + 1) & mask) {
             const NameSlot& slot = plainNames[i];
-            if (slot.hash == hash
-                && equalIgnoringCase(name, slot.table->schema->name)) {
+            if (slot.hash == hash && equalIgnoringCase(name, slot.table->schema->name)) {
                 found = slot.table;
                 ++matches;
             }
