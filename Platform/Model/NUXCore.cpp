@@ -121,12 +121,14 @@ void TableSchemaData::finish()
         if (f.name.startsWith(QLatin1String("__")))
             fail(QStringLiteral("Table [%1], field [%2]: names beginning with \"__\" are reserved")
                      .arg(fullName, f.name));
-        if (findField(f.name) >= 0)
-            fail(QStringLiteral("Table [%1]: field [%2] is declared twice").arg(fullName, f.name));
         const uint hash = foldedHash(f.name);
         size_t slot = hash & mask;
-        while (names[slot].field >= 0)
-            slot = (slot + 1) & mask;
+        for (; names[slot].field >= 0; slot = (slot + 1) & mask) {
+            if (names[slot].hash == hash
+                && equalIgnoringCase(f.name, fields[size_t(names[slot].field)].name))
+                fail(QStringLiteral("Table [%1]: field [%2] is declared twice")
+                         .arg(fullName, f.name));
+        }
         names[slot] = NameSlot {hash, i};
     }
     keyIndex = findField(primaryKey);

@@ -37,7 +37,7 @@ int JsonValue::toInt() const
 const JsonValue& JsonValue::value(QLatin1String key) const
 {
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        if (m_keys[i] == key)
+        if (m_keys[i].size() == key.size() && m_keys[i] == key)
             return m_items[i];
     }
     return undefinedValue();
@@ -303,18 +303,19 @@ private:
     {
         ++m_at; // '"'
         const char* start = m_at;
-        bool plain = true; // ASCII without escapes
+        bool ascii = true;
+        bool escaped = false;
         while (m_at != m_end && *m_at != '"') {
             const uchar c = uchar(*m_at);
             if (c < 0x20)
                 return false;
             if (c == '\\') {
-                plain = false;
+                escaped = true;
                 if (++m_at == m_end)
                     return false;
                 ++m_at;
             } else if (c >= 0x80) {
-                plain = false;
+                ascii = false;
                 const size_t length = sequence(m_at);
                 if (length == 0)
                     return false;
@@ -326,26 +327,33 @@ private:
         if (m_at == m_end)
             return false;
         const char* stop = m_at++;
-        if (plain) {
+        const int size = int(stop - start);
+        if (!escaped && !ascii) {
+            text = QString::fromUtf8(start, size);
+            return true;
+        }
+        if (!escaped) {
             // Keys and short values come again and again: one text each.
-            const std::string_view bytes(start, size_t(stop - start));
-            if (bytes.size() > 24) {
-                text = QString::fromLatin1(start, int(bytes.size()));
+            if (size > 24) {
+                text = QString::fromLatin1(start, size);
                 return true;
             }
+            const std::string_view bytes(start, size_t(size));
             auto known = m_texts.find(bytes);
             if (known == m_texts.end())
-                known = m_texts.emplace(bytes, QString::fromLatin1(start, int(bytes.size()))).first;
+                known = m_texts.emplace(bytes, QString::fromLatin1(start, size)).first;
             text = known->second;
             return true;
         }
         QByteArray utf8;
-        utf8.reserve(int(stop - start));
+        utf8.reserve(size);
         for (const char* p = start; p != stop;) {
-            if (*p != '\\') {
-                utf8 += *p++;
-                continue;
-            }
+            const char* run = p;
+            while (p != stop && *p != '\\')
+                ++p;
+            utf8.append(run, int(p - run));
+            if (p == stop)
+                break;
             ++p;
             const char e = *p++;
             switch (e) {
@@ -452,7 +460,18 @@ private:
 
     const char* m_at;
     const char* m_end;
-    std::unordered_map<std::string_view, QString> m_texts; // views into the document
+    // Short texts of a template file, which ships with the program: a plain hash will do.
+    struct ShortTextHash
+    {
+        size_t operator()(std::string_view text) const
+        {
+            size_t hash = 14695981039346656037ULL;
+            for (const char c : text)
+                hash = (hash ^ uchar(c)) * 1099511628211ULL;
+            return hash;
+        }
+    };
+    std::unordered_map<std::string_view, QString, ShortTextHash> m_texts; // views into the file
 };
 
 bool parsePlainJsonObject(const QByteArray& bytes, JsonValue& object)

@@ -68,15 +68,15 @@ namespace {
 // In the helpers below `where` is a callable that puts into words where the value stands; it is
 // called only for an error, so that a template that is right builds none of those texts.
 
-template<class Where>
+template<class Where, size_t... Sizes>
 void checkKeys(const QString& file, const Where& where, const JsonValue& object,
-    std::initializer_list<const char*> allowed)
+    const char (&... allowed)[Sizes])
 {
     for (size_t i = 0; i < object.memberCount(); ++i) {
         const QString& key = object.keyAt(i);
-        bool known = false;
-        for (const char* name : allowed)
-            known = known || key == QLatin1String(name);
+        const bool known
+            = ((key.size() == int(Sizes - 1) && key == QLatin1String(allowed, int(Sizes - 1)))
+                || ...);
         if (!known)
             fail(file, QStringLiteral("%1: unknown key [%2]").arg(where(), key));
     }
@@ -111,6 +111,9 @@ int codeOf(const QString& file, const Where& where, const JsonValue& value,
                 return name.second;
     } else if (value.isString()) {
         const QString& text = value.toString();
+        for (const auto& name : names) // the names differ in more than case
+            if (text == QLatin1String(name.first))
+                return name.second;
         for (const auto& name : names)
             if (text.compare(QLatin1String(name.first), Qt::CaseInsensitive) == 0)
                 return name.second;
@@ -156,15 +159,14 @@ FieldSchemaData parseField(const QString& file, const QString& table, const Json
     const auto at = [&](const char* what) {
         return [&where, what] { return where() + QLatin1String(what); };
     };
-    checkKeys(file, where, o,
-        {"name", "kind", "type", "unicode", "nullable", "default", "index", "foreignKey",
-            "derived"});
+    checkKeys(file, where, o, "name", "kind", "type", "unicode", "nullable", "default", "index",
+        "foreignKey", "derived");
     const JsonValue& fk = o.value(QLatin1String("foreignKey"));
     if (!fk.isUndefined()) {
         if (!fk.isObject())
             fail(file, where() + QStringLiteral(": \"foreignKey\" must be an object"));
         const JsonValue& k = fk;
-        checkKeys(file, at(", foreignKey"), k, {"table", "cascade"});
+        checkKeys(file, at(", foreignKey"), k, "table", "cascade");
         f.masterTable
             = textOf(file, at(": the foreign key's \"table\""), k.value(QLatin1String("table")));
         f.cascade = boolOf(file, at(": \"cascade\""), k.value(QLatin1String("cascade")), false);
@@ -198,7 +200,7 @@ FieldSchemaData parseField(const QString& file, const QString& table, const Json
         if (!derived.isObject())
             fail(file, where() + QStringLiteral(": \"derived\" must be an object"));
         const JsonValue& r = derived;
-        checkKeys(file, at(", derived"), r, {"rule", "expression", "unit", "precision"});
+        checkKeys(file, at(", derived"), r, "rule", "expression", "unit", "precision");
         f.derived.rule = textOf(file, at(": the derived \"rule\""), r.value(QLatin1String("rule")));
         f.derived.expression = textOf(
             file, at(": the derived \"expression\""), r.value(QLatin1String("expression")));
@@ -230,8 +232,9 @@ public:
         const size_t fileIndex = m_data.titles.size() - 1;
         m_stack << file;
         const JsonValue root = readJson(file);
-        checkKeys(file, [] { return QStringLiteral("the top level"); }, root,
-            {"include", "tables", "comment"});
+        checkKeys(
+            file, [] { return QStringLiteral("the top level"); }, root, "include", "tables",
+            "comment");
         const JsonValue& include = root.value(QLatin1String("include"));
         if (!include.isUndefined()) {
             if (!include.isArray())
@@ -293,9 +296,10 @@ private:
                 o.value(QLatin1String("namespace")))
             : QString();
         const QString fullName = makeFullName(nameSpace, name);
-        checkKeys(file, [&] { return QStringLiteral("table [%1]").arg(fullName); }, o,
-            {"name", "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows",
-                "comment", "title"});
+        checkKeys(
+            file, [&] { return QStringLiteral("table [%1]").arg(fullName); }, o, "name",
+            "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows", "comment",
+            "title");
         const QString& title = o.value(QLatin1String("title")).toString();
         if (!title.isEmpty() && !name.isEmpty())
             m_data.titles[fileIndex].append(qMakePair(fullName, title));
