@@ -864,6 +864,18 @@ RowPtr newRow(TableData& table)
     return row;
 }
 
+RowPtr copyRow(TableData& table, const RowData& source)
+{
+    auto row = std::make_shared<RowData>();
+    row->anchor = table.anchor;
+    row->allocate(*table.schema);
+    for (int f = 0; f < source.fieldCount(); ++f) {
+        if (!source.isNull(f) || source.dataNull(f)) // a fresh cell is a plain NULL already
+            row->set(f, source.get(f));
+    }
+    return row;
+}
+
 namespace {
 
 void checkInsertable(const TableData& table, const RowData& row, const char* operation)

@@ -37,7 +37,7 @@ int JsonValue::toInt() const
 const JsonValue& JsonValue::value(QLatin1String key) const
 {
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        if (m_keys[i].size() == key.size() && m_keys[i] == key)
+        if (isKey(m_keys[i], key))
             return m_items[i];
     }
     return undefinedValue();

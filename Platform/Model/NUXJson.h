@@ -11,6 +11,21 @@
 
 namespace NUXPrivate {
 
+// Whether the key is the name, without Qt's general comparison (keys are short).
+inline bool isKey(const QString& key, QLatin1String name)
+{
+    const int n = key.size();
+    if (n != name.size())
+        return false;
+    const QChar* k = key.constData();
+    const char* c = name.data();
+    for (int i = 0; i < n; ++i) {
+        if (k[i].unicode() != uchar(c[i]))
+            return false;
+    }
+    return true;
+}
+
 class JsonValue
 {
 public:

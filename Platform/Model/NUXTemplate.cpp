@@ -74,9 +74,7 @@ void checkKeys(const QString& file, const Where& where, const JsonValue& object,
 {
     for (size_t i = 0; i < object.memberCount(); ++i) {
         const QString& key = object.keyAt(i);
-        const bool known
-            = ((key.size() == int(Sizes - 1) && key == QLatin1String(allowed, int(Sizes - 1)))
-                || ...);
+        const bool known = (isKey(key, QLatin1String(allowed, int(Sizes - 1))) || ...);
         if (!known)
             fail(file, QStringLiteral("%1: unknown key [%2]").arg(where(), key));
     }
@@ -478,9 +476,7 @@ NUXModel copyOf(const TemplateData& data)
     for (size_t t = 0; t < source.tables.size(); ++t) {
         TableData& table = *database->tables[t];
         for (const RowPtr& row : source.tables[t]->rows) {
-            RowPtr copy = newRow(table);
-            for (int f = 0; f < row->fieldCount(); ++f)
-                copy->set(f, row->get(f));
+            RowPtr copy = copyRow(table, *row);
             copy->id = row->id;
             appendRow(table, copy);
         }
