@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <thread>
+
 namespace {
 
 TEST(Templates, IncludedFilesAndMergedTablesMakeOneModel)
@@ -126,6 +128,30 @@ TEST(TemplateJson, PlainParserReadsAsQtOrLeavesTheFileToQt)
         EXPECT_FALSE(v->value(QLatin1String("d")) == v->value(QLatin1String("e")));
         EXPECT_EQ(v->value(QLatin1String("b")).toInt(), 1);
         EXPECT_EQ(v->value(QLatin1String("c")).toInt(), 0);
+    }
+}
+
+// The import loads its job and its project template at once on two threads; each template's
+// models and files come out as when the templates load one after the other.
+TEST(Templates, TwoTemplatesLoadOnTwoThreadsAtOnce)
+{
+    const QString paths[] = {
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhou/job.json"),
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhou/project.json"),
+    };
+    const auto fileOf = [](const QString& path) {
+        const NUXTemplate loaded = NUXTemplate::load(path);
+        loaded.prepareModelFiles();
+        return NUXModelPersistent(loaded.createModel()).saveToBytes();
+    };
+    const QByteArray alone[] = {fileOf(paths[0]), fileOf(paths[1])};
+    for (int round = 0; round < 3; ++round) {
+        QByteArray together[2];
+        std::thread other([&] { together[1] = fileOf(paths[1]); });
+        together[0] = fileOf(paths[0]);
+        other.join();
+        EXPECT_EQ(together[0], alone[0]);
+        EXPECT_EQ(together[1], alone[1]);
     }
 }
 
