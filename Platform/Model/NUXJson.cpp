@@ -27,11 +27,9 @@ constexpr double plainMagnitude = 4611686018427387904.0; // 2^62
 
 int JsonValue::toInt() const
 {
-    if (m_type != Type::Number)
-        return 0;
-    if (m_whole)
-        return m_integer >= INT_MIN && m_integer <= INT_MAX ? int(m_integer) : 0;
-    return 0;
+    const bool fits
+        = m_type == Type::Number && m_whole && m_integer >= INT_MIN && m_integer <= INT_MAX;
+    return fits ? int(m_integer) : 0;
 }
 
 const JsonValue& JsonValue::value(QLatin1String key) const
@@ -142,6 +140,27 @@ private:
             ++m_at;
     }
 
+    // Past the opening bracket: whether the object or array is empty (its `close` follows).
+    bool opensEmpty(char close)
+    {
+        ++m_at;
+        skipSpace();
+        if (m_at == m_end || *m_at != close)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // After an item: a ',' and more items, or the `close` of its object or array.
+    bool separator(char close, bool& more)
+    {
+        skipSpace();
+        if (m_at == m_end || (*m_at != ',' && *m_at != close))
+            return false;
+        more = *m_at++ == ',';
+        return true;
+    }
+
     bool literal(const char* word)
     {
         for (; *word; ++word, ++m_at) {
@@ -182,17 +201,13 @@ private:
     bool object(JsonValue& v, int depth)
     {
         v.m_type = JsonValue::Type::Object;
-        ++m_at; // '{'
-        skipSpace();
-        if (m_at != m_end && *m_at == '}') {
-            ++m_at;
+        if (opensEmpty('}'))
             return true;
-        }
         std::vector<QString>& keys = v.m_keys;
         std::vector<JsonValue>& values = v.m_items;
         keys.reserve(8);
         values.reserve(8);
-        for (;;) {
+        for (bool more = true; more;) {
             skipSpace();
             if (m_at == m_end || *m_at != '"')
                 return false;
@@ -204,18 +219,9 @@ private:
                 return false;
             ++m_at;
             values.emplace_back();
-            if (!value(values.back(), depth))
+            if (!value(values.back(), depth) || !separator('}', more))
                 return false;
-            skipSpace();
-            if (m_at == m_end)
-                return false;
-            if (*m_at == '}')
-                break;
-            if (*m_at != ',')
-                return false;
-            ++m_at;
         }
-        ++m_at; // '}'
         // Sorted by key, as QJsonObject keeps its members; for keys of the basic plane the
         // order of UTF-16 units is that of the code points.
         bool sorted = true;
@@ -245,26 +251,13 @@ private:
     bool array(JsonValue& v, int depth)
     {
         v.m_type = JsonValue::Type::Array;
-        ++m_at; // '['
-        skipSpace();
-        if (m_at != m_end && *m_at == ']') {
-            ++m_at;
+        if (opensEmpty(']'))
             return true;
-        }
-        for (;;) {
+        for (bool more = true; more;) {
             v.m_items.emplace_back();
-            if (!value(v.m_items.back(), depth))
+            if (!value(v.m_items.back(), depth) || !separator(']', more))
                 return false;
-            skipSpace();
-            if (m_at == m_end)
-                return false;
-            if (*m_at == ']')
-                break;
-            if (*m_at != ',')
-                return false;
-            ++m_at;
         }
-        ++m_at; // ']'
         return true;
     }
 
