@@ -1,5 +1,4 @@
 #include "NUXTemplate.h"
-#include "GKeyedHash.h"
 #include "NUXFileWriter.h"
 #include "NUXJson.h"
 #include "NUXModelPrivate.h"
@@ -16,6 +15,17 @@
 using namespace NUXPrivate;
 
 namespace NUXPrivate {
+
+// Names found as the model finds them: without case.
+struct FoldedNameHash
+{
+    size_t operator()(const QString& name) const { return foldedHash(name); }
+};
+struct SameFoldedName
+{
+    bool operator()(const QString& a, const QString& b) const { return sameFolded(a, b); }
+};
+using FoldedNameIndex = std::unordered_map<QString, size_t, FoldedNameHash, SameFoldedName>;
 
 struct TemplateRow
 {
@@ -38,8 +48,8 @@ struct TemplateTable
     // Table attributes with the file that first declared each.
     QHash<QString, QPair<JsonValue, QString>> attributes;
     std::vector<TemplateField> fields;
-    // Each field's index in `fields` by its folded name.
-    std::unordered_map<QString, size_t, GKeyedHasher> fieldIndex;
+    // Each field's index in `fields` by its name.
+    FoldedNameIndex fieldIndex;
     std::vector<TemplateRow> rows;
 };
 
@@ -301,7 +311,7 @@ private:
         const QString& title = o.value(QLatin1String("title")).toString();
         if (!title.isEmpty() && !name.isEmpty())
             m_data.titles[fileIndex].append(qMakePair(fullName, title));
-        const auto known = m_tableIndex.emplace(folded(fullName), m_data.tables.size());
+        const auto known = m_tableIndex.emplace(fullName, m_data.tables.size());
         if (known.second)
             m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}, {}});
         TemplateTable* table = &m_data.tables[known.first->second];
@@ -341,7 +351,7 @@ private:
 
     static void addField(const QString& file, TemplateTable& table, const FieldSchemaData& field)
     {
-        const auto known = table.fieldIndex.emplace(folded(field.name), table.fields.size());
+        const auto known = table.fieldIndex.emplace(field.name, table.fields.size());
         if (!known.second) {
             const TemplateField& existing = table.fields[known.first->second];
             if (!(existing.field == field))
@@ -355,8 +365,8 @@ private:
 
     TemplateData& m_data;
     QStringList m_stack;
-    // Each table's index in the data's tables by its folded full name.
-    std::unordered_map<QString, size_t, GKeyedHasher> m_tableIndex;
+    // Each table's index in the data's tables by its full name.
+    FoldedNameIndex m_tableIndex;
 };
 
 std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
@@ -365,11 +375,13 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
     schema->name = table.name;
     schema->nameSpace = table.nameSpace;
     schema->fullName = table.fullName;
-    const auto attribute = [&](const char* name) {
-        return table.attributes.value(QLatin1String(name), qMakePair(JsonValue(), QString()));
+    static const QPair<JsonValue, QString> undeclared;
+    const auto attribute = [&](const char* name) -> const QPair<JsonValue, QString>& {
+        const auto it = table.attributes.constFind(QLatin1String(name));
+        return it == table.attributes.constEnd() ? undeclared : *it;
     };
     const auto number = [&](const char* name, int fallback) {
-        const auto a = attribute(name);
+        const auto& a = attribute(name);
         if (a.first.isUndefined())
             return fallback;
         if (!a.first.isNumber() || a.first.toDouble() != std::floor(a.first.toDouble()))
