@@ -850,7 +850,9 @@ FileLayout::FileLayout(const ModelData& model)
     };
 
     Record record;
-    std::vector<QByteArray> fieldRows;
+    // The fields' metadata rows, one after the other, and where each lies.
+    QByteArray fieldRows;
+    std::vector<std::pair<int, int>> fieldRowSpans;
     quint32 root = firstTableRoot;
     for (size_t d = 0; d < model.databases.size(); ++d) {
         const DatabaseData& database = *model.databases[d];
@@ -907,7 +909,9 @@ FileLayout::FileLayout(const ModelData& model)
                 addTextOrNull(record, field.derived.expression);
                 addTextOrNull(record, field.derived.unit);
                 addTextOrNull(record, field.derived.precision);
-                fieldRows.push_back(recordBytes(record));
+                const Bytes& row = record.finish();
+                fieldRowSpans.emplace_back(fieldRows.size(), int(row.size()));
+                fieldRows.append(row.data(), int(row.size()));
             }
             sql += ')';
             schema.push_back({"table", layout.sqlName, layout.sqlName, layout.root, sql});
@@ -919,8 +923,7 @@ FileLayout::FileLayout(const ModelData& model)
     qsizetype schemaBytes = 0;
     for (const SchemaEntry& entry : schema)
         schemaBytes += entry.sql.size() + 2 * entry.name.size() + 16;
-    for (const QByteArray& row : fieldRows)
-        schemaBytes += row.size() + 16;
+    schemaBytes += fieldRows.size() + 16 * qsizetype(fieldRowSpans.size());
     QByteArray image(int(root - 1) * pageSize, '\0');
     image.reserve(int(std::min<qsizetype>(
         image.size() + 2 * schemaBytes + 16 * pageSize, std::numeric_limits<int>::max() / 2)));
@@ -977,8 +980,8 @@ FileLayout::FileLayout(const ModelData& model)
         qint64 rowid = 0;
         for (size_t t = 0; t < m_tables.size(); ++t) {
             for (size_t f = 0; f < m_tables[t].schema->fields.size(); ++f) {
-                const QByteArray& row = fieldRows[size_t(rowid)];
-                tree.add(++rowid, row.constData(), size_t(row.size()));
+                const auto [offset, size] = fieldRowSpans[size_t(rowid)];
+                tree.add(++rowid, fieldRows.constData() + offset, size_t(size));
                 record.clear();
                 record.integer(qint64(t));
                 record.integer(qint64(f));
