@@ -48,22 +48,18 @@ QString realExePath()
     return withTrailingSeparator(QDir::currentPath());
 }
 
+bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
+
 // A plain decimal ("-12.5", "3666", the way tenders write their numbers) read directly: the
 // reading below is exact for it, as Qt's is, without Qt's copies and locale checks. False for
 // any other text, which Qt reads.
-bool readPlainDecimal(const QString& text, double* value)
+bool readPlainDecimal(QStringView trimmed, double* value)
 {
-    const QChar* begin = text.constData();
-    const QChar* end = begin + text.size();
-    while (begin < end && begin->isSpace())
-        ++begin;
-    while (end > begin && (end - 1)->isSpace())
-        --end;
+    const QChar* begin = trimmed.data();
     char buffer[40];
-    const std::ptrdiff_t length = end - begin;
+    const std::ptrdiff_t length = trimmed.size();
     if (length == 0 || length > std::ptrdiff_t(sizeof buffer))
         return false;
-    const auto isDigit = [](ushort c) { return c >= '0' && c <= '9'; };
     std::ptrdiff_t i = 0;
     if (begin[0].unicode() == '-')
         ++i;
@@ -92,15 +88,42 @@ bool readPlainDecimal(const QString& text, double* value)
 }
 
 // A finite double read from the whole text (blanks around allowed) in the C locale.
-bool readDouble(const QString& text, double* value)
+bool readDouble(QStringView text, double* value)
 {
-    if (readPlainDecimal(text, value))
+    const QStringView trimmed = text.trimmed();
+    if (readPlainDecimal(trimmed, value))
         return true;
+    // Qt reads no number from a blank text.
+    if (trimmed.isEmpty())
+        return false;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = trimmed.toString().toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
     *value = v;
+    return true;
+}
+
+// A plain integer of at most nine digits ("-12", "0042") read directly: it always fits an int,
+// and Qt reads it the same. False for any other text, which Qt reads.
+bool readPlainInt(QStringView trimmed, int* value)
+{
+    const QChar* digits = trimmed.data();
+    qsizetype length = trimmed.size();
+    const bool negative = length > 0 && digits[0].unicode() == '-';
+    if (negative) {
+        ++digits;
+        --length;
+    }
+    if (length == 0 || length > 9)
+        return false;
+    int v = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!isDigit(digits[i].unicode()))
+            return false;
+        v = v * 10 + (digits[i].unicode() - '0');
+    }
+    *value = negative ? -v : v;
     return true;
 }
 
@@ -310,22 +333,53 @@ QString createGuidDigits() { return guidText(false); }
 
 int strToInt(const QString& text) { return strToIntDef(text, 0); }
 
+int strToInt(QStringView text) { return strToIntDef(text, 0); }
+
 int strToIntDef(const QString& text, int defaultValue)
 {
+    return strToIntDef(QStringView(text), defaultValue);
+}
+
+int strToIntDef(QStringView text, int defaultValue)
+{
+    int value = defaultValue;
+    readInt(text, &value);
+    return value;
+}
+
+bool readInt(QStringView text, int* value)
+{
+    const QStringView trimmed = text.trimmed();
+    if (readPlainInt(trimmed, value))
+        return true;
+    // Qt reads no integer from a blank text.
+    if (trimmed.isEmpty())
+        return false;
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : defaultValue;
+    const int v = trimmed.toString().toInt(&ok, 10);
+    if (ok)
+        *value = v;
+    return ok;
 }
 
 double strToFloat(const QString& text) { return strToFloatDef(text, 0.0); }
 
+double strToFloat(QStringView text) { return strToFloatDef(text, 0.0); }
+
 double strToFloatDef(const QString& text, double defaultValue)
+{
+    return strToFloatDef(QStringView(text), defaultValue);
+}
+
+double strToFloatDef(QStringView text, double defaultValue)
 {
     double value = 0.0;
     return readDouble(text, &value) ? value : defaultValue;
 }
 
-bool isNumeric(const QString& text)
+bool isNumeric(const QString& text) { return isNumeric(QStringView(text)); }
+
+bool isNumeric(QStringView text)
 {
     double value = 0.0;
     return readDouble(text, &value);
