@@ -50,6 +50,19 @@ QString realExePath()
 
 bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
 
+// The text without the blanks around it, as QString::trimmed cuts them, inline: a number of a
+// tender has none.
+Q_ALWAYS_INLINE QStringView withoutBlanks(QStringView text)
+{
+    const QChar* begin = text.data();
+    const QChar* end = begin + text.size();
+    while (begin < end && begin->isSpace())
+        ++begin;
+    while (end > begin && (end - 1)->isSpace())
+        --end;
+    return QStringView(begin, end - begin);
+}
+
 // A plain decimal ("-12.5", "3666", the way tenders write their numbers) read directly: the
 // reading below is exact for it, as Qt's is, without Qt's copies and locale checks. False for
 // any other text, which Qt reads.
@@ -90,7 +103,7 @@ bool readPlainDecimal(QStringView trimmed, double* value)
 // A finite double read from the whole text (blanks around allowed) in the C locale.
 bool readDouble(QStringView text, double* value)
 {
-    const QStringView trimmed = text.trimmed();
+    const QStringView trimmed = withoutBlanks(text);
     if (readPlainDecimal(trimmed, value))
         return true;
     // Qt reads no number from a blank text.
@@ -125,6 +138,35 @@ bool readPlainInt(QStringView trimmed, int* value)
     }
     *value = negative ? -v : v;
     return true;
+}
+
+// An integer read from the whole text (blanks around allowed), as QString::toInt reads it.
+bool readInteger(QStringView text, int* value)
+{
+    const QStringView trimmed = withoutBlanks(text);
+    if (readPlainInt(trimmed, value))
+        return true;
+    // Qt reads no integer from a blank text.
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    const int v = trimmed.toString().toInt(&ok, 10);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+int intOr(QStringView text, int otherwise)
+{
+    int value = otherwise;
+    readInteger(text, &value);
+    return value;
+}
+
+double floatOr(QStringView text, double otherwise)
+{
+    double value = 0.0;
+    return readDouble(text, &value) ? value : otherwise;
 }
 
 // The digits of a decimal: at most 17 significant ones and one carried in by rounding, kept
@@ -331,53 +373,35 @@ QString createGuidString() { return guidText(true); }
 
 QString createGuidDigits() { return guidText(false); }
 
-int strToInt(const QString& text) { return strToIntDef(text, 0); }
+// Each public reading goes to the one below: a call from one exported function to another of this
+// library is not inlined.
 
-int strToInt(QStringView text) { return strToIntDef(text, 0); }
+int strToInt(const QString& text) { return intOr(text, 0); }
 
-int strToIntDef(const QString& text, int defaultValue)
-{
-    return strToIntDef(QStringView(text), defaultValue);
-}
+int strToInt(QStringView text) { return intOr(text, 0); }
 
-int strToIntDef(QStringView text, int defaultValue)
-{
-    int value = defaultValue;
-    readInt(text, &value);
-    return value;
-}
+int strToIntDef(const QString& text, int defaultValue) { return intOr(text, defaultValue); }
 
-bool readInt(QStringView text, int* value)
-{
-    const QStringView trimmed = text.trimmed();
-    if (readPlainInt(trimmed, value))
-        return true;
-    // Qt reads no integer from a blank text.
-    if (trimmed.isEmpty())
-        return false;
-    bool ok = false;
-    const int v = trimmed.toString().toInt(&ok, 10);
-    if (ok)
-        *value = v;
-    return ok;
-}
+int strToIntDef(QStringView text, int defaultValue) { return intOr(text, defaultValue); }
 
-double strToFloat(const QString& text) { return strToFloatDef(text, 0.0); }
+bool readInt(QStringView text, int* value) { return readInteger(text, value); }
 
-double strToFloat(QStringView text) { return strToFloatDef(text, 0.0); }
+double strToFloat(const QString& text) { return floatOr(text, 0.0); }
+
+double strToFloat(QStringView text) { return floatOr(text, 0.0); }
 
 double strToFloatDef(const QString& text, double defaultValue)
 {
-    return strToFloatDef(QStringView(text), defaultValue);
+    return floatOr(text, defaultValue);
 }
 
-double strToFloatDef(QStringView text, double defaultValue)
+double strToFloatDef(QStringView text, double defaultValue) { return floatOr(text, defaultValue); }
+
+bool isNumeric(const QString& text)
 {
     double value = 0.0;
-    return readDouble(text, &value) ? value : defaultValue;
+    return readDouble(text, &value);
 }
-
-bool isNumeric(const QString& text) { return isNumeric(QStringView(text)); }
 
 bool isNumeric(QStringView text)
 {

@@ -51,8 +51,10 @@ QString MRWXMLNode::tagName() const
 
 namespace {
 
-// The element's attribute of that name; null when it has none.
-const Attribute* findAttribute(const MRWXMLTree& tree, quint32 index, const QString& name)
+// The element's attribute of that name; null when it has none. Inline: every reading of a
+// tender's value comes here.
+Q_ALWAYS_INLINE const Attribute* findAttribute(
+    const MRWXMLTree& tree, quint32 index, const QString& name)
 {
     const quint32 id = tree.names.find(name);
     if (id == noIndex)
