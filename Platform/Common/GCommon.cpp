@@ -100,23 +100,6 @@ bool readPlainDecimal(QStringView trimmed, double* value)
     return true;
 }
 
-// A finite double read from the whole text (blanks around allowed) in the C locale.
-bool readDouble(QStringView text, double* value)
-{
-    const QStringView trimmed = withoutBlanks(text);
-    if (readPlainDecimal(trimmed, value))
-        return true;
-    // Qt reads no number from a blank text.
-    if (trimmed.isEmpty())
-        return false;
-    bool ok = false;
-    const double v = trimmed.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
 // A plain integer of at most nine digits ("-12", "0042") read directly: it always fits an int,
 // and Qt reads it the same. False for any other text, which Qt reads.
 bool readPlainInt(QStringView trimmed, int* value)
@@ -140,20 +123,43 @@ bool readPlainInt(QStringView trimmed, int* value)
     return true;
 }
 
-// An integer read from the whole text (blanks around allowed), as QString::toInt reads it.
-bool readInteger(QStringView text, int* value)
+// A number read from the whole text (blanks around allowed): directly where `readPlain` can,
+// else by `readByQt` from a copy of the text.
+template<typename Number, typename ReadPlain, typename ReadByQt>
+bool readNumber(QStringView text, Number* value, ReadPlain readPlain, ReadByQt readByQt)
 {
     const QStringView trimmed = withoutBlanks(text);
-    if (readPlainInt(trimmed, value))
+    if (readPlain(trimmed, value))
         return true;
-    // Qt reads no integer from a blank text.
+    // Qt reads no number from a blank text.
     if (trimmed.isEmpty())
         return false;
     bool ok = false;
-    const int v = trimmed.toString().toInt(&ok, 10);
-    if (ok)
-        *value = v;
-    return ok;
+    const Number v = readByQt(trimmed.toString(), &ok);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}
+
+// A finite double read in the C locale.
+bool readDouble(QStringView text, double* value)
+{
+    const auto readPlain
+        = [](QStringView trimmed, double* v) { return readPlainDecimal(trimmed, v); };
+    return readNumber(text, value, readPlain, [](const QString& trimmed, bool* ok) {
+        const double v = trimmed.toDouble(ok);
+        *ok = *ok && std::isfinite(v);
+        return v;
+    });
+}
+
+// An integer as QString::toInt reads it.
+bool readInteger(QStringView text, int* value)
+{
+    const auto readPlain = [](QStringView trimmed, int* v) { return readPlainInt(trimmed, v); };
+    return readNumber(text, value, readPlain,
+        [](const QString& trimmed, bool* ok) { return trimmed.toInt(ok, 10); });
 }
 
 int intOr(QStringView text, int otherwise)
