@@ -219,7 +219,8 @@ private:
 
 // The memory of one table's rows: each row with its shared count and its cells is one block, all
 // of one size, cut from slabs that grow with the table; a block let go is used again. A unit's
-// rows thus cost no allocation of their own, and letting them go frees a few slabs.
+// rows thus cost no allocation of their own, and letting them go frees a few slabs. Without a
+// lock: like the model, a table's rows are made and let go on one thread at a time.
 class RowPool
 {
 public:
