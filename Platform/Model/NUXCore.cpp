@@ -21,6 +21,27 @@ bool rowBySeq(const RowPtr& a, const RowPtr& b) { return a->seq < b->seq; }
 
 [[noreturn]] void fail(const QString& message) { throw MRWException(message); }
 
+// Qt's case-blind comparison, without its per-character folding while both names are ASCII.
+bool equalIgnoringCase(const QString& a, const QString& b)
+{
+    const int n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (int i = 0; i < n; ++i) {
+        const char16_t p = x[i].unicode();
+        const char16_t q = y[i].unicode();
+        if (p >= 0x80 || q >= 0x80)
+            return QStringView(x + i, n - i).compare(QStringView(y + i, n - i), Qt::CaseInsensitive)
+                == 0;
+        const char16_t lower = p | 0x20;
+        if (p != q && (lower != (q | 0x20) || lower < 'a' || lower > 'z'))
+            return false;
+    }
+    return true;
+}
+
 constexpr qint64 largestId = std::numeric_limits<int>::max();
 
 // Before a table allocates `count` new ids from `from` on.
@@ -44,6 +65,10 @@ uint foldedHash(const QString& name)
     const QChar* c = name.constData();
     for (int i = 0; i < n; ++i) {
         uint code = c[i].unicode();
+        if (code < 0x80) { // ASCII folds to lower case, without the tables
+            hash.add(char16_t(code >= 'A' && code <= 'Z' ? code + 32 : code));
+            continue;
+        }
         if (QChar::isHighSurrogate(code) && i + 1 < n && c[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(c[i].unicode(), c[i + 1].unicode());
             ++i;
@@ -69,8 +94,7 @@ int TableSchemaData::findField(const QString& name) const
         const NameSlot& slot = names[i];
         if (slot.field < 0)
             return -1;
-        if (slot.hash == hash
-            && name.compare(fields[size_t(slot.field)].name, Qt::CaseInsensitive) == 0)
+        if (slot.hash == hash && equalIgnoringCase(name, fields[size_t(slot.field)].name))
             return slot.field;
     }
 }
@@ -98,12 +122,14 @@ void TableSchemaData::finish()
         if (f.name.startsWith(QLatin1String("__")))
             fail(QStringLiteral("Table [%1], field [%2]: names beginning with \"__\" are reserved")
                      .arg(fullName, f.name));
-        if (findField(f.name) >= 0)
-            fail(QStringLiteral("Table [%1]: field [%2] is declared twice").arg(fullName, f.name));
         const uint hash = foldedHash(f.name);
         size_t slot = hash & mask;
-        while (names[slot].field >= 0)
-            slot = (slot + 1) & mask;
+        for (; names[slot].field >= 0; slot = (slot + 1) & mask) {
+            if (names[slot].hash == hash
+                && equalIgnoringCase(f.name, fields[size_t(names[slot].field)].name))
+                fail(QStringLiteral("Table [%1]: field [%2] is declared twice")
+                         .arg(fullName, f.name));
+        }
         names[slot] = NameSlot {hash, i};
     }
     keyIndex = findField(primaryKey);
@@ -681,8 +707,7 @@ TableData* DatabaseData::findByFullName(const QString& name, uint hash) const
     const size_t mask = fullNames.size() - 1;
     for (size_t i = hash & mask; fullNames[i].table; i = (i + 1) & mask) {
         const NameSlot& slot = fullNames[i];
-        if (slot.hash == hash
-            && name.compare(slot.table->schema->fullName, Qt::CaseInsensitive) == 0)
+        if (slot.hash == hash && equalIgnoringCase(name, slot.table->schema->fullName))
             return slot.table;
     }
     return nullptr;
@@ -703,8 +728,7 @@ TableData* DatabaseData::findTable(const QString& name) const
         int matches = 0;
         for (size_t i = hash & mask; plainNames[i].table; i = (i + 1) & mask) {
             const NameSlot& slot = plainNames[i];
-            if (slot.hash == hash
-                && name.compare(slot.table->schema->name, Qt::CaseInsensitive) == 0) {
+            if (slot.hash == hash && equalIgnoringCase(name, slot.table->schema->name)) {
                 found = slot.table;
                 ++matches;
             }
@@ -894,16 +918,33 @@ struct RowAllocator
     }
 };
 
-} // namespace
-
-RowPtr newRow(TableData& table)
+// A row of the table's layout, every field NULL.
+RowPtr emptyRow(TableData& table)
 {
     auto row = std::allocate_shared<RowData>(RowAllocator<RowData>(table.anchor));
     row->anchor = table.anchor.get();
     row->schema = table.schema.get();
     row->cells = table.anchor->lastCells;
+    return row;
+}
+
+} // namespace
+
+RowPtr newRow(TableData& table)
+{
+    RowPtr row = emptyRow(table);
     for (const auto& [field, value] : table.schema->defaults)
         row->set(field, value);
+    return row;
+}
+
+RowPtr copyRow(TableData& table, const RowData& source)
+{
+    RowPtr row = emptyRow(table);
+    for (int f = 0; f < source.fieldCount(); ++f) {
+        if (!source.isNull(f) || source.dataNull(f)) // a fresh cell is a plain NULL already
+            row->set(f, source.get(f));
+    }
     return row;
 }
 

@@ -694,20 +694,33 @@ private:
 
 // ---- The layout of a set of table schemas
 
-QString columnType(const FieldSchemaData& field)
+// Empty for a column that takes any type.
+const char* columnType(const FieldSchemaData& field)
 {
     switch (field.storage) {
     case Storage::Text:
-        return QStringLiteral("TEXT");
+        return "TEXT";
     case Storage::Integer:
     case Storage::Boolean:
-        return QStringLiteral("INTEGER");
+        return "INTEGER";
     case Storage::Float:
-        return QStringLiteral("REAL");
+        return "REAL";
     case Storage::Variant:
         break;
     }
-    return QString();
+    return "";
+}
+
+// A UTF-8 name as an SQL identifier.
+void appendQuoted(QByteArray& sql, const QByteArray& name)
+{
+    sql += '"';
+    for (const char c : name) {
+        sql += c;
+        if (c == '"')
+            sql += '"';
+    }
+    sql += '"';
 }
 
 // SQLite compares names without regard to ASCII case.
@@ -837,7 +850,9 @@ FileLayout::FileLayout(const ModelData& model)
     };
 
     Record record;
-    std::vector<QByteArray> fieldRows;
+    // The fields' metadata rows, one after the other, and where each lies.
+    QByteArray fieldRows;
+    std::vector<std::pair<int, int>> fieldRowSpans;
     quint32 root = firstTableRoot;
     for (size_t d = 0; d < model.databases.size(); ++d) {
         const DatabaseData& database = *model.databases[d];
@@ -864,16 +879,24 @@ FileLayout::FileLayout(const ModelData& model)
                          .arg(sqlName)
                          .arg(tableSchema.fields.size())
                          .arg(maxColumns - 2));
-            QStringList columns {QStringLiteral("\"__seq\" INTEGER NOT NULL"),
-                QStringLiteral("\"__datanull\" TEXT")};
+            QByteArray sql("CREATE TABLE ");
+            sql.reserve(int(64 + 32 * tableSchema.fields.size()));
+            appendQuoted(sql, layout.sqlName);
+            sql += "(\"__seq\" INTEGER NOT NULL, \"__datanull\" TEXT";
             for (size_t f = 0; f < tableSchema.fields.size(); ++f) {
                 const FieldSchemaData& field = tableSchema.fields[f];
-                checkName(field.name.toUtf8(), QStringLiteral("field"));
-                columns << (quoted(field.name) + QLatin1Char(' ') + columnType(field)).trimmed();
+                const QByteArray name = field.name.toUtf8();
+                checkName(name, QStringLiteral("field"));
+                sql += ", ";
+                appendQuoted(sql, name);
+                if (const char* type = columnType(field); *type) {
+                    sql += ' ';
+                    sql += type;
+                }
                 record.clear();
                 record.integer(qint64(m_tables.size()));
                 record.integer(qint64(f));
-                addText(record, field.name.toUtf8());
+                addText(record, name);
                 record.integer(field.kind);
                 record.integer(field.type);
                 record.integer(field.unicode);
@@ -886,17 +909,25 @@ FileLayout::FileLayout(const ModelData& model)
                 addTextOrNull(record, field.derived.expression);
                 addTextOrNull(record, field.derived.unit);
                 addTextOrNull(record, field.derived.precision);
-                fieldRows.push_back(recordBytes(record));
+                const Bytes& row = record.finish();
+                fieldRowSpans.emplace_back(fieldRows.size(), int(row.size()));
+                fieldRows.append(row.data(), int(row.size()));
             }
-            schema.push_back({"table", layout.sqlName, layout.sqlName, layout.root,
-                QStringLiteral("CREATE TABLE %1(%2)")
-                    .arg(quoted(sqlName), columns.join(QStringLiteral(", ")))
-                    .toUtf8()});
+            sql += ')';
+            schema.push_back({"table", layout.sqlName, layout.sqlName, layout.root, sql});
             m_tables.push_back(std::move(layout));
         }
     }
 
-    PageFile file(QByteArray(int(root - 1) * pageSize, '\0'));
+    // Room for the schema's pages too, so that the image grows without copies.
+    qsizetype schemaBytes = 0;
+    for (const SchemaEntry& entry : schema)
+        schemaBytes += entry.sql.size() + 2 * entry.name.size() + 16;
+    schemaBytes += fieldRows.size() + 16 * qsizetype(fieldRowSpans.size());
+    QByteArray image(int(root - 1) * pageSize, '\0');
+    image.reserve(int(std::min<qsizetype>(
+        image.size() + 2 * schemaBytes + 16 * pageSize, std::numeric_limits<int>::max() / 2)));
+    PageFile file(std::move(image));
     {
         TableTree tree(file, 1);
         for (size_t i = 0; i < schema.size(); ++i) {
@@ -949,8 +980,8 @@ FileLayout::FileLayout(const ModelData& model)
         qint64 rowid = 0;
         for (size_t t = 0; t < m_tables.size(); ++t) {
             for (size_t f = 0; f < m_tables[t].schema->fields.size(); ++f) {
-                const QByteArray& row = fieldRows[size_t(rowid)];
-                tree.add(++rowid, row.constData(), size_t(row.size()));
+                const auto [offset, size] = fieldRowSpans[size_t(rowid)];
+                tree.add(++rowid, fieldRows.constData() + offset, size_t(size));
                 record.clear();
                 record.integer(qint64(t));
                 record.integer(qint64(f));

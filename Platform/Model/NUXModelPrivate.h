@@ -516,6 +516,9 @@ void reportNotANumber(const RowPtr& row, int field, const QString& text);
 
 // Rows: `storeValue` is the one write path (index, key, undo, derived fields, events).
 RowPtr newRow(TableData& table);
+// A row not yet in the table, with the cells of `source`, a row of a table of the same schema
+// (its defaults are not applied: the cells are the source's).
+RowPtr copyRow(TableData& table, const RowData& source);
 // The value of a field as the expression engine and the filters see it: expression fields give
 // their computed value (a double, or NULL without one).
 FieldValue effectiveValue(const RowData& row, int field, int depth = 0);

@@ -1,11 +1,11 @@
 #include "NUXTemplate.h"
 #include "NUXFileWriter.h"
+#include "NUXJson.h"
 #include "NUXModelPrivate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -16,9 +16,20 @@ using namespace NUXPrivate;
 
 namespace NUXPrivate {
 
+// Names found as the model finds them: without case.
+struct FoldedNameHash
+{
+    size_t operator()(const QString& name) const { return foldedHash(name); }
+};
+struct SameFoldedName
+{
+    bool operator()(const QString& a, const QString& b) const { return sameFolded(a, b); }
+};
+using FoldedNameIndex = std::unordered_map<QString, size_t, FoldedNameHash, SameFoldedName>;
+
 struct TemplateRow
 {
-    QJsonObject values;
+    JsonValue values; // an object
     QString file;
     int index;
 };
@@ -35,8 +46,10 @@ struct TemplateTable
     QString nameSpace;
     QString fullName;
     // Table attributes with the file that first declared each.
-    QHash<QString, QPair<QJsonValue, QString>> attributes;
+    QHash<QString, QPair<JsonValue, QString>> attributes;
     std::vector<TemplateField> fields;
+    // Each field's index in `fields` by its name.
+    FoldedNameIndex fieldIndex;
     std::vector<TemplateRow> rows;
 };
 
@@ -65,21 +78,20 @@ namespace {
 // In the helpers below `where` is a callable that puts into words where the value stands; it is
 // called only for an error, so that a template that is right builds none of those texts.
 
-template<class Where>
-void checkKeys(const QString& file, const Where& where, const QJsonObject& object,
-    std::initializer_list<const char*> allowed)
+template<class Where, size_t... Sizes>
+void checkKeys(const QString& file, const Where& where, const JsonValue& object,
+    const char (&... allowed)[Sizes])
 {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (const char* key : allowed)
-            known = known || it.key() == QLatin1String(key);
+    for (size_t i = 0; i < object.memberCount(); ++i) {
+        const QString& key = object.keyAt(i);
+        const bool known = (isKey(key, QLatin1String(allowed, int(Sizes - 1))) || ...);
         if (!known)
-            fail(file, QStringLiteral("%1: unknown key [%2]").arg(where(), it.key()));
+            fail(file, QStringLiteral("%1: unknown key [%2]").arg(where(), key));
     }
 }
 
 template<class Where>
-QString textOf(const QString& file, const Where& where, const QJsonValue& value)
+QString textOf(const QString& file, const Where& where, const JsonValue& value)
 {
     if (!value.isString())
         fail(file, QStringLiteral("%1 must be a text").arg(where()));
@@ -87,7 +99,7 @@ QString textOf(const QString& file, const Where& where, const QJsonValue& value)
 }
 
 template<class Where>
-bool boolOf(const QString& file, const Where& where, const QJsonValue& value, bool fallback)
+bool boolOf(const QString& file, const Where& where, const JsonValue& value, bool fallback)
 {
     if (value.isUndefined())
         return fallback;
@@ -97,16 +109,19 @@ bool boolOf(const QString& file, const Where& where, const QJsonValue& value, bo
 }
 
 template<class Where>
-int codeOf(const QString& file, const Where& where, const QJsonValue& value,
+int codeOf(const QString& file, const Where& where, const JsonValue& value,
     std::initializer_list<std::pair<const char*, int>> names)
 {
-    if (value.isDouble()) {
+    if (value.isNumber()) {
         const double d = value.toDouble();
         for (const auto& name : names)
             if (d == name.second)
                 return name.second;
     } else if (value.isString()) {
-        const QString text = value.toString();
+        const QString& text = value.toString();
+        for (const auto& name : names) // the names differ in more than case
+            if (text == QLatin1String(name.first))
+                return name.second;
         for (const auto& name : names)
             if (text.compare(QLatin1String(name.first), Qt::CaseInsensitive) == 0)
                 return name.second;
@@ -119,31 +134,31 @@ int codeOf(const QString& file, const Where& where, const QJsonValue& value,
 }
 
 template<class Where>
-QVariant jsonScalar(const QString& file, const Where& where, const QJsonValue& value)
+QVariant jsonScalar(const QString& file, const Where& where, const JsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null:
+    case JsonValue::Type::Null:
         return QVariant();
-    case QJsonValue::Bool:
+    case JsonValue::Type::Bool:
         return QVariant(value.toBool());
-    case QJsonValue::Double: {
+    case JsonValue::Type::Number: {
         const double d = value.toDouble();
         if (d == std::floor(d) && std::fabs(d) < 9e15)
             return QVariant(qlonglong(d));
         return QVariant(d);
     }
-    case QJsonValue::String:
+    case JsonValue::Type::String:
         return QVariant(value.toString());
     default:
         fail(file, QStringLiteral("%1 must be a text, a number, true, false or null").arg(where()));
     }
 }
 
-FieldSchemaData parseField(const QString& file, const QString& table, const QJsonValue& value)
+FieldSchemaData parseField(const QString& file, const QString& table, const JsonValue& value)
 {
     if (!value.isObject())
         fail(file, QStringLiteral("table [%1]: every field must be an object").arg(table));
-    const QJsonObject o = value.toObject();
+    const JsonValue& o = value;
     FieldSchemaData f;
     f.name = textOf(
         file, [&] { return QStringLiteral("table [%1]: a field's \"name\"").arg(table); },
@@ -152,15 +167,14 @@ FieldSchemaData parseField(const QString& file, const QString& table, const QJso
     const auto at = [&](const char* what) {
         return [&where, what] { return where() + QLatin1String(what); };
     };
-    checkKeys(file, where, o,
-        {"name", "kind", "type", "unicode", "nullable", "default", "index", "foreignKey",
-            "derived"});
-    const QJsonValue fk = o.value(QLatin1String("foreignKey"));
+    checkKeys(file, where, o, "name", "kind", "type", "unicode", "nullable", "default", "index",
+        "foreignKey", "derived");
+    const JsonValue& fk = o.value(QLatin1String("foreignKey"));
     if (!fk.isUndefined()) {
         if (!fk.isObject())
             fail(file, where() + QStringLiteral(": \"foreignKey\" must be an object"));
-        const QJsonObject k = fk.toObject();
-        checkKeys(file, at(", foreignKey"), k, {"table", "cascade"});
+        const JsonValue& k = fk;
+        checkKeys(file, at(", foreignKey"), k, "table", "cascade");
         f.masterTable
             = textOf(file, at(": the foreign key's \"table\""), k.value(QLatin1String("table")));
         f.cascade = boolOf(file, at(": \"cascade\""), k.value(QLatin1String("cascade")), false);
@@ -189,12 +203,12 @@ FieldSchemaData parseField(const QString& file, const QString& table, const QJso
             fail(file, QStringLiteral("the default: %1").arg(e.message()));
         }
     }
-    const QJsonValue derived = o.value(QLatin1String("derived"));
+    const JsonValue& derived = o.value(QLatin1String("derived"));
     if (!derived.isUndefined()) {
         if (!derived.isObject())
             fail(file, where() + QStringLiteral(": \"derived\" must be an object"));
-        const QJsonObject r = derived.toObject();
-        checkKeys(file, at(", derived"), r, {"rule", "expression", "unit", "precision"});
+        const JsonValue& r = derived;
+        checkKeys(file, at(", derived"), r, "rule", "expression", "unit", "precision");
         f.derived.rule = textOf(file, at(": the derived \"rule\""), r.value(QLatin1String("rule")));
         f.derived.expression = textOf(
             file, at(": the derived \"expression\""), r.value(QLatin1String("expression")));
@@ -225,36 +239,40 @@ public:
         m_data.titles.emplace_back();
         const size_t fileIndex = m_data.titles.size() - 1;
         m_stack << file;
-        const QJsonObject root = readJson(file);
-        checkKeys(file, [] { return QStringLiteral("the top level"); }, root,
-            {"include", "tables", "comment"});
-        const QJsonValue include = root.value(QLatin1String("include"));
+        const JsonValue root = readJson(file);
+        checkKeys(
+            file, [] { return QStringLiteral("the top level"); }, root, "include", "tables",
+            "comment");
+        const JsonValue& include = root.value(QLatin1String("include"));
         if (!include.isUndefined()) {
             if (!include.isArray())
                 fail(file, QStringLiteral("\"include\" must be a list of file names"));
-            for (const QJsonValue& name : include.toArray()) {
+            for (const JsonValue& name : include.items()) {
                 const QString relative = textOf(
                     file, [] { return QStringLiteral("an included file name"); }, name);
                 load(QFileInfo(file).dir().absoluteFilePath(relative));
             }
         }
-        const QJsonValue tables = root.value(QLatin1String("tables"));
+        const JsonValue& tables = root.value(QLatin1String("tables"));
         if (!tables.isUndefined()) {
             if (!tables.isArray())
                 fail(file, QStringLiteral("\"tables\" must be a list"));
-            for (const QJsonValue& table : tables.toArray())
+            for (const JsonValue& table : tables.items())
                 addTable(file, fileIndex, table);
         }
         m_stack.removeLast();
     }
 
 private:
-    static QJsonObject readJson(const QString& file)
+    static JsonValue readJson(const QString& file)
     {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             fail(file, QStringLiteral("cannot be read: %1").arg(f.errorString()));
         const QByteArray bytes = f.readAll();
+        JsonValue plain;
+        if (parsePlainJsonObject(bytes, plain))
+            return plain;
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError) {
@@ -269,14 +287,14 @@ private:
         }
         if (!document.isObject())
             fail(file, QStringLiteral("the top level must be an object"));
-        return document.object();
+        return JsonValue::fromQt(document.object());
     }
 
-    void addTable(const QString& file, size_t fileIndex, const QJsonValue& value)
+    void addTable(const QString& file, size_t fileIndex, const JsonValue& value)
     {
         if (!value.isObject())
             fail(file, QStringLiteral("every table must be an object"));
-        const QJsonObject o = value.toObject();
+        const JsonValue& o = value;
         const QString name = textOf(
             file, [] { return QStringLiteral("a table's \"name\""); },
             o.value(QLatin1String("name")));
@@ -286,22 +304,19 @@ private:
                 o.value(QLatin1String("namespace")))
             : QString();
         const QString fullName = makeFullName(nameSpace, name);
-        checkKeys(file, [&] { return QStringLiteral("table [%1]").arg(fullName); }, o,
-            {"name", "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows",
-                "comment", "title"});
-        const QString title = o.value(QLatin1String("title")).toString();
+        checkKeys(
+            file, [&] { return QStringLiteral("table [%1]").arg(fullName); }, o, "name",
+            "namespace", "primaryKey", "tableKind", "mode", "alone", "fields", "rows", "comment",
+            "title");
+        const QString& title = o.value(QLatin1String("title")).toString();
         if (!title.isEmpty() && !name.isEmpty())
             m_data.titles[fileIndex].append(qMakePair(fullName, title));
-        TemplateTable* table = nullptr;
-        for (TemplateTable& t : m_data.tables)
-            if (sameFolded(t.fullName, fullName))
-                table = &t;
-        if (!table) {
-            m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}});
-            table = &m_data.tables.back();
-        }
+        const auto known = m_tableIndex.emplace(fullName, m_data.tables.size());
+        if (known.second)
+            m_data.tables.push_back(TemplateTable {name, nameSpace, fullName, {}, {}, {}, {}});
+        TemplateTable* table = &m_data.tables[known.first->second];
         for (const char* attribute : {"primaryKey", "tableKind", "mode", "alone"}) {
-            const QJsonValue v = o.value(QLatin1String(attribute));
+            const JsonValue& v = o.value(QLatin1String(attribute));
             if (v.isUndefined())
                 continue;
             const auto earlier = table->attributes.constFind(QLatin1String(attribute));
@@ -311,34 +326,34 @@ private:
                         .arg(fullName, QLatin1String(attribute), earlier->second));
             table->attributes.insert(QLatin1String(attribute), qMakePair(v, file));
         }
-        const QJsonValue fields = o.value(QLatin1String("fields"));
+        const JsonValue& fields = o.value(QLatin1String("fields"));
         if (!fields.isUndefined()) {
             if (!fields.isArray())
                 fail(file, QStringLiteral("table [%1]: \"fields\" must be a list").arg(fullName));
-            for (const QJsonValue& f : fields.toArray())
+            for (const JsonValue& f : fields.items())
                 addField(file, *table, parseField(file, fullName, f));
         }
-        const QJsonValue rows = o.value(QLatin1String("rows"));
+        const JsonValue& rows = o.value(QLatin1String("rows"));
         if (!rows.isUndefined()) {
             if (!rows.isArray())
                 fail(file, QStringLiteral("table [%1]: \"rows\" must be a list").arg(fullName));
             int index = 0;
-            for (const QJsonValue& row : rows.toArray()) {
+            for (const JsonValue& row : rows.items()) {
                 if (!row.isObject())
                     fail(file,
                         QStringLiteral("table [%1], row %2: a row must be an object")
                             .arg(fullName)
                             .arg(index));
-                table->rows.push_back(TemplateRow {row.toObject(), file, index++});
+                table->rows.push_back(TemplateRow {row, file, index++});
             }
         }
     }
 
     static void addField(const QString& file, TemplateTable& table, const FieldSchemaData& field)
     {
-        for (const TemplateField& existing : table.fields) {
-            if (!sameFolded(existing.field.name, field.name))
-                continue;
+        const auto known = table.fieldIndex.emplace(field.name, table.fields.size());
+        if (!known.second) {
+            const TemplateField& existing = table.fields[known.first->second];
             if (!(existing.field == field))
                 fail(file,
                     QStringLiteral("table [%1], field [%2]: differs from its declaration in [%3]")
@@ -350,6 +365,8 @@ private:
 
     TemplateData& m_data;
     QStringList m_stack;
+    // Each table's index in the data's tables by its full name.
+    FoldedNameIndex m_tableIndex;
 };
 
 std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
@@ -358,15 +375,16 @@ std::shared_ptr<TableSchemaData> schemaOf(const TemplateTable& table)
     schema->name = table.name;
     schema->nameSpace = table.nameSpace;
     schema->fullName = table.fullName;
-    const auto attribute = [&](const char* name) {
-        return table.attributes.value(
-            QLatin1String(name), qMakePair(QJsonValue(QJsonValue::Undefined), QString()));
+    static const QPair<JsonValue, QString> undeclared;
+    const auto attribute = [&](const char* name) -> const QPair<JsonValue, QString>& {
+        const auto it = table.attributes.constFind(QLatin1String(name));
+        return it == table.attributes.constEnd() ? undeclared : *it;
     };
     const auto number = [&](const char* name, int fallback) {
-        const auto a = attribute(name);
+        const auto& a = attribute(name);
         if (a.first.isUndefined())
             return fallback;
-        if (!a.first.isDouble() || a.first.toDouble() != std::floor(a.first.toDouble()))
+        if (!a.first.isNumber() || a.first.toDouble() != std::floor(a.first.toDouble()))
             fail(a.second,
                 QStringLiteral("table [%1]: \"%2\" must be an integer")
                     .arg(table.fullName, QLatin1String(name)));
@@ -423,13 +441,14 @@ std::shared_ptr<ModelData> buildModel(const TemplateData& data)
                 return QStringLiteral("table [%1], row %2").arg(schema.fullName).arg(row.index);
             };
             // Each name looked up once: the passes below go over the fields, not the names.
-            std::vector<std::pair<int, QJsonObject::const_iterator>> given;
-            for (auto it = row.values.constBegin(); it != row.values.constEnd(); ++it) {
-                const int field = schema.findField(it.key());
+            std::vector<std::pair<int, size_t>> given;
+            for (size_t i = 0; i < row.values.memberCount(); ++i) {
+                const QString& key = row.values.keyAt(i);
+                const int field = schema.findField(key);
                 if (field < 0)
                     fail(row.file,
-                        QStringLiteral("%1: the table has no field [%2]").arg(where(), it.key()));
-                given.emplace_back(field, it);
+                        QStringLiteral("%1: the table has no field [%2]").arg(where(), key));
+                given.emplace_back(field, i);
             }
             std::stable_sort(given.begin(), given.end(),
                 [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -438,12 +457,12 @@ std::shared_ptr<ModelData> buildModel(const TemplateData& data)
                 // Declared order, derived fields last, so that a value given for a derived field
                 // is the one that stays.
                 for (int pass = 0; pass < 2; ++pass) {
-                    for (const auto& [f, it] : given) {
+                    for (const auto& [f, member] : given) {
                         if (schema.fields[size_t(f)].isDerived() != (pass == 1))
                             continue;
                         storeValue(record, f,
-                            FieldValue::fromStored(
-                                toStored(schema, f, jsonScalar(row.file, where, it.value()))),
+                            FieldValue::fromStored(toStored(schema, f,
+                                jsonScalar(row.file, where, row.values.valueAt(member)))),
                             WriteMode::User);
                     }
                 }
@@ -469,9 +488,7 @@ NUXModel copyOf(const TemplateData& data)
     for (size_t t = 0; t < source.tables.size(); ++t) {
         TableData& table = *database->tables[t];
         for (const RowPtr& row : source.tables[t]->rows) {
-            RowPtr copy = newRow(table);
-            for (int f = 0; f < row->fieldCount(); ++f)
-                copy->set(f, row->get(f));
+            RowPtr copy = copyRow(table, *row);
             copy->id = row->id;
             appendRow(table, copy);
         }

@@ -1,8 +1,13 @@
 #include "ModelTestSupport.h"
+#include "NUXJson.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <thread>
 
 namespace {
 
@@ -58,6 +63,96 @@ TEST(Templates, ModelsOfOneTemplateStandAlone)
     items.findByID(1).Delete(); // the cascade of the first model only
     EXPECT_TRUE(items.findByID(2).isNull());
     EXPECT_EQ(others.findByID(2).asString(QStringLiteral("Code")), QStringLiteral("1.1"));
+}
+
+// The plain parser reads what it takes as Qt's parser does (values, numbers, key order) and
+// leaves to Qt whatever Qt might read otherwise.
+TEST(TemplateJson, PlainParserReadsAsQtOrLeavesTheFileToQt)
+{
+    using NUXPrivate::JsonValue;
+    const auto qtValue = [](const QByteArray& text) {
+        return JsonValue::fromQt(QJsonDocument::fromJson(text).object());
+    };
+    const QByteArray taken[] = {
+        R"({})",
+        R"( {"b": 1, "a": 2, "B": [true, false, null], "_": {}, "ab": [], "c": {"z": 1, "y": "x"}} )",
+        "{\"\xe4\xb8\xad\": \"\xe5\x88\x86\xe9\x83\xa8\", \"\xc3\xa9\": 1, \"\xef\xbc\xa1\": 2}",
+        R"({"n": [0, -0, 1.0, 1e0, -2.5, 0.1, 1.23456789012345678, 1e-7, 2.5E+3, 123456789012345678]})",
+        R"({"s": "a\"b\\c\/d\b\f\n\r\t\u00e9\u4e2d\u0001", "long": "abcdefghijklmnopqrstuvwxyz0123456789"})",
+        "{\"nested\": [[[{\"a\": [1, {\"b\": \"c\"}]}]]],\r\n\t\"k\": \"v\"}",
+    };
+    for (const QByteArray& text : taken) {
+        JsonValue plain;
+        ASSERT_TRUE(NUXPrivate::parsePlainJsonObject(text, plain)) << text.constData();
+        const JsonValue qt = qtValue(text);
+        EXPECT_TRUE(plain == qt) << text.constData();
+        ASSERT_EQ(plain.memberCount(), qt.memberCount());
+        for (size_t i = 0; i < plain.memberCount(); ++i)
+            EXPECT_EQ(plain.keyAt(i), qt.keyAt(i)) << text.constData();
+    }
+    const QByteArray left[] = {
+        "",
+        "[]",
+        "{} x",
+        "{\"a\": 1,}",
+        "{\"a\": 1, \"a\": 2}",
+        "\xef\xbb\xbf{}",
+        "{\"k\": \"\xf0\x9f\x98\x80\"}",
+        "{\"k\": \"\xc3\"}",
+        "{\"k\": \"\xed\xa0\x80\"}",
+        "{\"k\": \"\xef\xbf\xbe\"}",
+        R"({"k": "\ud83d\ude00"})",
+        R"({"k": "\u0000"})",
+        "{\"k\": \"a\tb\"}",
+        R"({"n": 01})",
+        R"({"n": 1e400})",
+        R"({"n": 1234567890123456789})",
+        R"({"n": 9.3e18})",
+        R"({"n": .5})",
+        R"({"n": tru})",
+        QByteArray(100, '[').prepend("{\"a\": ").append(QByteArray(100, ']')).append('}'),
+    };
+    for (const QByteArray& text : left) {
+        JsonValue plain;
+        EXPECT_FALSE(NUXPrivate::parsePlainJsonObject(text, plain)) << text.constData();
+    }
+    // Numbers compare as QJsonValue compares them: a whole number as an integer.
+    const JsonValue numbers = qtValue(
+        R"({"a": 1, "b": 1.0, "c": 1.5, "d": 9007199254740993, "e": 9007199254740992.0})");
+    JsonValue plain;
+    ASSERT_TRUE(NUXPrivate::parsePlainJsonObject(
+        R"({"a": 1, "b": 1.0, "c": 1.5, "d": 9007199254740993, "e": 9007199254740992.0})", plain));
+    for (const JsonValue* v : {&numbers, static_cast<const JsonValue*>(&plain)}) {
+        EXPECT_TRUE(v->value(QLatin1String("a")) == v->value(QLatin1String("b")));
+        EXPECT_FALSE(v->value(QLatin1String("a")) == v->value(QLatin1String("c")));
+        EXPECT_FALSE(v->value(QLatin1String("d")) == v->value(QLatin1String("e")));
+        EXPECT_EQ(v->value(QLatin1String("b")).toInt(), 1);
+        EXPECT_EQ(v->value(QLatin1String("c")).toInt(), 0);
+    }
+}
+
+// The import loads its job and its project template at once on two threads; each template's
+// models and files come out as when the templates load one after the other.
+TEST(Templates, TwoTemplatesLoadOnTwoThreadsAtOnce)
+{
+    const QString paths[] = {
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhou/job.json"),
+        QStringLiteral(TENDERINTAKE_SOURCE_DIR "/Platform/Host/templates/TaiZhou/project.json"),
+    };
+    const auto fileOf = [](const QString& path) {
+        const NUXTemplate loaded = NUXTemplate::load(path);
+        loaded.prepareModelFiles();
+        return NUXModelPersistent(loaded.createModel()).saveToBytes();
+    };
+    const QByteArray alone[] = {fileOf(paths[0]), fileOf(paths[1])};
+    for (int round = 0; round < 3; ++round) {
+        QByteArray together[2];
+        std::thread other([&] { together[1] = fileOf(paths[1]); });
+        together[0] = fileOf(paths[0]);
+        other.join();
+        EXPECT_EQ(together[0], alone[0]);
+        EXPECT_EQ(together[1], alone[1]);
+    }
 }
 
 class TemplateFaults : public ::testing::Test
