@@ -104,6 +104,11 @@ protected:
         node->setJobModel(parent->jobModel());
         return node;
     }
+
+private:
+    // The unit as found from the parent the search began at: a title asks once per item.
+    mutable const ITKVEbiddingDataNode* m_unitSearchStart = nullptr;
+    mutable TKVJobNode* m_unit = nullptr;
 };
 
 class TKVBuildingNode;

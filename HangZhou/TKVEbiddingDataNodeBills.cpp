@@ -9,6 +9,9 @@
 
 #include "GCommon.h"
 
+#include <cmath>
+#include <limits>
+
 namespace HangZhou {
 
 namespace F = TKVFieldNames;
@@ -149,8 +152,8 @@ void TKVTitleNode::addChildNodes()
         for (const MRWXMLNode& item : childElements(m_xmlNode, Tags::BillItem))
             reportChildNotRead(item, QStringLiteral("清单"), QStringLiteral("与子分部并列"));
     } else {
-        for (const MRWXMLNode& child : childElements(m_xmlNode, Tags::BillItem))
-            createBQNode(child);
+        forEachChildElement(
+            m_xmlNode, Tags::BillItem, [this](const MRWXMLNode& child) { createBQNode(child); });
     }
 }
 
@@ -198,11 +201,12 @@ void TKVBQNode::setFloatOrNull(
     const QString& attributeName, const QString& field, const NUXRecord& row) const
 {
     const QString text = attribute(attributeName);
-    const double value = strToFloatDef(text, 0);
+    // Read once: NaN is never the value of a number text.
+    const double value = strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
     // The data model leaves the field NULL and says so.
-    if (tkvIsNoNumber(text))
+    if (std::isnan(value) && !text.trimmed().isEmpty())
         row.setAsString(field, text);
-    else if (text.isEmpty() || sameValue(value, 0, 1e-12))
+    else if (std::isnan(value) || text.isEmpty() || sameValue(value, 0, 1e-12))
         row.setIsNull(field, true);
     else
         row.setAsFloat(field, value);

@@ -170,9 +170,14 @@ void TKVEbiddingDataNode::setAWHLLowerCostRatio(double value)
 
 TKVJobNode* TKVEbiddingDataNode::unitNode() const
 {
+    if (m_unit && m_unitSearchStart == m_parentNode)
+        return m_unit;
     for (ITKVEbiddingDataNode* node = m_parentNode; node; node = node->parentNode()) {
-        if (auto* unit = dynamic_cast<TKVJobNode*>(node))
+        if (auto* unit = dynamic_cast<TKVJobNode*>(node)) {
+            m_unitSearchStart = m_parentNode;
+            m_unit = unit;
             return unit;
+        }
     }
     return nullptr;
 }

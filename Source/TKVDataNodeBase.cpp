@@ -133,7 +133,9 @@ void TKVDataNodeBase::prepareRead()
     if (m_hostModel.isNull())
         return;
     bidNodeId();
-    const NUXTable bidNodes = hostTable(TKVTableNames::BidNode);
+    const TKVRunContext& context = TKVRunContext::instance();
+    const NUXTable bidNodes = m_hostModel == context.model() ? context.bidNodeTable()
+                                                             : hostTable(TKVTableNames::BidNode);
     if (bidNodes.isNull())
         return;
     const NUXRecord row = bidNodes.findByID(m_bidNodeId);
@@ -175,28 +177,30 @@ void TKVDataNodeBase::setTable(const NUXTable& table) { m_table = table; }
 
 void TKVDataNodeBase::setNullParentKey(bool nullParentKey) { m_nullParentKey = nullParentKey; }
 
-static bool parentRowInNameSpace(const ITKVEbiddingDataNode* parent, const QString& nameSpace)
+TKVDataNodeBase::Section TKVDataNodeBase::parentSection() const
 {
-    if (!parent)
-        return false;
-    const NUXRecord row = parent->record();
+    if (!m_parentNode)
+        return Section::Other;
+    const NUXRecord row = m_parentNode->record();
     if (row.isNull())
-        return false;
-    // Asked several times for every bill item; the templates spell the namespaces as the
-    // vocabulary does.
+        return Section::Other;
+    if (row == m_sectionParentRow)
+        return m_parentSection;
+    // The templates spell the namespaces as the vocabulary does.
     const QString own = row.table().nameSpace();
-    return own == nameSpace || own.compare(nameSpace, Qt::CaseInsensitive) == 0;
+    const auto isNameSpace = [&own](const QString& nameSpace) {
+        return own == nameSpace || own.compare(nameSpace, Qt::CaseInsensitive) == 0;
+    };
+    m_parentSection = isNameSpace(TKVTableNames::NameSpaceFBFX) ? Section::BillItems
+        : isNameSpace(TKVTableNames::NameSpaceCSXM)             ? Section::Measures
+                                                                : Section::Other;
+    m_sectionParentRow = row;
+    return m_parentSection;
 }
 
-bool TKVDataNodeBase::isUnderBillItems() const
-{
-    return parentRowInNameSpace(m_parentNode, TKVTableNames::NameSpaceFBFX);
-}
+bool TKVDataNodeBase::isUnderBillItems() const { return parentSection() == Section::BillItems; }
 
-bool TKVDataNodeBase::isUnderMeasures() const
-{
-    return parentRowInNameSpace(m_parentNode, TKVTableNames::NameSpaceCSXM);
-}
+bool TKVDataNodeBase::isUnderMeasures() const { return parentSection() == Section::Measures; }
 
 QString TKVDataNodeBase::nameForSection(const QString& billName, const QString& measureName) const
 {

@@ -101,6 +101,17 @@ public:
     // empty).
     static QList<MRWXMLNode> childElements(
         const MRWXMLNode& parent, const QString& tag = QString());
+    // Hands each child element of that tag to `visit` in document order, without the list of
+    // childElements (a title has hundreds of items). `visit` must not move or remove elements.
+    template<class Visit>
+    static void forEachChildElement(const MRWXMLNode& parent, const QString& tag, Visit&& visit)
+    {
+        if (parent.isNull())
+            return;
+        for (MRWXMLNode child = parent.firstChildElement(tag); !child.isNull();
+             child = child.nextSiblingElement(tag))
+            visit(child);
+    }
     // The editor row (NodeType 4) under the unit row's parent takes the unit's libraries
     // (NormDBID, BQDBID) where it has none yet.
     static void copyLibrariesToEditorRow(const NUXTable& bidNodes, const NUXRecord& unitRow);
@@ -135,4 +146,16 @@ protected:
     int m_bidNodeType = -1;
     NUXTable m_table;
     bool m_nullParentKey = false;
+
+private:
+    enum class Section : quint8
+    {
+        Other,
+        BillItems,
+        Measures
+    };
+    // The section of the parent's row, kept for that row: an item asks several times.
+    Section parentSection() const;
+    mutable NUXRecord m_sectionParentRow;
+    mutable Section m_parentSection = Section::Other;
 };

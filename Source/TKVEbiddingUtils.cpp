@@ -453,7 +453,10 @@ void TKVEbiddingUtils::applyBQIndex(const TKVBQIndexCache& cache, const NUXRecor
     const QString code = item.asString(Fields::Code);
     if (code.size() != billCodeLength)
         return;
-    const auto entry = cache.constFind(item.asString(Fields::AddiCode) + code.left(keyCodeLength));
+    // One text for the key: the prefix with the code's first digits appended.
+    QString key = item.asString(Fields::AddiCode);
+    key.append(code.constData(), keyCodeLength);
+    const auto entry = cache.constFind(key);
     if (entry == cache.constEnd())
         return;
     item.setAsInteger(Fields::BQIndexTypeID, entry->indexTypeId);

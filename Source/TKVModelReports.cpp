@@ -34,11 +34,21 @@ void logInRunningImport(QString message, const QString& code, const char* functi
 
 } // namespace
 
+namespace {
+
+// The finite number a text holds; NaN where it holds none (blank, or no finite number).
+double numberIn(const QString& text)
+{
+    return strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+}
+
+} // namespace
+
 bool tkvIsNoNumber(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    return !std::isfinite(strToFloatDef(text, std::numeric_limits<double>::quiet_NaN()));
+    return std::isnan(numberIn(text));
 }
 
 void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QString& text)
@@ -53,9 +63,11 @@ void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QStri
 double tkvReadFloat(const QString& text, double otherwise, const QString& table,
     const QString& field, const QString& code)
 {
-    const double value = strToFloatDef(text, otherwise);
-    if (!tkvIsNoNumber(text))
+    const double value = numberIn(text);
+    if (!std::isnan(value))
         return value;
+    if (text.trimmed().isEmpty())
+        return otherwise;
     logInRunningImport(TKVMessages::NotANumberRead.arg(table, field, text, floatToStr(otherwise)),
         code, "tkvReadFloat");
     return otherwise;
@@ -78,6 +90,12 @@ int tkvReadInt(const QString& text, int otherwise, const QString& table, const Q
 double tkvReadFloat(
     const QString& text, double otherwise, const NUXRecord& record, const QString& field)
 {
+    // The record's names are only for the message about a text that is no number.
+    const double value = numberIn(text);
+    if (!std::isnan(value))
+        return value;
+    if (text.trimmed().isEmpty())
+        return otherwise;
     return tkvReadFloat(text, otherwise, tableNameOf(record), field, codeOf(record));
 }
 

@@ -28,7 +28,12 @@ void TKVRunContext::setRequest(const QJsonObject& request)
     m_ebiddingType = integer(TKVRequestKeys::EBiddingType);
 }
 
-void TKVRunContext::setModel(const NUXModel& model) { m_model = model; }
+void TKVRunContext::setModel(const NUXModel& model)
+{
+    m_model = model;
+    m_options = CachedTable();
+    m_bidNodes = CachedTable();
+}
 
 void TKVRunContext::setCallback(ITKVImportHost* callback) { m_callback = callback; }
 
@@ -76,10 +81,26 @@ int TKVRunContext::taxMethod() const
     if (m_model.isNull())
         return 1;
     // A model without its options is not a project the host would hand in; keep the default.
-    const NUXTable options = m_model[0].findTable(TKVTableNames::Option);
+    const NUXTable& options = cachedTable(m_options, TKVTableNames::Option);
     if (options.isNull() || options.recordCount() == 0)
         return 1;
-    return options[0].asInteger(QStringLiteral("ZheJiangTaxMethod"));
+    return options[0].asInteger(TKVOptionNames::ZheJiangTaxMethod);
+}
+
+NUXTable TKVRunContext::bidNodeTable() const
+{
+    if (m_model.isNull() || m_model.databaseCount() == 0)
+        return NUXTable();
+    return cachedTable(m_bidNodes, TKVTableNames::BidNode);
+}
+
+const NUXTable& TKVRunContext::cachedTable(CachedTable& cache, const QString& name) const
+{
+    if (!cache.found) {
+        cache.table = m_model[0].findTable(name);
+        cache.found = true;
+    }
+    return cache.table;
 }
 
 QString TKVRunContext::templateIdsOf(int functionId) const

@@ -30,6 +30,8 @@ public:
 
     // The project's tax method from its options; 1 while no project model is known.
     int taxMethod() const;
+    // The project model's BidNode table; null while no project model is known.
+    NUXTable bidNodeTable() const;
     QString templateIdsOf(int functionId) const;
     bool isFunctionEnabled(int functionId) const;
 
@@ -41,5 +43,14 @@ private:
     QJsonObject m_request;
     int m_ebiddingType = 0; // read once: every data node asks for it
     NUXModel m_model;
+    // Tables of the model found on their first ask: every data node asks for them.
+    struct CachedTable
+    {
+        NUXTable table;
+        bool found = false;
+    };
+    const NUXTable& cachedTable(CachedTable& cache, const QString& name) const;
+    mutable CachedTable m_options;
+    mutable CachedTable m_bidNodes;
     ITKVImportHost* m_callback = nullptr;
 };

@@ -43,12 +43,12 @@ void TKVBQNode::addChildNodes()
     const bool bill = isUnderBillItems();
     if (!bill && !isUnderMeasures())
         return;
-    for (const MRWXMLNode& link : childElements(m_xmlNode, QStringLiteral("招标关联材料"))) {
+    forEachChildElement(m_xmlNode, QStringLiteral("招标关联材料"), [&](const MRWXMLNode& link) {
         if (bill)
             createBillLinkNode(link);
         else
             createMeasureLinkNode(link);
-    }
+    });
 }
 
 ITKVEbiddingDataNode* TKVBQNode::createBillLinkNode(const MRWXMLNode& element)

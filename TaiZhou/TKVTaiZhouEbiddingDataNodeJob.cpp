@@ -88,20 +88,26 @@ void TKVJobNode::copyJobTemplateOption() { copyTemplateOptions(m_hostModel, jobM
 void TKVJobNode::linkZBMaterials(const NUXTable& linkTable)
 {
     // In this order, so that of a GUID in several tables the last one's values stay in the link.
+    // The tables are found once for all the links.
     const struct
     {
-        const QString& table;
+        NUXTable materials;
+        NUXTable copies;
         int materialType;
-    } kinds[] = {{T::TentativeMaterial, 1}, {T::AssignMaterial, 2}, {T::ProvideRateMaterial, 3}};
+    } kinds[] = {
+        {hostTable(T::TentativeMaterial), jobTable(T::TentativeMaterial), 1},
+        {hostTable(T::AssignMaterial), jobTable(T::AssignMaterial), 2},
+        {hostTable(T::ProvideRateMaterial), jobTable(T::ProvideRateMaterial), 3},
+    };
     for (int i = 0; i < linkTable.recordCount(); ++i) {
         const NUXRecord link = linkTable.record(i);
-        const QString guid = link.asString(F::GUID);
+        const QVariant guid = link.asString(F::GUID);
         bool linked = false;
         for (const auto& kind : kinds) {
-            const NUXRecord material = locateRow(hostTable(kind.table), F::GUID, guid);
+            const NUXRecord material = locateRow(kind.materials, F::GUID, guid);
             if (material.isNull())
                 continue;
-            const NUXTable copies = jobTable(kind.table);
+            const NUXTable& copies = kind.copies;
             if (locateRow(copies, F::GUID, guid).isNull()) {
                 const NUXRecord copy = copies.newRecord();
                 copyZBMaterialRecord(material, copy);
@@ -111,7 +117,8 @@ void TKVJobNode::linkZBMaterials(const NUXTable& linkTable)
             linked = true;
         }
         if (!linked)
-            TKV_LOG_HERE(2, QStringLiteral("招标关联材料【%1】没有对应的招标材料").arg(guid));
+            TKV_LOG_HERE(
+                2, QStringLiteral("招标关联材料【%1】没有对应的招标材料").arg(guid.toString()));
     }
 }
 

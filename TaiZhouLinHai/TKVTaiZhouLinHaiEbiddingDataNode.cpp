@@ -69,9 +69,14 @@ QString TKVEbiddingDataNode::elementLabel(
 
 TKVJobNode* TKVEbiddingDataNode::enclosingJobNode() const
 {
+    if (m_job && m_jobSearchStart == m_parentNode)
+        return m_job;
     for (TKVEbiddingDataNode* node = parentDataNode(); node; node = node->parentDataNode()) {
-        if (auto* job = dynamic_cast<TKVJobNode*>(node))
+        if (auto* job = dynamic_cast<TKVJobNode*>(node)) {
+            m_jobSearchStart = m_parentNode;
+            m_job = job;
             return job;
+        }
     }
     return nullptr;
 }

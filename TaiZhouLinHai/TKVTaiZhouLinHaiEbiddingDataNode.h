@@ -94,6 +94,11 @@ protected:
         const QString& nameAttribute = Attrs::Name);
 
     MRWXMLNode m_rootElement;
+
+private:
+    // The job node as found from the parent the search began at: a title asks once per item.
+    mutable const ITKVEbiddingDataNode* m_jobSearchStart = nullptr;
+    mutable TKVJobNode* m_job = nullptr;
 };
 
 class TKVBuildingNode;

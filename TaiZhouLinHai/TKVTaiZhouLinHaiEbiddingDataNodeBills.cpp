@@ -149,8 +149,7 @@ void TKVTitleNode::writeTitleFields(const NUXRecord& row)
 void TKVTitleNode::addChildNodes()
 {
     const QString tag = isUnderBillItems() ? Tags::BillItem : Tags::TechItem;
-    for (const MRWXMLNode& item : childElements(m_xmlNode, tag))
-        createItemNode(item);
+    forEachChildElement(m_xmlNode, tag, [this](const MRWXMLNode& item) { createItemNode(item); });
 }
 
 TKVBQNode* TKVTitleNode::createItemNode(const MRWXMLNode& element)

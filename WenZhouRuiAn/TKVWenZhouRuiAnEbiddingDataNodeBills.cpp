@@ -29,9 +29,8 @@ void TKVJSCSNode::writeSectionFields(const NUXRecord& row)
 void TKVTitleNode::addChildNodes()
 {
     const bool measures = isUnderMeasures();
-    for (const MRWXMLNode& item :
-        childElements(m_xmlNode, measures ? Tags::MeasureItem : Tags::BillItem))
-        createBQNode(item);
+    forEachChildElement(m_xmlNode, measures ? Tags::MeasureItem : Tags::BillItem,
+        [this](const MRWXMLNode& item) { createBQNode(item); });
     for (const MRWXMLNode& title :
         childElements(m_xmlNode, measures ? Tags::MeasureTitle : Tags::BillTitle))
         reportChildNotRead(title, QStringLiteral("分部"), QStringLiteral("不能嵌套"));

@@ -1,4 +1,5 @@
 // The node operations every region shares, on a small model.
+#include "Support/TestModels.h"
 #include "TestLogReader.h"
 
 #include "TKVDataNodeBase.h"
@@ -119,6 +120,31 @@ TEST_F(DataNodeTest, tableComesFromTheParentUnlessSet)
     child->setParentNode(&other);
     // A table once found stays.
     EXPECT_EQ(child->table(), items);
+}
+
+// The section of a node follows its parent's row: none while the parent has no row, and the new
+// one's when the parent's row changes.
+TEST_F(DataNodeTest, sectionFollowsTheParentsRow)
+{
+    const NUXModel job = TestModels::utilsModel(QStringLiteral("job-base.json"));
+    const NUXTable bills = job[0].findTable(QStringLiteral("FBFX:BQItem"));
+    const NUXTable measures = job[0].findTable(QStringLiteral("CSXM:MeasureItem"));
+    ASSERT_FALSE(bills.isNull());
+    ASSERT_FALSE(measures.isNull());
+    TestNode parent(NUXRecord(), nullptr);
+    const auto* child = new TestNode(NUXRecord(), &parent);
+    EXPECT_FALSE(child->isUnderBillItems());
+    EXPECT_FALSE(child->isUnderMeasures());
+
+    parent.setTable(bills);
+    parent.addRecord(bills.newRecord(), false);
+    EXPECT_TRUE(child->isUnderBillItems());
+    EXPECT_FALSE(child->isUnderMeasures());
+
+    parent.setTable(measures);
+    parent.addRecord(measures.newRecord(), false);
+    EXPECT_FALSE(child->isUnderBillItems());
+    EXPECT_TRUE(child->isUnderMeasures());
 }
 
 TEST_F(DataNodeTest, createRecordGivesTheOwnRowANewRowOrNothing)

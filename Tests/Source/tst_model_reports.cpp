@@ -87,6 +87,7 @@ TEST_F(Readings, thatTakeTheirOwnNumberForATextSaySo)
     } floats[] = {
         {QStringLiteral(" 2.5 "), 2.5, false},
         {QStringLiteral(""), 7, false},
+        {QStringLiteral("  "), 7, false},
         {QStringLiteral("1项"), 7, true},
         {QStringLiteral("1e999"), 7, true},
         {QStringLiteral("nan"), 7, true},
