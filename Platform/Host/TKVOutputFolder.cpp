@@ -409,13 +409,18 @@ void TKVOutputFolder::commit()
     }
     QByteArray earlier;
     TKVFolderHandle moved;
-    swap(earlier, moved);
     // The earlier output, moved aside, goes after the step: removing files that are on the disk
-    // takes about 3 ms a file. A signal meanwhile removes it too, or the next import does.
-    if (moved.isOpen()) {
-        const TKVInterruption::Cleanup cleanup([&] { removeOwnFolder(m_parent, earlier, moved); });
+    // takes about 3 ms a file. A signal meanwhile removes it too, or the next import does. Made
+    // before the step, so that a signal the step held back finds it: its cleanups run as the
+    // step ends. Only once the new output is in place: a failed swap has put the earlier one
+    // back, or keeps it aside for the user.
+    const TKVInterruption::Cleanup cleanup([&] {
+        if (m_committed && moved.isOpen())
+            removeOwnFolder(m_parent, earlier, moved);
+    });
+    swap(earlier, moved);
+    if (moved.isOpen())
         removeOwnFolder(m_parent, earlier, moved);
-    }
     // The rename on the disk: the output survives a crash once the import says it is done. A
     // failure here leaves the new output in place (isCommitted).
     if (!m_parent.sync())

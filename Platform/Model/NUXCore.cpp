@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -265,11 +266,31 @@ RowData::~RowData()
         clearCell(field);
 }
 
-void RowData::allocate(const TableSchemaData& layout)
+RowPool::~RowPool() = default;
+
+void* RowPool::take(size_t bytes)
 {
-    schema = &layout;
-    cells.reset(new quint64[(layout.cellBytes + 7) / 8]()); // zero: every field NULL
+    if (m_free) {
+        FreeBlock* block = m_free;
+        m_free = block->next;
+        return block;
+    }
+    if (size_t(m_end - m_next) < bytes) {
+        // Slabs double up to a size that stays clear of the allocator's own thresholds.
+        constexpr size_t largestSlab = 32 * 1024;
+        const size_t blocks = std::max<size_t>(1, std::min(m_slabBlocks, largestSlab / bytes));
+        const size_t words = blocks * bytes / 8;
+        m_slabs.emplace_back(new quint64[words]);
+        m_next = reinterpret_cast<char*>(m_slabs.back().get());
+        m_end = m_next + words * 8;
+        m_slabBlocks *= 2;
+    }
+    void* block = m_next;
+    m_next += bytes;
+    return block;
 }
+
+void RowPool::give(void* block) { m_free = new (block) FreeBlock {m_free}; }
 
 void RowData::clearCell(int field)
 {
@@ -854,11 +875,64 @@ FieldValue effectiveValue(const RowData& row, int field, int depth)
     return data.hasValue() ? FieldValue::ofFloat(data.asFloat()) : FieldValue();
 }
 
+namespace {
+
+// Places a row, its shared count and its cells in one block of the table's pool. The allocator
+// holds the anchor, and with it the pool, until the block is back in it: the standard library
+// lets go of the shared count's copy of the allocator before it gives the block back, with a
+// copy of its own.
+template<class T>
+struct RowAllocator
+{
+    using value_type = T;
+    std::shared_ptr<TableAnchor> anchor;
+
+    explicit RowAllocator(std::shared_ptr<TableAnchor> tableAnchor)
+        : anchor(std::move(tableAnchor))
+    { }
+    template<class U>
+    RowAllocator(const RowAllocator<U>& other)
+        : anchor(other.anchor)
+    { }
+    static constexpr size_t cellsOffset() { return (sizeof(T) + 7) / 8 * 8; }
+    T* allocate(size_t count)
+    {
+        if (count != 1) // one shared count per row
+            throw std::bad_alloc();
+        char* block = static_cast<char*>(
+            anchor->rows.take(cellsOffset() + (anchor->schema->cellBytes + 7) / 8 * 8));
+        std::memset(block + cellsOffset(), 0, anchor->schema->cellBytes); // every field NULL
+        anchor->lastCells = reinterpret_cast<quint64*>(block + cellsOffset());
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { anchor->rows.give(block); }
+    template<class U>
+    bool operator==(const RowAllocator<U>& other) const
+    {
+        return anchor == other.anchor;
+    }
+    template<class U>
+    bool operator!=(const RowAllocator<U>& other) const
+    {
+        return anchor != other.anchor;
+    }
+};
+
+// A row of the table's layout, every field NULL.
+RowPtr emptyRow(TableData& table)
+{
+    auto row = std::allocate_shared<RowData>(RowAllocator<RowData>(table.anchor));
+    row->anchor = table.anchor.get();
+    row->schema = table.schema.get();
+    row->cells = table.anchor->lastCells;
+    return row;
+}
+
+} // namespace
+
 RowPtr newRow(TableData& table)
 {
-    auto row = std::make_shared<RowData>();
-    row->anchor = table.anchor;
-    row->allocate(*table.schema);
+    RowPtr row = emptyRow(table);
     for (const auto& [field, value] : table.schema->defaults)
         row->set(field, value);
     return row;
@@ -866,9 +940,7 @@ RowPtr newRow(TableData& table)
 
 RowPtr copyRow(TableData& table, const RowData& source)
 {
-    auto row = std::make_shared<RowData>();
-    row->anchor = table.anchor;
-    row->allocate(*table.schema);
+    RowPtr row = emptyRow(table);
     for (int f = 0; f < source.fieldCount(); ++f) {
         if (!source.isNull(f) || source.dataNull(f)) // a fresh cell is a plain NULL already
             row->set(f, source.get(f));

@@ -217,13 +217,43 @@ private:
     mutable int m_count = 0;
 };
 
+// The memory of one table's rows: each row with its shared count and its cells is one block, all
+// of one size, cut from slabs that grow with the table; a block let go is used again. A unit's
+// rows thus cost no allocation of their own, and letting them go frees a few slabs. Without a
+// lock: like the model, a table's rows are made and let go on one thread at a time.
+class RowPool
+{
+public:
+    RowPool() = default;
+    RowPool(const RowPool&) = delete;
+    RowPool& operator=(const RowPool&) = delete;
+    ~RowPool();
+    // A block of `bytes` (the same for every block of the pool), 8-aligned.
+    void* take(size_t bytes);
+    void give(void* block);
+
+private:
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+    FreeBlock* m_free = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    size_t m_slabBlocks = 4;
+    std::vector<std::unique_ptr<quint64[]>> m_slabs;
+};
+
 // Lets rows reach their table while it exists; the table clears it when it goes. It belongs to
-// one table of one model, so it also holds the lookups that model makes by name.
+// one table of one model, so it also holds the lookups that model makes by name, and the memory
+// of its rows: every row holds it.
 struct TableAnchor
 {
     TableData* table = nullptr;
     std::shared_ptr<const TableSchemaData> schema;
     NameCache<int> knownNames;
+    RowPool rows;
+    quint64* lastCells = nullptr; // the cells of the block the pool gave last
 
     // The field of a name, as TableSchemaData::findField finds it.
     int findField(const QString& name) const;
@@ -233,8 +263,8 @@ struct TableAnchor
 struct RowData : std::enable_shared_from_this<RowData>
 {
     const TableSchemaData* schema = nullptr; // kept alive by the anchor
-    std::shared_ptr<TableAnchor> anchor;
-    std::unique_ptr<quint64[]> cells;
+    TableAnchor* anchor = nullptr; // kept alive by the row's block (see newRow)
+    quint64* cells = nullptr; // in the row's block, after the shared count and the row
     qint64 seq = 0; // order in the table; rows of a table are kept sorted by it
     int id = 0; // mirrors the key field; 0 when it is NULL
     bool attached = false;
@@ -264,14 +294,11 @@ struct RowData : std::enable_shared_from_this<RowData>
     const QString& textCell(int field) const { return *cell<QString>(field); }
     const QByteArray& bytesCell(int field) const { return *cell<QByteArray>(field); }
 
-    // The empty block of a schema's layout (every field NULL).
-    void allocate(const TableSchemaData& layout);
-
 private:
     // The type byte: the FieldValue type and the data-null state.
     static constexpr quint8 typeMask = 7;
     static constexpr quint8 dataNullBit = 8;
-    char* bytes() const { return reinterpret_cast<char*>(cells.get()); }
+    char* bytes() const { return reinterpret_cast<char*>(cells); }
     quint8 typeByte(int field) const
     {
         return quint8(bytes()[schema->typeOffset + quint32(field)]);

@@ -662,6 +662,63 @@ TEST_F(Rows, HandlesOutliveTheirModel)
     EXPECT_EQ(row.evalExpr(QStringLiteral("QuantityExpr * 2")).asFloat(), 500.0);
 }
 
+// Rows share their table's memory: many rows, some kept by handles and let go in no order after
+// the model, must stay whole.
+TEST_F(Rows, ManyRowsOutliveTheirModelInAnyOrder)
+{
+    std::vector<NUXRecord> kept;
+    for (int i = 0; i < 3000; ++i) {
+        const NUXRecord row = norms.newRecord();
+        row.setAsString(QStringLiteral("Code"), QStringLiteral("norm %1").arg(i));
+        norms.append(row);
+        if (i % 7 == 0)
+            kept.push_back(row);
+        if (i % 5 == 0)
+            norms.findByID(row.id()).Delete(); // its block is used again
+    }
+    const NUXRecord detached = norms.newRecord(); // never appended
+    detached.setAsString(QStringLiteral("Code"), QStringLiteral("detached"));
+    items = norms = titles = NUXTable();
+    model = NUXModel();
+    for (size_t i = 0; i < kept.size(); i += 2) // every other one first, then the rest
+        kept[i] = NUXRecord();
+    for (size_t i = 1; i < kept.size(); i += 2)
+        EXPECT_EQ(kept[i].asString(QStringLiteral("Code")), QStringLiteral("norm %1").arg(i * 7));
+    EXPECT_EQ(detached.asString(QStringLiteral("Code")), QStringLiteral("detached"));
+    kept.clear();
+}
+
+// An index answers from what the rows hold at the time of the lookup, whatever was written,
+// removed or cancelled before the first one and after it.
+TEST_F(Rows, IndexesAnswerWhatTheRowsHoldAtEachLookup)
+{
+    const QString titleField = QStringLiteral("MeasureItemTitleID");
+    const NUXRecord added = items.newRecord();
+    added.setAsInteger(titleField, 10);
+    items.append(added);
+    items.findByID(1).setAsInteger(titleField, 20);
+    model.beginUpdate();
+    items.findByID(2).Delete();
+    model.cancelUpdate(); // row 2 back, with its title 10
+    model.beginUpdate();
+    items.findByID(3).setAsInteger(titleField, 10);
+    model.cancelUpdate(); // row 3 back at title 20
+    const NUXIndexFile index = items.indexFiles().find(titleField);
+    EXPECT_EQ(idsOf(index.records(10)), QList<int>({2, added.id()}));
+    EXPECT_EQ(idsOf(index.records(20)), QList<int>({1, 3}));
+    // Kept from then on.
+    items.findByID(2).setAsInteger(titleField, 20);
+    added.Delete();
+    EXPECT_TRUE(index.records(10).isEmpty());
+    EXPECT_EQ(idsOf(index.records(20)), QList<int>({1, 2, 3}));
+    // The cascade finds the details through the hidden index of the foreign key.
+    const NUXRecord norm = norms.newRecord();
+    norm.setAsInteger(QStringLiteral("MeasureItemID"), 3);
+    norms.append(norm);
+    items.findByID(3).Delete();
+    EXPECT_FALSE(norm.isAttached());
+}
+
 TEST_F(Rows, FieldViewsDescribeTheSchema)
 {
     const NUXRecord row = items.findByID(2);
