@@ -289,7 +289,7 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
     const QString specialty = specialtyAttribute();
     if (m_xmlNode.isNull() || !m_xmlNode.hasAttribute(specialty))
         return 1;
-    return tradeFromCode(strToIntDef(attribute(specialty), -1));
+    return tradeFromCode(strToIntDef(attributeView(specialty), -1));
 }
 
 QString TKVBidNodeJobNode::specialtyAttribute() const { return Attributes::Specialty; }
@@ -470,11 +470,11 @@ void TKVProvideRateMaterialNode::read()
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::LimitingRate, attribute(QStringLiteral("预算价")));
     writePriceFields(row);
-    row.setAsInteger(
-        F::CostTypeID, tkvReadInt(attribute(QStringLiteral("工料机类型")), 0, row, F::CostTypeID));
+    row.setAsInteger(F::CostTypeID,
+        tkvReadInt(attributeView(QStringLiteral("工料机类型")), 0, row, F::CostTypeID));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(
-        F::IsPrimary, tkvReadFlag(attribute(QStringLiteral("重点工料机")), row, F::IsPrimary));
+        F::IsPrimary, tkvReadFlag(attributeView(QStringLiteral("重点工料机")), row, F::IsPrimary));
     addRecord(row);
 }
 

@@ -200,12 +200,12 @@ QString TKVBQNode::parentKeyField() const
 void TKVBQNode::setFloatOrNull(
     const QString& attributeName, const QString& field, const NUXRecord& row) const
 {
-    const QString text = attribute(attributeName);
+    const QStringView text = attributeView(attributeName);
     // Read once: NaN is never the value of a number text.
     const double value = strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
     // The data model leaves the field NULL and says so.
     if (std::isnan(value) && !text.trimmed().isEmpty())
-        row.setAsString(field, text);
+        row.setAsString(field, text.toString());
     else if (std::isnan(value) || text.isEmpty() || sameValue(value, 0, 1e-12))
         row.setIsNull(field, true);
     else
@@ -241,7 +241,7 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
     row.setAsString(F::Unit, attribute(Attributes::UnitOfMeasure));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::PrimaryBQItem,
-        tkvReadFlag(attribute(QStringLiteral("重点清单")), row, F::PrimaryBQItem));
+        tkvReadFlag(attributeView(QStringLiteral("重点清单")), row, F::PrimaryBQItem));
     setFloatOrNull(QStringLiteral("预算价"), F::LimitingRate, row);
     setFloatOrNull(QStringLiteral("投标单价上限"), F::UpperRate, row);
     setFloatOrNull(QStringLiteral("投标单价下限"), F::LowerRate, row);
@@ -261,7 +261,7 @@ void TKVBQNode::writeProvisionalOrLimits(const NUXRecord& row)
 
 bool TKVBQNode::writeProvisional(const NUXRecord& row) const
 {
-    const QString provisional = attribute(QStringLiteral("暂定价"));
+    const QStringView provisional = attributeView(QStringLiteral("暂定价"));
     const double price = tkvReadFloat(provisional, 0, row, F::LockedBQRate);
     if (!provisional.isEmpty() && !sameValue(price, 0, 1e-12)) {
         row.setAsBoolean(F::IsProvisional, true);

@@ -231,7 +231,7 @@ void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
     if (m_xmlNode.hasAttribute(MeasureTypeAttribute))
         row.setAsInteger(F::MeasureItemTypeID,
             measureItemTypeFromCode(
-                tkvReadInt(attribute(MeasureTypeAttribute), 0, row, F::MeasureItemTypeID)));
+                tkvReadInt(attributeView(MeasureTypeAttribute), 0, row, F::MeasureItemTypeID)));
 }
 
 QString TKVZZCSItemNode::itemOwnerGuid() const { return attribute(QStringLiteral("组措ID")); }
@@ -240,7 +240,7 @@ bool TKVZZCSItemNode::isMeasureTitle() const { return m_xmlNode.tagName() == Tag
 
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
-    const QString lowerLimit = attribute(QStringLiteral("费率下限"));
+    const QStringView lowerLimit = attributeView(QStringLiteral("费率下限"));
     if (row.asInteger(F::MeasureItemTypeID) == 1 && !lowerLimit.isEmpty())
         setAWHLLowerCostRatio(tkvReadFloat(
             lowerLimit, 0, T::AWHLLimit, F::LowerCostRatio, attribute(Attributes::Code)));
@@ -255,7 +255,7 @@ void TKVZZCSItemNode::addChildNodes()
 {
     if (m_xmlNode.isNull())
         return;
-    if (strToIntDef(attribute(MeasureTypeAttribute), 0) == 11) {
+    if (strToIntDef(attributeView(MeasureTypeAttribute), 0) == 11) {
         const MRWXMLNode details = m_xmlNode.firstChildElement(Tags::SafetyMeasures);
         if (!details.isNull() && !jobTable(T::AWHLDetail).isNull())
             createDetailNode(details, firstJobRow(T::AWHLDetail));
@@ -382,7 +382,7 @@ void TKVAWHLDetailItemNode::read()
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     if (m_xmlNode.hasAttribute(typeAttribute))
         row.setAsInteger(F::CostType,
-            costTypeFromCode(tkvReadInt(attribute(typeAttribute), 13, row, F::CostType)));
+            costTypeFromCode(tkvReadInt(attributeView(typeAttribute), 13, row, F::CostType)));
     if (m_xmlNode.tagName() == Tags::SafetyMeasureRecord)
         row.setAsFloat(F::Rate, 0);
     addRecord(row);

@@ -204,7 +204,7 @@ void TKVOtherItemNode::read()
     if (m_xmlNode.hasAttribute(ItemPrice))
         row.setExpression(F::BaseAmount, attribute(ItemTotal));
     row.setAsInteger(F::OtherItemTypeID,
-        otherItemTypeFromCode(tkvReadInt(attribute(ItemType), 0, row, F::OtherItemTypeID)));
+        otherItemTypeFromCode(tkvReadInt(attributeView(ItemType), 0, row, F::OtherItemTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);
@@ -353,7 +353,7 @@ void TKVJRGTitleNode::read()
         return;
     writeDetailFields(row, m_xmlNode);
     row.setAsInteger(
-        F::CostTypeID, dayWorkCostType(tkvReadInt(attribute(ItemType), 0, row, F::CostTypeID)));
+        F::CostTypeID, dayWorkCostType(tkvReadInt(attributeView(ItemType), 0, row, F::CostTypeID)));
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     addRecord(row);

@@ -50,7 +50,7 @@ NUXRecord TKVSummaryNode::findSummaryRecord(const MRWXMLNode& element) const
 
 int TKVSummaryNode::grossRateTypeOf(const MRWXMLNode& element) const
 {
-    switch (strToIntDef(element.attribute(QStringLiteral("费用类型"), QString()), 0)) {
+    switch (strToIntDef(element.attributeView(QStringLiteral("费用类型")), 0)) {
     case 4:
         return 800;
     case 5:
@@ -96,7 +96,7 @@ QString TKVSummaryItemNode::feeOwnerGuid() const { return attribute(QStringLiter
 void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
 {
     row.setAsFloat(
-        F::CostRatio, tkvReadFloat(attribute(QStringLiteral("费率")), 0, row, F::CostRatio));
+        F::CostRatio, tkvReadFloat(attributeView(QStringLiteral("费率")), 0, row, F::CostRatio));
 }
 
 void TKVSummaryItemNode::reportMissingSummaryRow()

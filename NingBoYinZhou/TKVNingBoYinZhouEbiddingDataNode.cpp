@@ -105,7 +105,7 @@ void TKVBQNode::writeBudget(const NUXRecord& row)
 {
     // A text that is no number reads as 0, and a budget of 0 is none.
     const double budget
-        = tkvReadFloat(attribute(QStringLiteral("综合单价")), 0, row, F::BidingBudget);
+        = tkvReadFloat(attributeView(QStringLiteral("综合单价")), 0, row, F::BidingBudget);
     if (!sameFloat(static_cast<float>(budget), 0.0f))
         row.setAsFloat(F::BidingBudget, budget);
 }
@@ -121,7 +121,7 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
         return;
     }
     const double rate
-        = tkvReadFloat(attribute(provisionalRateAttribute()), 0, row, F::LockedBQRate);
+        = tkvReadFloat(attributeView(provisionalRateAttribute()), 0, row, F::LockedBQRate);
     if (isZero(rate)) {
         row.setAsBoolean(F::IsProvisional, false);
         return;
@@ -188,7 +188,7 @@ void TKVSummaryItemNode::writeFields(const NUXRecord& row)
 {
     writeRemark(row);
     // A rate of 0 or 100 is no rate of the tender's own.
-    const double rate = tkvReadFloat(attribute(Attrs::Rate), 0, row, F::CostRatio);
+    const double rate = tkvReadFloat(attributeView(Attrs::Rate), 0, row, F::CostRatio);
     if (!isZero(rate) && !isZero(rate - 100))
         row.setAsFloat(F::CostRatio, rate);
     if (attribute(QStringLiteral("费用名称")) == QStringLiteral("建筑渣土处置费"))

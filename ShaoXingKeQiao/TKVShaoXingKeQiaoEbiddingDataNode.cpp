@@ -41,7 +41,7 @@ void TKVBQNode::writeLimitPrice(const NUXRecord&) { }
 
 void TKVBQNode::writeBudget(const NUXRecord& row)
 {
-    row.setAsFloat(F::BidingBudget, tkvReadFloat(attribute(Price), 0, row, F::BidingBudget));
+    row.setAsFloat(F::BidingBudget, tkvReadFloat(attributeView(Price), 0, row, F::BidingBudget));
 }
 
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)

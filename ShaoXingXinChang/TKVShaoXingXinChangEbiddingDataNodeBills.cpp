@@ -37,12 +37,13 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
     TaiZhouLinHai::TKVBQNode::writeItemFields(row);
     // An item of this format is no owner node.
     row.setIsNull(F::IsOwnerNode, true);
-    row.setAsBoolean(F::IsProvisional, attribute(Attrs::DataType) == Provisional);
+    row.setAsBoolean(F::IsProvisional, attributeView(Attrs::DataType) == Provisional);
 }
 
 void TKVBQNode::writeLimitPrice(const NUXRecord& row)
 {
-    const double limit = tkvReadFloat(attribute(QStringLiteral("最高限价")), 0, row, F::UpperRate);
+    const double limit
+        = tkvReadFloat(attributeView(QStringLiteral("最高限价")), 0, row, F::UpperRate);
     if (!sameValue(limit, 0, 1e-12))
         row.setAsFloat(F::UpperRate, limit);
 }
@@ -61,7 +62,7 @@ void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
     if (row.asBoolean(F::IsProvisional))
         row.setAsFloat(F::LockedBQRate,
-            tkvReadFloat(attribute(QStringLiteral("综合单价")), 0, row, F::LockedBQRate));
+            tkvReadFloat(attributeView(QStringLiteral("综合单价")), 0, row, F::LockedBQRate));
 }
 
 void TKVBQNode::writeRateLimits(const NUXRecord&) { }

@@ -20,7 +20,7 @@ QString codeText(const MRWXMLNode& element, const char* attribute)
 
 int codeNumber(const MRWXMLNode& element, const char* attribute)
 {
-    return strToInt(codeText(element, attribute));
+    return strToInt(element.attributeView(QString::fromUtf8(attribute)));
 }
 
 template<size_t N>

@@ -216,6 +216,11 @@ QString TKVDataNodeBase::attribute(const QString& name) const
     return m_xmlNode.isNull() ? QStringLiteral("") : m_xmlNode.attribute(name);
 }
 
+QStringView TKVDataNodeBase::attributeView(const QString& name) const
+{
+    return m_xmlNode.isNull() ? QStringView() : m_xmlNode.attributeView(name);
+}
+
 NUXTable TKVDataNodeBase::hostTable(const QString& name) const
 {
     return modelTable(m_hostModel, name);

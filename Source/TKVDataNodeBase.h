@@ -120,6 +120,9 @@ protected:
     // The attribute of the node's element; the empty text (never a null one) when it or the
     // element is missing.
     QString attribute(const QString& name) const;
+    // Its characters without a copy, for a reading that needs no text of its own (a number, a
+    // flag); valid while the node lives. Empty when the attribute or the element is missing.
+    QStringView attributeView(const QString& name) const;
     // A table of database 0 of the host model; null when there is none.
     NUXTable hostTable(const QString& name) const;
     // The first child element of that tag of the node's element, or a null element.

@@ -37,14 +37,14 @@ void logInRunningImport(QString message, const QString& code, const char* functi
 namespace {
 
 // The finite number a text holds; NaN where it holds none (blank, or no finite number).
-double numberIn(const QString& text)
+double numberIn(QStringView text)
 {
     return strToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace
 
-bool tkvIsNoNumber(const QString& text)
+bool tkvIsNoNumber(QStringView text)
 {
     if (text.trimmed().isEmpty())
         return false;
@@ -60,35 +60,35 @@ void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QStri
     } catch (...) { }
 }
 
-double tkvReadFloat(const QString& text, double otherwise, const QString& table,
-    const QString& field, const QString& code)
+double tkvReadFloat(QStringView text, double otherwise, const QString& table, const QString& field,
+    const QString& code)
 {
     const double value = numberIn(text);
     if (!std::isnan(value))
         return value;
     if (text.trimmed().isEmpty())
         return otherwise;
-    logInRunningImport(TKVMessages::NotANumberRead.arg(table, field, text, floatToStr(otherwise)),
-        code, "tkvReadFloat");
+    logInRunningImport(
+        TKVMessages::NotANumberRead.arg(table, field, text.toString(), floatToStr(otherwise)), code,
+        "tkvReadFloat");
     return otherwise;
 }
 
-int tkvReadInt(const QString& text, int otherwise, const QString& table, const QString& field,
+int tkvReadInt(QStringView text, int otherwise, const QString& table, const QString& field,
     const QString& code)
 {
-    bool whole = false;
-    const int value = text.trimmed().toInt(&whole, 10);
-    if (whole)
+    int value = 0;
+    if (readInt(text, &value))
         return value;
     if (!text.trimmed().isEmpty())
-        logInRunningImport(
-            TKVMessages::NotANumberRead.arg(table, field, text, QString::number(otherwise)), code,
-            "tkvReadInt");
+        logInRunningImport(TKVMessages::NotANumberRead.arg(
+                               table, field, text.toString(), QString::number(otherwise)),
+            code, "tkvReadInt");
     return otherwise;
 }
 
 double tkvReadFloat(
-    const QString& text, double otherwise, const NUXRecord& record, const QString& field)
+    QStringView text, double otherwise, const NUXRecord& record, const QString& field)
 {
     // The record's names are only for the message about a text that is no number.
     const double value = numberIn(text);
@@ -99,17 +99,21 @@ double tkvReadFloat(
     return tkvReadFloat(text, otherwise, tableNameOf(record), field, codeOf(record));
 }
 
-int tkvReadInt(const QString& text, int otherwise, const NUXRecord& record, const QString& field)
+int tkvReadInt(QStringView text, int otherwise, const NUXRecord& record, const QString& field)
 {
+    // The record's names are only for the message about a text that is no integer.
+    int value = 0;
+    if (readInt(text, &value))
+        return value;
     return tkvReadInt(text, otherwise, tableNameOf(record), field, codeOf(record));
 }
 
-bool tkvReadFlag(const QString& text, const NUXRecord& record, const QString& field)
+bool tkvReadFlag(QStringView text, const NUXRecord& record, const QString& field)
 {
     const bool yes = text == QLatin1String("1");
     if (!yes && text != QLatin1String("0") && !text.trimmed().isEmpty())
-        logInRunningImport(
-            TKVMessages::NotANumberRead.arg(tableNameOf(record), field, text, QStringLiteral("0")),
+        logInRunningImport(TKVMessages::NotANumberRead.arg(
+                               tableNameOf(record), field, text.toString(), QStringLiteral("0")),
             codeOf(record), "tkvReadFlag");
     return yes;
 }

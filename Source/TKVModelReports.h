@@ -3,6 +3,7 @@
 #include "NUXModel.h"
 
 #include <QString>
+#include <QStringView>
 
 // What the data model reports goes into the log while the plug-in is loaded.
 
@@ -13,25 +14,26 @@ void tkvLogNotANumber(const NUXRecord& record, const QString& field, const QStri
 
 // Whether a tender text is neither empty nor a finite number: the texts a number field does not
 // take, and that the readings below say they took a number of their own for.
-bool tkvIsNoNumber(const QString& text);
+bool tkvIsNoNumber(QStringView text);
 
 // Readings of a tender text as a number that give a value of their own to a text that is no
 // number (0, or a default): that value, and for a text that is neither empty nor a finite number
 // the level-2 line of the field the number stands for (table, field, text, the value taken, and
 // the item's code where one is given), under the importer operation that runs. An empty text
-// gives the value without a line.
-double tkvReadFloat(const QString& text, double otherwise, const QString& table,
-    const QString& field, const QString& code = QString());
-int tkvReadInt(const QString& text, int otherwise, const QString& table, const QString& field,
+// gives the value without a line. The text may be a view of an element's attribute: it is only
+// copied for the line.
+double tkvReadFloat(QStringView text, double otherwise, const QString& table, const QString& field,
+    const QString& code = QString());
+int tkvReadInt(QStringView text, int otherwise, const QString& table, const QString& field,
     const QString& code = QString());
 // The same for the field of a row (attached or not): its table's full name, and its Code where it
 // has a non-empty one.
 double tkvReadFloat(
-    const QString& text, double otherwise, const NUXRecord& record, const QString& field);
-int tkvReadInt(const QString& text, int otherwise, const NUXRecord& record, const QString& field);
+    QStringView text, double otherwise, const NUXRecord& record, const QString& field);
+int tkvReadInt(QStringView text, int otherwise, const NUXRecord& record, const QString& field);
 // A yes/no text that counts "1" as yes and every other text as no: for a text that is neither
 // empty nor "0" or "1" the same line, with the no it took.
-bool tkvReadFlag(const QString& text, const NUXRecord& record, const QString& field);
+bool tkvReadFlag(QStringView text, const NUXRecord& record, const QString& field);
 
 // A tender text into a number field of a row whose Code is none of the tender's (a placeholder
 // the import numbers later): a text that is no number leaves the field NULL, as the data model

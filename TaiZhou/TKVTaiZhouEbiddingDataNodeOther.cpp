@@ -137,7 +137,7 @@ int TKVOtherNode::otherItemXmlType(const NUXRecord& row)
 
 int TKVOtherNode::otherItemCode(const MRWXMLNode& element) const
 {
-    return strToInt(textOf(element, ItemType));
+    return strToInt(element.attributeView(ItemType));
 }
 
 bool TKVOtherNode::isOfOtherItemCode(const MRWXMLNode& element, int code) const
@@ -154,7 +154,7 @@ int TKVOtherNode::readOtherItemCode(
 {
     const int code = otherItemCode(element);
     if (readsOtherItemCodeAsNumber())
-        tkvReadInt(textOf(element, ItemType), code, row, field);
+        tkvReadInt(element.attributeView(ItemType), code, row, field);
     return code;
 }
 
@@ -203,14 +203,14 @@ int TKVOtherNode::serviceCostTypeFromName(const QString& name)
 
 void TKVOtherNode::setQuantityFromXml(const NUXRecord& row, const MRWXMLNode& element)
 {
-    const QString quantity = textOf(element, Attributes::Quantity);
+    const QStringView quantity = element.attributeView(Attributes::Quantity);
     if (!quantity.isEmpty())
         row.setAsFloat(F::Quantity, tkvReadFloat(quantity, 0, row, F::Quantity));
 }
 
 void TKVOtherNode::setRateFromXml(const NUXRecord& row, const MRWXMLNode& element)
 {
-    const QString rate = textOf(element, ItemPrice);
+    const QStringView rate = element.attributeView(ItemPrice);
     if (!rate.isEmpty())
         row.setAsFloat(F::Rate, tkvReadFloat(rate, 0, row, F::Rate));
 }

@@ -261,7 +261,7 @@ int TKVBidNodeJobNode::tradeFromSpecialty() const
 {
     if (!m_xmlNode.hasAttribute(Attrs::Specialty))
         return 1;
-    return tradeOfSpecialty(strToIntDef(m_xmlNode.attribute(Attrs::Specialty), -1));
+    return tradeOfSpecialty(strToIntDef(m_xmlNode.attributeView(Attrs::Specialty), -1));
 }
 
 int TKVBidNodeJobNode::tradeOfSpecialty(int specialty) const

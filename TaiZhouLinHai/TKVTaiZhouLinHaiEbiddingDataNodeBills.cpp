@@ -201,7 +201,7 @@ void TKVBQNode::writeItemFields(const NUXRecord& row)
         row.setAsBoolean(F::IsQuantifiableBill, true);
         row.setAsInteger(F::EstiStyle, 2);
     }
-    row.setAsBoolean(F::PrimaryBQItem, attribute(Attrs::DataType) == QLatin1String("2"));
+    row.setAsBoolean(F::PrimaryBQItem, attributeView(Attrs::DataType) == QLatin1String("2"));
     row.setAsString(F::Remark, attribute(Attrs::Remark));
     writeLimitPrice(row);
     writeBudget(row);
@@ -231,12 +231,12 @@ bool TKVBQNode::takesProvisionalState() const
 
 void TKVBQNode::writeProvisionalState(const NUXRecord& row)
 {
-    if (attribute(Attrs::DataType).compare(QLatin1String("4"), Qt::CaseInsensitive) != 0) {
+    if (attributeView(Attrs::DataType).compare(QLatin1String("4"), Qt::CaseInsensitive) != 0) {
         row.setAsBoolean(F::IsProvisional, false);
         return;
     }
     row.setAsBoolean(F::IsProvisional, true);
-    const QString rateText = attribute(provisionalRateAttribute());
+    const QStringView rateText = attributeView(provisionalRateAttribute());
     const double rate = strToFloatDef(rateText, 0);
     if (!rateText.isEmpty() && !sameValue(rate, 0, 1e-12))
         row.setAsFloat(F::LockedBQRate, rate);

@@ -177,8 +177,8 @@ void TKVZZCSItemNode::applyZZCSCostRatios(const NUXModel&) { }
 void TKVZZCSItemNode::writeItemFields(const NUXRecord& row)
 {
     if (m_xmlNode.hasAttribute(Attrs::DataType))
-        row.setAsInteger(
-            F::MeasureItemTypeID, measureItemTypeOf(strToIntDef(attribute(Attrs::DataType), 0)));
+        row.setAsInteger(F::MeasureItemTypeID,
+            measureItemTypeOf(strToIntDef(attributeView(Attrs::DataType), 0)));
     row.setAsInteger(F::EstiStyle, 1);
     row.setAsString(F::Code, attribute(Attrs::SequenceNo));
     row.setAsString(F::Description, attribute(Attrs::Name));

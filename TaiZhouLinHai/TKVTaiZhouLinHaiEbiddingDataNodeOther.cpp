@@ -254,7 +254,7 @@ void TKVProvisionalAmountDetailNode::writeFields(const NUXRecord& row)
     row.setAsString(F::Remark, attribute(Attrs::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     if (isTopCode(sequenceNo)) {
-        const int category = strToIntDef(attribute(Attrs::Category), 0);
+        const int category = strToIntDef(attributeView(Attrs::Category), 0);
         row.setAsInteger(F::OtherItemTypeID, category == 1 ? 11 : category == 2 ? 12 : 14);
     }
 }

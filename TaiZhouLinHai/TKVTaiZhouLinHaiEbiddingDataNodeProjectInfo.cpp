@@ -178,10 +178,10 @@ void TKVOwnerProjectInfoNode::writeFloatingRates()
     const QString upper = QStringLiteral("投标单价上限浮动率");
     if (m_xmlNode.hasAttribute(lower) && option.findField(O::BQItemRateLower).isValid())
         option.setAsFloat(O::BQItemRateLower,
-            tkvReadFloat(m_xmlNode.attribute(lower), 70, option.record(), O::BQItemRateLower));
+            tkvReadFloat(m_xmlNode.attributeView(lower), 70, option.record(), O::BQItemRateLower));
     if (m_xmlNode.hasAttribute(upper) && option.findField(O::BQItemRateHyper).isValid())
         option.setAsFloat(O::BQItemRateHyper,
-            tkvReadFloat(m_xmlNode.attribute(upper), 100, option.record(), O::BQItemRateHyper));
+            tkvReadFloat(m_xmlNode.attributeView(upper), 100, option.record(), O::BQItemRateHyper));
 }
 
 } // namespace TaiZhouLinHai

@@ -76,7 +76,7 @@ void TKVSummaryNode::addChildNodes()
 {
     const NUXTable measures = table();
     for (const MRWXMLNode& element : childElements(m_xmlNode)) {
-        const int type = measureTypeOfCategory(strToIntDef(element.attribute(FeeCategory), 0));
+        const int type = measureTypeOfCategory(strToIntDef(element.attributeView(FeeCategory), 0));
         if (type == 0) {
             TKV_LOG_HERE(2, summaryLineLabel(element) + QStringLiteral("不是组织措施费用，未导入"));
             continue;
@@ -121,7 +121,7 @@ void TKVSummaryItemNode::read()
         return;
     }
     formula.setAsFloat(
-        F::CostRatio, tkvReadFloat(attribute(Attrs::Rate), 0, formula, F::CostRatio));
+        F::CostRatio, tkvReadFloat(attributeView(Attrs::Rate), 0, formula, F::CostRatio));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +301,7 @@ void TKVZJCostRatiosItemNode::read()
     const NUXRecord row = prepareRecord();
     if (row.isNull())
         return;
-    writeRate(row, tkvReadFloat(attribute(Attrs::Rate), 0, row, F::Value));
+    writeRate(row, tkvReadFloat(attributeView(Attrs::Rate), 0, row, F::Value));
     addRecord(row, true);
 }
 

@@ -102,7 +102,8 @@ void TKVBQNode::read()
     if (row.isNull())
         return;
     // The highest all-in price the tender allows; the lowest is 70 per cent of it.
-    const double maximum = tkvReadFloat(attribute(Attributes::MaximumPrice), 0, row, F::UpperRate);
+    const double maximum
+        = tkvReadFloat(attributeView(Attributes::MaximumPrice), 0, row, F::UpperRate);
     if (!sameValue(maximum, 0, 1e-12)) {
         row.setAsFloat(F::UpperRate, maximum);
         row.setAsFloat(F::LowerRate, fRound(maximum * 0.7, 2, 1e-12));

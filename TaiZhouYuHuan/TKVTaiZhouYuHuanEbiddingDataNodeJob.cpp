@@ -53,7 +53,7 @@ void TKVJobNode::collectListElements(
 {
     MRWXMLNode lastTitle;
     for (const MRWXMLNode& row : collectorRows(m_xmlNode, name)) {
-        const int level = strToInt(row.attribute(Attributes::Kind));
+        const int level = strToInt(row.attributeView(Attributes::Kind));
         if (row.hasAttribute(Attributes::Kind) && level >= 1 && level <= DeepestTitleLevel) {
             titles.append(row);
             lastTitle = row;
@@ -161,7 +161,7 @@ void TKVJobNode::buildTitleNodes(
     std::array<TKVTitleNode*, DeepestTitleLevel - 1> open {};
     TKVTitleNode* lastImported = nullptr;
     for (const MRWXMLNode& element : titles) {
-        const int level = strToInt(element.attribute(Attributes::Kind));
+        const int level = strToInt(element.attributeView(Attributes::Kind));
         TKVTitleNode* node = nullptr;
         if (level == 1)
             node = new TKVTitleNode(element, NUXRecord(), this, rootRow, isBill);

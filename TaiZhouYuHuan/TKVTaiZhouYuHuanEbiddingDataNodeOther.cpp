@@ -324,7 +324,7 @@ void TKVProjectProvisionalResDetailNode::read()
         return;
     row.setAsString(F::ResDetailContent, attribute(Attributes::Content));
     row.setAsFloat(F::Quantity, 1);
-    const QString price = attribute(Attributes::Price);
+    const QStringView price = attributeView(Attributes::Price);
     if (!price.isEmpty())
         row.setAsFloat(F::Rate, tkvReadFloat(price, 0, row, F::Rate));
     appendRecord(row, false);
@@ -346,7 +346,7 @@ void TKVOverallServiceCostNode::read()
     row.setAsString(F::Content, attribute(Attributes::ServiceContent));
     // The rate is not kept: 0, or none when neither rate nor project value is given.
     row.setAsFloat(F::CostRatio, 0);
-    const double rate = tkvReadFloat(attribute(Attributes::FeeRate), 0, row, F::CostRatio);
+    const double rate = tkvReadFloat(attributeView(Attributes::FeeRate), 0, row, F::CostRatio);
     const QString value = attribute(Attributes::ProjectValue);
     const double amount = tkvReadFloat(value, 0, row, F::BaseAmount);
     if (isZero(rate) && sameValue(amount, rate, 1e-12))

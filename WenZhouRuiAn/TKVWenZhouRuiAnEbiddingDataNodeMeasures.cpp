@@ -72,7 +72,7 @@ void TKVZZCSItemNode::writeTenderFields(const NUXRecord& row)
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsInteger(F::MeasureItemTypeID,
         measureItemTypeFromCode(
-            tkvReadInt(attribute(CategoryAttribute), 0, row, F::MeasureItemTypeID)));
+            tkvReadInt(attributeView(CategoryAttribute), 0, row, F::MeasureItemTypeID)));
     row.setAsInteger(F::EstiStyle, 1);
 }
 
@@ -84,7 +84,7 @@ QString TKVZZCSItemNode::itemOwnerGuid() const
 
 void TKVZZCSItemNode::writeAppendedFields(const NUXRecord& row)
 {
-    const QString rateText = attribute(Attributes::Rate);
+    const QStringView rateText = attributeView(Attributes::Rate);
     const double rate
         = tkvReadFloat(rateText, 0, T::CSXMFormulaEstiItem, F::CostRatio, row.asString(F::Code));
     // The host makes the new item's formula row as the item is appended; a rate of 100 leaves
@@ -145,7 +145,7 @@ QString TKVSummaryItemNode::feeOwnerGuid() const { return TKVEbiddingUtils::newG
 
 void TKVSummaryItemNode::writeFeeRate(const NUXRecord& row)
 {
-    const QString rate = attribute(Attributes::Rate);
+    const QStringView rate = attributeView(Attributes::Rate);
     if (strToIntDef(rate, 0) == 100)
         row.setDataIsNull(F::CostRatio, true);
     else

@@ -138,7 +138,8 @@ void TKVProvisionalAmountDetailNode::read()
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
     row.setAsString(F::OwnerGUID, TKVEbiddingUtils::newGuidText());
-    const int category = tkvReadInt(attribute(Attributes::Category), 0, row, F::OtherItemTypeID);
+    const int category
+        = tkvReadInt(attributeView(Attributes::Category), 0, row, F::OtherItemTypeID);
     // A sum of the third category without an amount is an amount still to come.
     if (category == 3 && sameValue(tkvReadFloat(amount, 0, row, F::BaseAmount), 0, 1e-12))
         row.setDataIsNull(F::BaseAmount, true);
@@ -177,7 +178,7 @@ void TKVProjectProvisionalResDetailNode::read()
     row.setAsString(F::SequenceNo, attribute(Attributes::SequenceNo));
     row.setAsString(F::Description, attribute(Attributes::Name));
     row.setAsString(F::Content, attribute(QStringLiteral("Gcnr")));
-    row.setAsFloat(F::Rate, tkvReadFloat(attribute(QStringLiteral("Je")), 0, row, F::Rate));
+    row.setAsFloat(F::Rate, tkvReadFloat(attributeView(QStringLiteral("Je")), 0, row, F::Rate));
     row.setAsInteger(F::Quantity, 1);
     row.setAsString(F::Remark, attribute(Attributes::Remark));
     row.setAsBoolean(F::IsOwnerNode, true);
@@ -202,7 +203,7 @@ void TKVJRGTitleNode::read()
         return;
     row.setAsString(F::SequenceNo, attribute(Attributes::SequenceNo));
     row.setAsString(F::Description, attribute(Attributes::Name));
-    const int costType = tkvReadInt(attribute(Attributes::Category), 0, row, F::CostTypeID);
+    const int costType = tkvReadInt(attributeView(Attributes::Category), 0, row, F::CostTypeID);
     if (costType != 0)
         row.setAsInteger(F::CostTypeID, costType);
     else

@@ -24,7 +24,7 @@ void TKVProjectInfoNode::writeFileTypeRow(const NUXTable& info)
 {
     const QString fileType = QStringLiteral("文件类型");
     TKVRunContext::instance().setFileType(
-        tkvReadInt(attribute(fileType), 0, TaiZhouLinHai::Tags::Project, fileType));
+        tkvReadInt(attributeView(fileType), 0, TaiZhouLinHai::Tags::Project, fileType));
     ShaoXingXinChang::TKVProjectInfoNode::writeFileTypeRow(info);
 }
 
@@ -76,11 +76,11 @@ void TKVBQNode::writeLimitPrice(const NUXRecord& row)
     ShaoXingXinChang::TKVBQNode::writeLimitPrice(row);
     if (TKVRunContext::instance().fileType() != PricedFileType || !m_xmlNode.hasAttribute(Price))
         return;
-    const QString price = attribute(Price);
+    const QStringView price = attributeView(Price);
     if (isNumeric(price))
         row.setAsFloat(F::LimitingRate, strToFloat(price));
     else if (!price.trimmed().isEmpty())
-        tkvLogNotANumber(row, F::LimitingRate, price);
+        tkvLogNotANumber(row, F::LimitingRate, price.toString());
 }
 
 } // namespace YiWu

@@ -48,22 +48,31 @@ QString realExePath()
     return withTrailingSeparator(QDir::currentPath());
 }
 
-// A plain decimal ("-12.5", "3666", the way tenders write their numbers) read directly: the
-// reading below is exact for it, as Qt's is, without Qt's copies and locale checks. False for
-// any other text, which Qt reads.
-bool readPlainDecimal(const QString& text, double* value)
+bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
+
+// The text without the blanks around it, as QString::trimmed cuts them, inline: a number of a
+// tender has none.
+Q_ALWAYS_INLINE QStringView withoutBlanks(QStringView text)
 {
-    const QChar* begin = text.constData();
+    const QChar* begin = text.data();
     const QChar* end = begin + text.size();
     while (begin < end && begin->isSpace())
         ++begin;
     while (end > begin && (end - 1)->isSpace())
         --end;
+    return QStringView(begin, end - begin);
+}
+
+// A plain decimal ("-12.5", "3666", the way tenders write their numbers) read directly: the
+// reading below is exact for it, as Qt's is, without Qt's copies and locale checks. False for
+// any other text, which Qt reads.
+bool readPlainDecimal(QStringView trimmed, double* value)
+{
+    const QChar* begin = trimmed.data();
     char buffer[40];
-    const std::ptrdiff_t length = end - begin;
+    const std::ptrdiff_t length = trimmed.size();
     if (length == 0 || length > std::ptrdiff_t(sizeof buffer))
         return false;
-    const auto isDigit = [](ushort c) { return c >= '0' && c <= '9'; };
     std::ptrdiff_t i = 0;
     if (begin[0].unicode() == '-')
         ++i;
@@ -91,17 +100,79 @@ bool readPlainDecimal(const QString& text, double* value)
     return true;
 }
 
-// A finite double read from the whole text (blanks around allowed) in the C locale.
-bool readDouble(const QString& text, double* value)
+// A plain integer of at most nine digits ("-12", "0042") read directly: it always fits an int,
+// and Qt reads it the same. False for any other text, which Qt reads.
+bool readPlainInt(QStringView trimmed, int* value)
 {
-    if (readPlainDecimal(text, value))
+    const QChar* digits = trimmed.data();
+    qsizetype length = trimmed.size();
+    const bool negative = length > 0 && digits[0].unicode() == '-';
+    if (negative) {
+        ++digits;
+        --length;
+    }
+    if (length == 0 || length > 9)
+        return false;
+    int v = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!isDigit(digits[i].unicode()))
+            return false;
+        v = v * 10 + (digits[i].unicode() - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+// A number read from the whole text (blanks around allowed): directly where `readPlain` can,
+// else by `readByQt` from a copy of the text.
+template<typename Number, typename ReadPlain, typename ReadByQt>
+bool readNumber(QStringView text, Number* value, ReadPlain readPlain, ReadByQt readByQt)
+{
+    const QStringView trimmed = withoutBlanks(text);
+    if (readPlain(trimmed, value))
         return true;
+    // Qt reads no number from a blank text.
+    if (trimmed.isEmpty())
+        return false;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const Number v = readByQt(trimmed.toString(), &ok);
+    if (!ok)
         return false;
     *value = v;
     return true;
+}
+
+// A finite double read in the C locale.
+bool readDouble(QStringView text, double* value)
+{
+    const auto readPlain
+        = [](QStringView trimmed, double* v) { return readPlainDecimal(trimmed, v); };
+    return readNumber(text, value, readPlain, [](const QString& trimmed, bool* ok) {
+        const double v = trimmed.toDouble(ok);
+        *ok = *ok && std::isfinite(v);
+        return v;
+    });
+}
+
+// An integer as QString::toInt reads it.
+bool readInteger(QStringView text, int* value)
+{
+    const auto readPlain = [](QStringView trimmed, int* v) { return readPlainInt(trimmed, v); };
+    return readNumber(text, value, readPlain,
+        [](const QString& trimmed, bool* ok) { return trimmed.toInt(ok, 10); });
+}
+
+int intOr(QStringView text, int otherwise)
+{
+    int value = otherwise;
+    readInteger(text, &value);
+    return value;
+}
+
+double floatOr(QStringView text, double otherwise)
+{
+    double value = 0.0;
+    return readDouble(text, &value) ? value : otherwise;
 }
 
 // The digits of a decimal: at most 17 significant ones and one carried in by rounding, kept
@@ -308,24 +379,37 @@ QString createGuidString() { return guidText(true); }
 
 QString createGuidDigits() { return guidText(false); }
 
-int strToInt(const QString& text) { return strToIntDef(text, 0); }
+// Each public reading goes to the one below: a call from one exported function to another of this
+// library is not inlined.
 
-int strToIntDef(const QString& text, int defaultValue)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : defaultValue;
-}
+int strToInt(const QString& text) { return intOr(text, 0); }
 
-double strToFloat(const QString& text) { return strToFloatDef(text, 0.0); }
+int strToInt(QStringView text) { return intOr(text, 0); }
+
+int strToIntDef(const QString& text, int defaultValue) { return intOr(text, defaultValue); }
+
+int strToIntDef(QStringView text, int defaultValue) { return intOr(text, defaultValue); }
+
+bool readInt(QStringView text, int* value) { return readInteger(text, value); }
+
+double strToFloat(const QString& text) { return floatOr(text, 0.0); }
+
+double strToFloat(QStringView text) { return floatOr(text, 0.0); }
 
 double strToFloatDef(const QString& text, double defaultValue)
 {
-    double value = 0.0;
-    return readDouble(text, &value) ? value : defaultValue;
+    return floatOr(text, defaultValue);
 }
 
+double strToFloatDef(QStringView text, double defaultValue) { return floatOr(text, defaultValue); }
+
 bool isNumeric(const QString& text)
+{
+    double value = 0.0;
+    return readDouble(text, &value);
+}
+
+bool isNumeric(QStringView text)
 {
     double value = 0.0;
     return readDouble(text, &value);

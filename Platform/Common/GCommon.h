@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // The common library: file helpers, number and text conversion, GUIDs. Free functions without
 // state, safe to call from any thread (the test hook of exePath excepted).
@@ -33,6 +34,16 @@ int strToIntDef(const QString& text, int defaultValue);
 double strToFloat(const QString& text); // 0 when the text is not a number
 double strToFloatDef(const QString& text, double defaultValue);
 bool isNumeric(const QString& text); // true exactly when strToFloat would read a number
+// The same readings of characters that need not be a text of their own (an attribute's in a
+// loaded document): the same values, and no copy of the characters for a plain number.
+int strToInt(QStringView text);
+int strToIntDef(QStringView text, int defaultValue);
+double strToFloat(QStringView text);
+double strToFloatDef(QStringView text, double defaultValue);
+bool isNumeric(QStringView text);
+// The integer strToInt reads; false, leaving value as it was, for a text it reads as 0 for want
+// of one.
+bool readInt(QStringView text, int* value);
 
 QString intToStr(qint64 value);
 // The shortest text that reads back to the same double: fixed notation for magnitudes from 1e-6

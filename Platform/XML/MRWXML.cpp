@@ -49,33 +49,47 @@ QString MRWXMLNode::tagName() const
     return m_tree->names.name(m_tree->elements[m_index].tag);
 }
 
+namespace {
+
+// The element's attribute of that name; null when it has none. Inline: every reading of a
+// tender's value comes here.
+Q_ALWAYS_INLINE const Attribute* findAttribute(
+    const MRWXMLTree& tree, quint32 index, const QString& name)
+{
+    const quint32 id = tree.names.find(name);
+    if (id == noIndex)
+        return nullptr;
+    const Element& element = tree.elements[index];
+    for (quint32 i = 0; i < element.attributeCount; ++i) {
+        const Attribute& attribute = tree.attributes[element.firstAttribute + i];
+        if (attribute.name == id)
+            return &attribute;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString MRWXMLNode::attribute(const QString& name, const QString& defaultValue) const
 {
     checkNotNull("attribute");
-    const quint32 id = m_tree->names.find(name);
-    if (id == noIndex)
-        return missingAttribute(defaultValue);
-    const Element& element = m_tree->elements[m_index];
-    for (quint32 i = 0; i < element.attributeCount; ++i) {
-        const Attribute& attribute = m_tree->attributes[element.firstAttribute + i];
-        if (attribute.name == id)
-            return MRWXMLTree::toString(attribute.value, attribute.size);
-    }
-    return missingAttribute(defaultValue);
+    const Attribute* attribute = findAttribute(*m_tree, m_index, name);
+    return attribute ? MRWXMLTree::toString(attribute->value, attribute->size)
+                     : missingAttribute(defaultValue);
+}
+
+QStringView MRWXMLNode::attributeView(const QString& name) const
+{
+    checkNotNull("attributeView");
+    const Attribute* attribute = findAttribute(*m_tree, m_index, name);
+    return attribute ? QStringView(attribute->value, static_cast<qsizetype>(attribute->size))
+                     : QStringView();
 }
 
 bool MRWXMLNode::hasAttribute(const QString& name) const
 {
     checkNotNull("hasAttribute");
-    const quint32 id = m_tree->names.find(name);
-    if (id == noIndex)
-        return false;
-    const Element& element = m_tree->elements[m_index];
-    for (quint32 i = 0; i < element.attributeCount; ++i) {
-        if (m_tree->attributes[element.firstAttribute + i].name == id)
-            return true;
-    }
-    return false;
+    return findAttribute(*m_tree, m_index, name) != nullptr;
 }
 
 QString MRWXMLNode::text() const

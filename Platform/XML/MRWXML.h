@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
     // The attribute's text, or defaultValue when the element has no attribute of that name. Never
     // a null text: an empty attribute, and a missing one with a null default, give the empty text.
     QString attribute(const QString& name, const QString& defaultValue = QString()) const;
+    // The attribute's characters in the loaded tree, without a copy: valid while this node or any
+    // other handle to the same load lives. Empty when the element has no attribute of that name.
+    QStringView attributeView(const QString& name) const;
     bool hasAttribute(const QString& name) const;
     // The element's own character data (CDATA included), pieces joined in document order;
     // whitespace-only pieces are not kept. The empty text (not a null one) when there is none.

@@ -93,10 +93,21 @@ TEST_F(Readings, thatTakeTheirOwnNumberForATextSaySo)
         {QStringLiteral("nan"), 7, true},
     };
     for (const auto& c : floats) {
-        const TestLogReader sinceNow;
-        EXPECT_EQ(tkvReadFloat(c.text, 7, item, QStringLiteral("Rate")), c.read)
-            << qPrintable(c.text);
-        EXPECT_EQ(sinceNow.linesSinceMark().size(), c.logged ? 1 : 0) << qPrintable(c.text);
+        // The same from the characters of a longer text, as an attribute's come: the line shows
+        // those characters only.
+        const QString longer = c.text + QStringLiteral("9x");
+        for (const QStringView text :
+            {QStringView(c.text), QStringView(longer).left(c.text.size())}) {
+            const TestLogReader sinceNow;
+            EXPECT_EQ(tkvReadFloat(text, 7, item, QStringLiteral("Rate")), c.read)
+                << qPrintable(c.text);
+            const QStringList lines = sinceNow.linesSinceMark();
+            ASSERT_EQ(lines.size(), c.logged ? 1 : 0) << qPrintable(c.text);
+            if (c.logged) {
+                EXPECT_TRUE(lines[0].contains(QLatin1Char('[') + c.text + QLatin1Char(']')))
+                    << qPrintable(lines[0]);
+            }
+        }
     }
     EXPECT_TRUE(log.has(QStringLiteral(
         "[ 字段【FBFX:BQItem.Rate】的值不是数字，按 7 读取：[1项]（编码【A-1】） ]")));

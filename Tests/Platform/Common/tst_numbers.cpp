@@ -110,12 +110,47 @@ TEST(StrToInt, ReadsDecimalIntegersAndFallsBackOnJunk)
         {"0x10", false, 0},
         {"1 2", false, 0},
         {"99999999999", false, 0},
+        // Up to nine digits are read directly, longer ones by Qt.
+        {"-123456789", true, -123456789},
+        {"000000000042", true, 42},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"-0", true, 0},
+        {"-", false, 0},
+        {"- 5", false, 0},
+        {"5-", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(strToIntDef(text, -99), c.valid ? c.value : -99);
         EXPECT_EQ(strToInt(text), c.value);
+        // The same from the characters of a longer text, as an attribute's come.
+        const QString longer = text + QStringLiteral("7x");
+        const QStringView view = QStringView(longer).left(text.size());
+        EXPECT_EQ(strToIntDef(view, -99), c.valid ? c.value : -99);
+        int read = -99;
+        EXPECT_EQ(readInt(view, &read), c.valid);
+        EXPECT_EQ(read, c.valid ? c.value : -99);
+    }
+}
+
+// What is read directly is read as Qt reads it, over texts of digits, signs, blanks and points.
+TEST(StrToInt, ReadsEveryShortTextAsQtDoes)
+{
+    std::mt19937 random(11);
+    const char alphabet[] = "0123456789-+ .";
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k)
+            text += QLatin1Char(alphabet[random() % (sizeof alphabet - 1)]);
+        bool ok = false;
+        const int expected = text.trimmed().toInt(&ok, 10);
+        int read = -99;
+        ASSERT_EQ(readInt(text, &read), ok) << qPrintable(text);
+        ASSERT_EQ(read, ok ? expected : -99) << qPrintable(text);
     }
 }
 
@@ -158,6 +193,10 @@ TEST(StrToFloat, ReadsCLocaleNumbersAndFallsBackOnJunk)
         EXPECT_EQ(strToFloatDef(text, 70), c.valid ? c.value : 70);
         EXPECT_EQ(strToFloat(text), c.value);
         EXPECT_EQ(isNumeric(text), c.valid);
+        const QString longer = text + QStringLiteral("7x");
+        const QStringView view = QStringView(longer).left(text.size());
+        EXPECT_EQ(strToFloatDef(view, 70), c.valid ? c.value : 70);
+        EXPECT_EQ(isNumeric(view), c.valid);
     }
     EXPECT_TRUE(std::signbit(strToFloat(QStringLiteral("-0"))));
 }

@@ -231,6 +231,26 @@ TEST(MRWXMLTree, WalksElementsOnly)
     EXPECT_TRUE(root.parentNode().isNull());
 }
 
+// A view of an attribute gives the characters attribute() copies, and they stay while a node of
+// that load lives, whatever the document loads next.
+TEST(MRWXMLTree, AttributeViewsShowTheCharactersWhileANodeLives)
+{
+    MRWXMLDocument document = load("<r a=\"12.5\" e=\"\" 名称=\"土方&amp;石方\"><c a=\"1\"/></r>");
+    const MRWXMLNode root = document.documentElement();
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("名称"),
+             QStringLiteral("missing"), QStringLiteral("never seen in the file")}) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_EQ(root.attributeView(name), QStringView(root.attribute(name)));
+    }
+    EXPECT_TRUE(root.attributeView(QStringLiteral("missing")).isEmpty());
+    EXPECT_EQ(root.firstChildElement().attributeView(QStringLiteral("a")), QStringLiteral("1"));
+
+    const QStringView number = root.attributeView(QStringLiteral("a"));
+    document.loadFromData("<r a=\"0\"/>");
+    EXPECT_EQ(number, QStringLiteral("12.5"));
+    EXPECT_THROW(MRWXMLNode().attributeView(QStringLiteral("a")), MRWException);
+}
+
 // Names come as static constants (the readers' own, asked for again and again), as texts made at
 // run time and as names no element has; each document answers for itself, and names that look
 // alike stay apart.
