@@ -1,10 +1,16 @@
 #include "MRWXML.h"
+#include "MRWXMLFastReader.h"
 #include "MRWXMLTree.h"
 
 #include "GCommon.h"
 
 #include <QBuffer>
 #include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using namespace MRWXMLStorage;
 
@@ -231,10 +237,79 @@ quint8 MRWXMLDocument::options() const
 
 namespace {
 
-std::shared_ptr<MRWXMLTree> parseDevice(QIODevice& input, const QString& sourceName, quint8 options)
+// Gives back the pages of a mapped file that the fast reader has left behind, so that a large
+// file does not stay resident while it is read.
+class MappedFile
+{
+public:
+    explicit MappedFile(QFile& file)
+        : m_file(file)
+    {
+        m_size = file.size();
+        if (m_size > 0)
+            m_data = file.map(0, m_size);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            m_file.unmap(m_data);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* data() const { return reinterpret_cast<const char*>(m_data); }
+    qint64 size() const { return m_size; }
+    void release(qint64 readUpTo)
+    {
+#ifdef Q_OS_LINUX
+        static const qint64 pageSize = sysconf(_SC_PAGESIZE);
+        // The reader may still look a little behind where it is.
+        const qint64 end = (readUpTo - (qint64(1) << 20)) / pageSize * pageSize;
+        if (end > m_released) {
+            madvise(m_data + m_released, std::size_t(end - m_released), MADV_DONTNEED);
+            m_released = end;
+        }
+#else
+        Q_UNUSED(readUpTo);
+#endif
+    }
+
+private:
+    QFile& m_file;
+    uchar* m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_released = 0;
+};
+
+// The fast reader's tree of the bytes the device holds; null when it declines them or cannot see
+// them whole.
+std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
 {
     auto tree = std::make_shared<MRWXMLTree>();
-    parseMRWXML(input, sourceName, options, *tree);
+    if (auto* buffer = qobject_cast<QBuffer*>(&input)) {
+        const QByteArray& data = buffer->data();
+        if (readMRWXMLFast(data.constData(), data.size(), options, *tree))
+            return tree;
+    } else if (auto* file = qobject_cast<QFile*>(&input)) {
+        MappedFile mapped(*file);
+        if (mapped.data()
+            && readMRWXMLFast(mapped.data(), mapped.size(), options, *tree,
+                [&mapped](qint64 readUpTo) { mapped.release(readUpTo); }))
+            return tree;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MRWXMLTree> parseDevice(QIODevice& input, const QString& sourceName, quint8 options)
+{
+    std::shared_ptr<MRWXMLTree> tree = readFast(input, options);
+    if (!tree) {
+        // Whatever the fast reader declined, the Qt reader reads and reports.
+        if (!input.isSequential())
+            input.seek(0);
+        tree = std::make_shared<MRWXMLTree>();
+        parseMRWXML(input, sourceName, options, *tree);
+    }
     if (tree->elements.size() == 0)
         throw MRWException(QStringLiteral("XML file [%1] holds no element").arg(sourceName));
     return tree;
