@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #include <unistd.h>
@@ -259,18 +261,19 @@ public:
 
     const char* data() const { return reinterpret_cast<const char*>(m_data); }
     qint64 size() const { return m_size; }
-    void release(qint64 readUpTo)
+    // The pages of [from, to) leave memory; they are read in again if touched. The file's pages
+    // may be mapped in folios of up to 2 MB, which only go whole.
+    void release(qint64 from, qint64 to)
     {
 #ifdef Q_OS_LINUX
-        static const qint64 pageSize = sysconf(_SC_PAGESIZE);
-        // The reader may still look a little behind where it is.
-        const qint64 end = (readUpTo - (qint64(1) << 20)) / pageSize * pageSize;
-        if (end > m_released) {
-            madvise(m_data + m_released, std::size_t(end - m_released), MADV_DONTNEED);
-            m_released = end;
-        }
+        constexpr qint64 folio = qint64(2) << 20;
+        const qint64 start = from / folio * folio;
+        const qint64 end = std::min(to, m_size) / folio * folio;
+        if (end > start)
+            madvise(m_data + start, std::size_t(end - start), MADV_DONTNEED);
 #else
-        Q_UNUSED(readUpTo);
+        Q_UNUSED(from);
+        Q_UNUSED(to);
 #endif
     }
 
@@ -278,7 +281,6 @@ private:
     QFile& m_file;
     uchar* m_data = nullptr;
     qint64 m_size = 0;
-    qint64 m_released = 0;
 };
 
 // The fast reader's tree of the bytes the device holds; null when it declines them or cannot see
@@ -294,7 +296,7 @@ std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
         MappedFile mapped(*file);
         if (mapped.data()
             && readMRWXMLFast(mapped.data(), mapped.size(), options, *tree,
-                [&mapped](qint64 readUpTo) { mapped.release(readUpTo); }))
+                [&mapped](qint64 from, qint64 to) { mapped.release(from, to); }))
             return tree;
     }
     return nullptr;

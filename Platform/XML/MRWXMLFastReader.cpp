@@ -17,8 +17,8 @@ using namespace MRWXMLStorage;
 
 namespace {
 
-// How often the caller hears how far the reading got.
-constexpr qint64 progressStep = qint64(4) << 20;
+// How often the caller hears which bytes the reading has left behind.
+constexpr qint64 progressStep = qint64(2) << 20;
 
 inline bool isSpace(uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -94,13 +94,13 @@ class FastReader
 {
 public:
     FastReader(const char* data, qint64 size, quint8 options, MRWXMLTree& tree,
-        const std::function<void(qint64)>& readUpTo)
+        const std::function<void(qint64, qint64)>& passed)
         : m_begin(reinterpret_cast<const uchar*>(data))
         , m_p(m_begin)
         , m_end(m_begin + size)
         , m_decode(options & MRWXMLDecodeOption)
         , m_tree(tree)
-        , m_readUpTo(readUpTo)
+        , m_passed(passed)
     {
         m_recent.fill(noIndex);
     }
@@ -143,8 +143,7 @@ private:
     {
         quint32 element;
         quint32 lastChild;
-        const uchar* name;
-        qint64 nameSize;
+        quint32 name; // in m_known
         bool hasText;
         std::u16string text;
     };
@@ -171,11 +170,12 @@ private:
         return m_p != start;
     }
 
-    void progress()
+    // Tells the caller that a pass over the bytes has left those before `upTo` behind.
+    void leave(qint64 upTo)
     {
-        if (m_readUpTo && m_p - m_reported >= progressStep) {
-            m_reported = m_p;
-            m_readUpTo(m_p - m_begin);
+        if (m_passed && upTo - m_left >= progressStep) {
+            m_passed(m_left, upTo);
+            m_left = upTo;
         }
     }
 
@@ -271,9 +271,9 @@ private:
                 if (pieceEnd <= at || !isDocumentUtf8(at, pieceEnd))
                     return false;
                 at = pieceEnd;
-                if (m_readUpTo)
-                    m_readUpTo(at - m_begin);
+                leave(at - m_begin);
             }
+            m_left = 0;
             return true;
         }
         for (const uchar* p = m_begin; p < m_end; ++p) {
@@ -287,9 +287,9 @@ private:
             at += piece;
             if (check.failure().isValid())
                 return false;
-            if (m_readUpTo)
-                m_readUpTo(at);
+            leave(at);
         }
+        m_left = 0;
         check.finish();
         // A file that may be UTF-8 is the Qt path's to judge.
         return !check.failure().isValid() && !check.mayReadAsUtf8();
@@ -478,13 +478,15 @@ private:
 
     // The number of the name whose bytes these are: interned in the tree when new. noIndex when
     // the fast path does not read it.
-    quint32 nameNumber(const uchar* bytes, qint64 size)
+    quint32 nameNumber(const uchar* bytes, qint64 size, quint32& known)
     {
         const std::size_t recentSlot
             = (std::size_t(size) * 31 + bytes[0] * 7u + bytes[size - 1]) % m_recent.size();
         const quint32 recent = m_recent[recentSlot];
-        if (recent != noIndex && isName(m_known[recent], bytes, size))
+        if (recent != noIndex && isName(m_known[recent], bytes, size)) {
+            known = recent;
             return m_known[recent].id;
+        }
         GKeyedHash hasher;
         for (qint64 i = 0; i < size; ++i)
             hasher.add(bytes[i]);
@@ -493,23 +495,24 @@ private:
         if (!m_slots.empty()) {
             const std::size_t mask = m_slots.size() - 1;
             for (slot = hash & mask; m_slots[slot] != noIndex; slot = (slot + 1) & mask) {
-                const KnownName& known = m_known[m_slots[slot]];
-                if (known.hash == hash && isName(known, bytes, size)) {
-                    m_recent[recentSlot] = m_slots[slot];
-                    return known.id;
+                const KnownName& name = m_known[m_slots[slot]];
+                if (name.hash == hash && isName(name, bytes, size)) {
+                    known = m_slots[slot];
+                    m_recent[recentSlot] = known;
+                    return name.id;
                 }
             }
         }
         const quint32 id = internNew(bytes, size);
         if (id == noIndex || m_known.size() >= std::size_t(2 * MRWXMLMaxNames))
             return noIndex;
-        if ((m_known.size() + 1) * 2 > m_slots.size()) {
+        if ((m_known.size() + 1) * 2 > m_slots.size())
             growSlots();
-        }
         const std::size_t mask = m_slots.size() - 1;
         for (slot = hash & mask; m_slots[slot] != noIndex; slot = (slot + 1) & mask) { }
-        m_slots[slot] = quint32(m_known.size());
-        m_recent[recentSlot] = quint32(m_known.size());
+        known = quint32(m_known.size());
+        m_slots[slot] = known;
+        m_recent[recentSlot] = known;
         m_known.push_back(
             {std::string(reinterpret_cast<const char*>(bytes), std::size_t(size)), id, hash});
         return id;
@@ -597,7 +600,8 @@ private:
     bool content()
     {
         while (m_p < m_end) {
-            progress();
+            // Names of open elements, a little behind, are still compared.
+            leave(m_p - m_begin - (qint64(1) << 18));
             const uchar c = *m_p;
             if (c != '<') {
                 if (m_depth == 0)
@@ -679,7 +683,8 @@ private:
         if (m_depth == MRWXMLMaxDepth || !nameBytes(name, nameSize))
             return false;
         Element element;
-        element.tag = nameNumber(name, nameSize);
+        quint32 known = noIndex;
+        element.tag = nameNumber(name, nameSize, known);
         if (element.tag == noIndex)
             return false;
         element.parent = m_depth ? m_open[std::size_t(m_depth - 1)].element : noIndex;
@@ -727,8 +732,7 @@ private:
         Open& open = m_open[std::size_t(m_depth++)];
         open.element = index;
         open.lastChild = noIndex;
-        open.name = name;
-        open.nameSize = nameSize;
+        open.name = known;
         open.hasText = false;
         if (open.text.capacity() > (1 << 16))
             open.text = std::u16string();
@@ -762,7 +766,8 @@ private:
             return false;
         ++m_p; // the closing quote
         const Text value = storeValue(m_tree, m_value.data(), quint32(units), m_decode);
-        const quint32 id = nameNumber(name, nameSize);
+        quint32 known;
+        const quint32 id = nameNumber(name, nameSize, known);
         if (id == noIndex)
             return false;
         if (m_seen.size() <= id)
@@ -780,9 +785,11 @@ private:
         if (m_depth == 0)
             return false;
         Open& open = m_open[std::size_t(m_depth - 1)];
-        if (m_end - m_p < open.nameSize || std::memcmp(m_p, open.name, std::size_t(open.nameSize)))
+        // The start tag's bytes, kept with its name: those in the file may be far behind.
+        const std::string& name = m_known[open.name].bytes;
+        if (std::size_t(m_end - m_p) < name.size() || std::memcmp(m_p, name.data(), name.size()))
             return false;
-        m_p += open.nameSize;
+        m_p += name.size();
         skipSpaces();
         if (m_p >= m_end || *m_p != '>')
             return false;
@@ -802,10 +809,10 @@ private:
     const uchar* const m_begin;
     const uchar* m_p;
     const uchar* const m_end;
-    const uchar* m_reported = m_begin;
+    qint64 m_left = 0; // the bytes before it are behind the current pass
     const bool m_decode;
     MRWXMLTree& m_tree;
-    const std::function<void(qint64)>& m_readUpTo;
+    const std::function<void(qint64, qint64)>& m_passed;
     QTextCodec* m_codec = nullptr; // GB18030, else the file is UTF-8
     QTextCodec::ConverterState m_state;
     std::vector<Open> m_open;
@@ -822,10 +829,10 @@ private:
 } // namespace
 
 bool readMRWXMLFast(const char* data, qint64 size, quint8 options, MRWXMLTree& tree,
-    const std::function<void(qint64)>& readUpTo)
+    const std::function<void(qint64, qint64)>& passed)
 {
     // Offsets and runs are handed to Qt as int.
     if (!data || size <= 0 || size >= (qint64(1) << 31))
         return false;
-    return FastReader(data, size, options, tree, readUpTo).run();
+    return FastReader(data, size, options, tree, passed).run();
 }

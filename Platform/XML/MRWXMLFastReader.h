@@ -13,6 +13,7 @@ class MRWXMLTree;
 // certain (an error, an encoding other than UTF-8 or the GB family, a DTD, a CDATA section, an
 // instruction, an unusual name) makes it answer false, with a tree to throw away: the Qt reader
 // then reads the bytes again and reports what it finds. It reports nothing itself.
-// `readUpTo`, when given, hears now and then that the bytes before an offset are no longer needed.
+// `passed`, when given, hears now and then of bytes [from, to) that a pass over the bytes has left
+// behind: the reader reads them again only in a later pass or, now and then, a little behind.
 bool readMRWXMLFast(const char* data, qint64 size, quint8 options, MRWXMLTree& tree,
-    const std::function<void(qint64)>& readUpTo = {});
+    const std::function<void(qint64, qint64)>& passed = {});
