@@ -8,8 +8,10 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,18 @@ inline bool isReferable(quint32 c)
 // U+FFFE or U+FFFF.
 bool isDocumentUtf8(const uchar* p, const uchar* end)
 {
+    constexpr quint64 highBits = 0x8080808080808080ull;
+    constexpr quint64 spaces = 0x2020202020202020ull;
     while (p < end) {
+        // Eight bytes at a time while they are ASCII at or above the space.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & highBits) == 0 && (((word | highBits) - spaces) & highBits) == highBits) {
+                p += 8;
+                continue;
+            }
+        }
         const uchar c = *p;
         if (c < 0x80) {
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
@@ -759,13 +772,17 @@ private:
         if (!found)
             return false;
         const uchar* end = static_cast<const uchar*>(found);
-        m_value.resize(std::size_t(end - m_p) + 1);
+        const std::size_t room = std::size_t(end - m_p) + 1;
+        if (room > m_valueRoom) {
+            m_valueRoom = std::max(room, 2 * m_valueRoom);
+            m_value.reset(new char16_t[m_valueRoom]);
+        }
         bool references = false;
-        const qint64 units = characters(end, &m_value[0], true, references);
+        const qint64 units = characters(end, m_value.get(), true, references);
         if (units < 0)
             return false;
         ++m_p; // the closing quote
-        const Text value = storeValue(m_tree, m_value.data(), quint32(units), m_decode);
+        const Text value = storeValue(m_tree, m_value.get(), quint32(units), m_decode);
         quint32 known;
         const quint32 id = nameNumber(name, nameSize, known);
         if (id == noIndex)
@@ -818,7 +835,8 @@ private:
     std::vector<Open> m_open;
     int m_depth = 0;
     std::u16string m_scratch;
-    std::u16string m_value;
+    std::unique_ptr<char16_t[]> m_value; // an attribute's value, left uninitialised
+    std::size_t m_valueRoom = 0;
     std::vector<KnownName> m_known;
     std::vector<quint32> m_slots; // open addressing into m_known; noIndex is free
     std::array<quint32, 256> m_recent;
