@@ -16,78 +16,72 @@ TKVModelFileWriter::~TKVModelFileWriter()
 {
     if (!m_thread.joinable())
         return;
+    std::deque<Job> dropped;
+    std::vector<Job> done;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_inFlight; });
+        dropped.swap(m_queue);
+        m_changed.wait(lock, [this] { return !m_busy; });
+        done.swap(m_done);
         m_stopping = true;
     }
     m_changed.notify_all();
     m_thread.join();
 }
 
-std::exception_ptr TKVModelFileWriter::writeNow(
-    const QString& fileName, const NUXModel& model, const NUXTemplate& modelTemplate)
+std::exception_ptr TKVModelFileWriter::writeNow(const Job& job)
 {
-    if (!modelTemplate.isNull()) {
+    if (!job.modelTemplate.isNull()) {
         // Made again with the first file that needs it when it fails here.
         try {
-            modelTemplate.prepareModelFiles();
+            job.modelTemplate.prepareModelFiles();
         } catch (...) { }
         return nullptr;
     }
     try {
-        m_output.writeFile(fileName, NUXModelPersistent(model).saveToBytes());
+        m_output.writeFile(job.fileName, NUXModelPersistent(job.model).saveToBytes());
     } catch (...) {
         return std::current_exception();
     }
     return nullptr;
 }
 
-void TKVModelFileWriter::waitForFile(std::unique_lock<std::mutex>& lock)
+void TKVModelFileWriter::waitForRoom(std::unique_lock<std::mutex>& lock, int pending)
 {
-    m_changed.wait(lock, [this] { return !m_inFlight; });
-    NUXModel written = std::move(m_model);
-    m_model = NUXModel();
-    m_template = NUXTemplate();
-    std::exception_ptr failure = std::move(m_failure);
-    m_failure = nullptr;
+    m_changed.wait(lock, [&] { return pendingLocked() < pending || m_failure; });
+    std::vector<Job> done;
+    done.swap(m_done);
+    const std::exception_ptr failure = m_failure;
     lock.unlock();
-    // Let go here, outside the lock: its rows go back on this thread.
-    written = NUXModel();
+    // Let go here, outside the lock: their rows go back on this thread.
+    done.clear();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void TKVModelFileWriter::write(const QString& fileName, const NUXModel& model)
+void TKVModelFileWriter::hand(Job job)
 {
     if (!m_thread.joinable()) {
-        if (const std::exception_ptr failure = writeNow(fileName, model, NUXTemplate()))
+        if (const std::exception_ptr failure = writeNow(job))
             std::rethrow_exception(failure);
         return;
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    waitForFile(lock);
+    waitForRoom(lock, maxPending);
     lock.lock();
-    m_model = model;
-    m_fileName = fileName;
-    m_inFlight = true;
+    m_queue.push_back(std::move(job));
     lock.unlock();
     m_changed.notify_all();
 }
 
+void TKVModelFileWriter::write(const QString& fileName, const NUXModel& model)
+{
+    hand(Job {fileName, model, NUXTemplate()});
+}
+
 void TKVModelFileWriter::prepare(const NUXTemplate& modelTemplate)
 {
-    if (!m_thread.joinable()) {
-        writeNow(QString(), NUXModel(), modelTemplate);
-        return;
-    }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    waitForFile(lock);
-    lock.lock();
-    m_template = modelTemplate;
-    m_inFlight = true;
-    lock.unlock();
-    m_changed.notify_all();
+    hand(Job {QString(), NUXModel(), modelTemplate});
 }
 
 void TKVModelFileWriter::finish()
@@ -95,21 +89,28 @@ void TKVModelFileWriter::finish()
     if (!m_thread.joinable())
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    waitForFile(lock);
+    m_changed.wait(lock, [this] { return pendingLocked() == 0; });
+    waitForRoom(lock, 1);
 }
 
 void TKVModelFileWriter::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        m_changed.wait(lock, [this] { return m_inFlight || m_stopping; });
-        if (!m_inFlight)
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+        if (m_queue.empty())
             return;
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        const bool failedBefore = bool(m_failure);
         lock.unlock();
-        const std::exception_ptr failure = writeNow(m_fileName, m_model, m_template);
+        const std::exception_ptr failure = failedBefore ? nullptr : writeNow(job);
         lock.lock();
-        m_failure = failure;
-        m_inFlight = false;
+        if (failure && !m_failure)
+            m_failure = failure;
+        m_done.push_back(std::move(job));
+        m_busy = false;
         m_changed.notify_all();
     }
 }
