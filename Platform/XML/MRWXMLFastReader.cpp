@@ -192,9 +192,8 @@ private:
         }
     }
 
-    // A quoted value of the declaration, its quotes left out; only the characters of an
-    // encoding's name.
-    bool declarationValue(std::string& value)
+    // What stands between a name and its value, "=" with or without spaces and the opening quote.
+    bool valueQuote(uchar& quote)
     {
         skipSpaces();
         if (m_p >= m_end || *m_p != '=')
@@ -203,7 +202,17 @@ private:
         skipSpaces();
         if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
             return false;
-        const uchar quote = *m_p++;
+        quote = *m_p++;
+        return true;
+    }
+
+    // A quoted value of the declaration, its quotes left out; only the characters of an
+    // encoding's name.
+    bool declarationValue(std::string& value)
+    {
+        uchar quote;
+        if (!valueQuote(quote))
+            return false;
         value.clear();
         while (m_p < m_end && *m_p != quote) {
             const uchar c = *m_p++;
@@ -760,14 +769,9 @@ private:
         qint64 nameSize;
         if (++count > quint32(MRWXMLMaxAttributes) || !nameBytes(name, nameSize))
             return false;
-        skipSpaces();
-        if (m_p >= m_end || *m_p != '=')
+        uchar quote;
+        if (!valueQuote(quote))
             return false;
-        ++m_p;
-        skipSpaces();
-        if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
-            return false;
-        const uchar quote = *m_p++;
         const void* found = std::memchr(m_p, quote, std::size_t(m_end - m_p));
         if (!found)
             return false;
