@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
@@ -257,7 +258,8 @@ TEST(MRWXMLFastReader, LoadsFromAFileAndFromMemoryAlike)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<工程 名称=\"土建\">\r\n  <单位 "
                              "编号=\"1\">说明\r\n第二行</单位>\r\n</工程>\r\n";
-    const QString path = QStringLiteral(TENDERINTAKE_BINARY_DIR "/fastreader-load.xml");
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tender.xml"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -272,7 +274,6 @@ TEST(MRWXMLFastReader, LoadsFromAFileAndFromMemoryAlike)
         EXPECT_EQ(unit.attribute(QStringLiteral("编号")), QStringLiteral("1"));
         EXPECT_EQ(unit.text(), QStringLiteral("说明\n第二行"));
     }
-    QFile::remove(path);
 }
 
 } // namespace
