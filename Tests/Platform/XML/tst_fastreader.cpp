@@ -187,6 +187,8 @@ TEST(MRWXMLFastReader, EdgeDocumentsAreReadAsTheQtReaderReadsThemOrDeclined)
         {"long text with long space runs", longText, Expect::Accepts},
         {"]]> in text", "<a>x]]>y</a>", Expect::Declines},
         {"> in text", "<a>x>y</a>", Expect::Accepts},
+        {"]]> in a value", "<a b=\"x]]>y\"/>", Expect::Either},
+        {"]]> split by a comment", "<a>x]]<!-- c -->>y</a>", Expect::Either},
         {"CDATA section", "<a><![CDATA[<x>]]></a>", Expect::Declines},
         {"instruction", "<a><?pi x?></a>", Expect::Declines},
         {"DOCTYPE", "<!DOCTYPE a><a/>", Expect::Declines},
