@@ -7,13 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 
-#include <algorithm>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 using namespace MRWXMLStorage;
 
 struct MRWXMLDocument::Private
@@ -239,50 +232,6 @@ quint8 MRWXMLDocument::options() const
 
 namespace {
 
-// Gives back the pages of a mapped file that the fast reader has left behind, so that a large
-// file does not stay resident while it is read.
-class MappedFile
-{
-public:
-    explicit MappedFile(QFile& file)
-        : m_file(file)
-    {
-        m_size = file.size();
-        if (m_size > 0)
-            m_data = file.map(0, m_size);
-    }
-    ~MappedFile()
-    {
-        if (m_data)
-            m_file.unmap(m_data);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const char* data() const { return reinterpret_cast<const char*>(m_data); }
-    qint64 size() const { return m_size; }
-    // The pages of [from, to) leave memory; they are read in again if touched. The file's pages
-    // may be mapped in folios of up to 2 MB, which only go whole.
-    void release(qint64 from, qint64 to)
-    {
-#ifdef Q_OS_LINUX
-        constexpr qint64 folio = qint64(2) << 20;
-        const qint64 start = from / folio * folio;
-        const qint64 end = std::min(to, m_size) / folio * folio;
-        if (end > start)
-            madvise(m_data + start, std::size_t(end - start), MADV_DONTNEED);
-#else
-        Q_UNUSED(from);
-        Q_UNUSED(to);
-#endif
-    }
-
-private:
-    QFile& m_file;
-    uchar* m_data = nullptr;
-    qint64 m_size = 0;
-};
-
 // The fast reader's tree of the bytes the device holds; null when it declines them or cannot see
 // them whole.
 std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
@@ -292,11 +241,11 @@ std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
         const QByteArray& data = buffer->data();
         if (readMRWXMLFast(data.constData(), data.size(), options, *tree))
             return tree;
-    } else if (auto* file = qobject_cast<QFile*>(&input)) {
-        MappedFile mapped(*file);
-        if (mapped.data()
-            && readMRWXMLFast(mapped.data(), mapped.size(), options, *tree,
-                [&mapped](qint64 from, qint64 to) { mapped.release(from, to); }))
+    } else if (qobject_cast<QFile*>(&input)) {
+        MRWXMLFileBytes bytes(input);
+        if (bytes.data()
+            && readMRWXMLFast(bytes.data(), bytes.size(), options, *tree,
+                [&bytes](qint64 from, qint64 to) { bytes.release(from, to); }))
             return tree;
     }
     return nullptr;

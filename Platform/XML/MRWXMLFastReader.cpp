@@ -293,9 +293,7 @@ private:
                 if (pieceEnd <= at || !isDocumentUtf8(at, pieceEnd))
                     return false;
                 at = pieceEnd;
-                leave(at - m_begin);
             }
-            m_left = 0;
             return true;
         }
         for (const uchar* p = m_begin; p < m_end; ++p) {
@@ -309,9 +307,7 @@ private:
             at += piece;
             if (check.failure().isValid())
                 return false;
-            leave(at);
         }
-        m_left = 0;
         check.finish();
         // A file that may be UTF-8 is the Qt path's to judge.
         return !check.failure().isValid() && !check.mayReadAsUtf8();
@@ -622,7 +618,7 @@ private:
     bool content()
     {
         while (m_p < m_end) {
-            // Names of open elements, a little behind, are still compared.
+            // Nothing before the token under way is read again; the margin is only caution.
             leave(m_p - m_begin - (qint64(1) << 18));
             const uchar c = *m_p;
             if (c != '<') {
@@ -830,7 +826,7 @@ private:
     const uchar* const m_begin;
     const uchar* m_p;
     const uchar* const m_end;
-    qint64 m_left = 0; // the bytes before it are behind the current pass
+    qint64 m_left = 0; // the bytes before it are behind the parse
     const bool m_decode;
     MRWXMLTree& m_tree;
     const std::function<void(qint64, qint64)>& m_passed;

@@ -5,6 +5,7 @@
 #include "MRWXMLTree.h"
 
 #include <QBuffer>
+#include <QFile>
 
 using namespace MRWXMLStorage;
 
@@ -71,17 +72,15 @@ bool mrwxmlFastReaderAccepts(const QByteArray& bytes, quint8 options)
     return readMRWXMLFast(bytes.constData(), bytes.size(), options, tree);
 }
 
-QString mrwxmlFastReaderDifference(const QByteArray& bytes, quint8 options)
+namespace {
+
+// The Qt reader's reading of the device, from its start, against the fast reader's tree.
+QString qtDifference(const MRWXMLTree& fast, QIODevice& device, quint8 options)
 {
-    MRWXMLTree fast;
-    if (!readMRWXMLFast(bytes.constData(), bytes.size(), options, fast))
-        return QString();
     MRWXMLTree qt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
+    device.seek(0);
     try {
-        parseMRWXML(buffer, QStringLiteral("check.xml"), options, qt);
+        parseMRWXML(device, QStringLiteral("check.xml"), options, qt);
     } catch (const MRWException& e) {
         return QStringLiteral("the fast reader accepts what the Qt reader refuses: ") + e.message();
     }
@@ -104,4 +103,33 @@ QString mrwxmlFastReaderDifference(const QByteArray& bytes, quint8 options)
                 .arg(fast.names.name(id), qt.names.name(id));
     }
     return QString();
+}
+
+} // namespace
+
+QString mrwxmlFastReaderDifference(const QByteArray& bytes, quint8 options)
+{
+    MRWXMLTree fast;
+    if (!readMRWXMLFast(bytes.constData(), bytes.size(), options, fast))
+        return QString();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return qtDifference(fast, buffer, options);
+}
+
+QString mrwxmlFastReaderFileDifference(const QString& path, quint8 options, bool& accepted)
+{
+    accepted = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot open ") + path;
+    MRWXMLTree fast;
+    {
+        MRWXMLFileBytes bytes(file);
+        accepted = bytes.data()
+            && readMRWXMLFast(bytes.data(), bytes.size(), options, fast,
+                [&bytes](qint64 from, qint64 to) { bytes.release(from, to); });
+    }
+    return accepted ? qtDifference(fast, file, options) : QString();
 }

@@ -10,3 +10,7 @@ QString mrwxmlFastReaderDifference(const QByteArray& bytes, quint8 options);
 
 // Whether the fast reader accepts the bytes.
 bool mrwxmlFastReaderAccepts(const QByteArray& bytes, quint8 options);
+
+// The same for a file read as a load reads it, its memory given back behind the reading; `accepted`
+// says whether the fast reader took it.
+QString mrwxmlFastReaderFileDifference(const QString& path, quint8 options, bool& accepted);

@@ -255,6 +255,22 @@ TEST(MRWXMLFastReader, EdgeDocumentsAreReadAsTheQtReaderReadsThemOrDeclined)
     }
 }
 
+// A file is read into memory of the reader's own, which goes back behind the parse: nothing that
+// is read after that may lie behind it. Large enough to give back many 2 MB pieces.
+TEST(MRWXMLFastReader, ReadsALargeFileAsTheQtReaderWhileItsMemoryGoesBack)
+{
+    const QTemporaryDir folder;
+    for (const TenderEncoding encoding : {TenderEncoding::Utf8, TenderEncoding::Gb18030}) {
+        const QString path = folder.filePath(QStringLiteral("large-%1.xml").arg(int(encoding)));
+        const TenderShape shape
+            = TenderGenerator::shapeForSize(TenderFormat::TaiZhou, encoding, 9 << 20);
+        ASSERT_GT(TenderGenerator(TenderFormat::TaiZhou, shape, encoding).writeFile(path), 0);
+        bool accepted = false;
+        EXPECT_EQ(mrwxmlFastReaderFileDifference(path, 0, accepted), QString());
+        EXPECT_TRUE(accepted) << int(encoding);
+    }
+}
+
 // The fast reader leaves the document as the Qt reader builds it, through the public load.
 TEST(MRWXMLFastReader, LoadsFromAFileAndFromMemoryAlike)
 {
