@@ -1,9 +1,11 @@
 // Bytes to a document of the XML library: a load either gives a tree that every walk agrees
-// on, or throws MRWException naming the source and leaves the document empty.
+// on, or throws MRWException naming the source and leaves the document empty. Whatever the fast
+// reader accepts, the Qt reader accepts too and builds into the same tree.
 
 #include "TKVFuzzEnvironment.h"
 
 #include "MRWXML.h"
+#include "MRWXMLFastReaderCheck.h"
 
 #include <QByteArray>
 
@@ -77,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes
         = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    load(bytes, 0);
-    load(bytes, MRWXMLDecodeOption);
+    for (const quint8 options : {quint8(0), MRWXMLDecodeOption}) {
+        load(bytes, options);
+        const QString difference = mrwxmlFastReaderDifference(bytes, options);
+        fuzzCheck(difference.isEmpty(),
+            QStringLiteral("the fast reader disagrees with the Qt reader: ") + difference);
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "MRWXML.h"
+#include "MRWXMLFastReader.h"
 #include "MRWXMLTree.h"
 
 #include "GCommon.h"
@@ -231,10 +232,35 @@ quint8 MRWXMLDocument::options() const
 
 namespace {
 
-std::shared_ptr<MRWXMLTree> parseDevice(QIODevice& input, const QString& sourceName, quint8 options)
+// The fast reader's tree of the bytes the device holds; null when it declines them or cannot see
+// them whole.
+std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
 {
     auto tree = std::make_shared<MRWXMLTree>();
-    parseMRWXML(input, sourceName, options, *tree);
+    if (auto* buffer = qobject_cast<QBuffer*>(&input)) {
+        const QByteArray& data = buffer->data();
+        if (readMRWXMLFast(data.constData(), data.size(), options, *tree))
+            return tree;
+    } else if (qobject_cast<QFile*>(&input)) {
+        MRWXMLFileBytes bytes(input);
+        if (bytes.data()
+            && readMRWXMLFast(bytes.data(), bytes.size(), options, *tree,
+                [&bytes](qint64 from, qint64 to) { bytes.release(from, to); }))
+            return tree;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MRWXMLTree> parseDevice(QIODevice& input, const QString& sourceName, quint8 options)
+{
+    std::shared_ptr<MRWXMLTree> tree = readFast(input, options);
+    if (!tree) {
+        // Whatever the fast reader declined, the Qt reader reads and reports.
+        if (!input.isSequential())
+            input.seek(0);
+        tree = std::make_shared<MRWXMLTree>();
+        parseMRWXML(input, sourceName, options, *tree);
+    }
     if (tree->elements.size() == 0)
         throw MRWException(QStringLiteral("XML file [%1] holds no element").arg(sourceName));
     return tree;

@@ -5,6 +5,7 @@
 #include "GKeyedHash.h"
 
 #include <cstring>
+#include <string>
 
 namespace MRWXMLStorage {
 
@@ -137,6 +138,79 @@ void NameTable::grow()
         slots[slot] = id;
     }
     m_slots.swap(slots);
+}
+
+namespace {
+
+// Decodes one level of character and entity references; the result is never longer than the
+// input. References it does not know stay as they are.
+quint32 decodeReferenceLevel(const QChar* in, quint32 size, char16_t* out)
+{
+    quint32 written = 0;
+    for (quint32 i = 0; i < size;) {
+        const char16_t c = in[i].unicode();
+        if (c != u'&') {
+            out[written++] = c;
+            ++i;
+            continue;
+        }
+        quint32 semicolon = i + 1;
+        while (semicolon < size && semicolon - i <= 12 && in[semicolon] != QLatin1Char(';'))
+            ++semicolon;
+        bool decoded = false;
+        if (semicolon < size && in[semicolon] == QLatin1Char(';')) {
+            const QString name(in + i + 1, static_cast<int>(semicolon - i - 1));
+            char32_t code = 0;
+            if (name == QLatin1String("amp"))
+                code = u'&';
+            else if (name == QLatin1String("lt"))
+                code = u'<';
+            else if (name == QLatin1String("gt"))
+                code = u'>';
+            else if (name == QLatin1String("quot"))
+                code = u'"';
+            else if (name == QLatin1String("apos"))
+                code = u'\'';
+            else if (name.startsWith(QLatin1Char('#')) && name.size() > 1) {
+                bool ok = false;
+                const bool hex = name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X');
+                const QStringRef digits = name.midRef(hex ? 2 : 1);
+                const uint value = digits.isEmpty() || digits.at(0) == QLatin1Char('+')
+                        || digits.at(0) == QLatin1Char('-')
+                    ? 0
+                    : digits.toUInt(&ok, hex ? 16 : 10);
+                if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
+                    code = value;
+            }
+            if (code != 0) {
+                if (code > 0xFFFF) {
+                    out[written++] = QChar::highSurrogate(code);
+                    out[written++] = QChar::lowSurrogate(code);
+                } else {
+                    out[written++] = static_cast<char16_t>(code);
+                }
+                i = semicolon + 1;
+                decoded = true;
+            }
+        }
+        if (!decoded) {
+            out[written++] = c;
+            ++i;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+Text storeValue(MRWXMLTree& tree, const char16_t* data, quint32 size, bool decodeReferences)
+{
+    if (!decodeReferences || !std::char_traits<char16_t>::find(data, size, u'&'))
+        return tree.arena.store(reinterpret_cast<const QChar*>(data), size);
+    char16_t* start = tree.arena.reserve(size);
+    const quint32 used = decodeReferenceLevel(reinterpret_cast<const QChar*>(data), size, start);
+    tree.arena.commit(start, used);
+    return {start, used};
 }
 
 } // namespace MRWXMLStorage

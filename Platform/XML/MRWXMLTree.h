@@ -87,6 +87,7 @@ public:
     // The number of the name, noIndex when no element or attribute of the tree has it.
     quint32 find(const QString& name) const;
     const QString& name(quint32 id) const { return m_names[id]; }
+    quint32 size() const { return quint32(m_names.size()); }
 
 private:
     template<typename Name>
@@ -151,6 +152,14 @@ public:
     }
     static QString emptyText() { return QStringLiteral(""); }
 };
+
+namespace MRWXMLStorage {
+
+// An attribute value or text into the arena, with one further level of references decoded when
+// `decodeReferences` (the option) says so. Every reader stores through here.
+Text storeValue(MRWXMLTree& tree, const char16_t* data, quint32 size, bool decodeReferences);
+
+} // namespace MRWXMLStorage
 
 // Parses the device into an empty tree. Throws MRWException naming sourceName, line and column.
 void parseMRWXML(QIODevice& input, const QString& sourceName, quint8 options, MRWXMLTree& tree);
