@@ -183,6 +183,8 @@ TEST(MRWXMLFastReader, EdgeDocumentsAreReadAsTheQtReaderReadsThemOrDeclined)
             Expect::Accepts},
         {"references in text", "<a>x&amp;y&#32;z &lt;</a>", Expect::Accepts},
         {"spaces only as references", "<a> &#32; </a>", Expect::Declines},
+        {"spaces between references", "<a>&amp;  &amp;</a>", Expect::Either},
+        {"spaces between comments", "<a>x<!--c-->  <!--d-->y</a>", Expect::Either},
         {"indentation only", "<a>\n  <b/>\n</a>", Expect::Accepts},
         {"long text with long space runs", longText, Expect::Accepts},
         {"]]> in text", "<a>x]]>y</a>", Expect::Declines},
