@@ -54,7 +54,8 @@ void MRWXMLFileBytes::release(qint64 from, qint64 to)
 #ifdef Q_OS_LINUX
     // Anonymous memory may come in folios of up to 2 MB, which only go whole.
     constexpr qint64 folio = qint64(2) << 20;
-    const qint64 start = (from + folio - 1) / folio * folio;
+    // Everything before `to` is behind, so the pieces round down at both ends.
+    const qint64 start = from / folio * folio;
     const qint64 end = std::min(to, m_size) / folio * folio;
     if (m_data && end > start)
         madvise(m_data + start, std::size_t(end - start), MADV_DONTNEED);
