@@ -74,7 +74,7 @@ MRWXMLNode TKVImportData::bidRootElement() const
 
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
-    buildBidTree([&] {
+    buildBidTree(bidNodeTable, [&] {
         // A tree of an earlier call goes first: its nodes and map refer to rows of that call.
         m_bidRootNode.reset();
         const NUXRecord projectRow = bidNodeTable.locate(F::NodeType, 0);

@@ -61,11 +61,18 @@ bool TKVImportDataBase::isXMLDecodeEnabled(const NUXPropTable& view) const
     return view.asBoolean(QStringLiteral("XMLDecodeOpiton"));
 }
 
-void TKVImportDataBase::buildBidTree(const std::function<void()>& build)
+void TKVImportDataBase::buildBidTree(
+    const NUXTable& bidNodeTable, const std::function<void()>& build)
 {
     const TKVRegionLogScope scope(typeid(*this), "initBidNodeTbl");
     try {
+        // A tree that fails half-way must not leave its project row and first buildings behind.
+        std::optional<NUXUpdateBracket> bracket;
+        if (!bidNodeTable.isNull())
+            bracket.emplace(bidNodeTable.model());
         build();
+        if (bracket)
+            bracket->commit();
     } catch (const MRWException& e) {
         TKV_LOG_AS(
             3, QStringLiteral("初始化标段结构模型发生异常！") + e.message(), "initBidNodeTbl");

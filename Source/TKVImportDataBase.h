@@ -33,9 +33,10 @@ protected:
     virtual QString decodeOptionTable() const;
 
     // The steps every kind takes alike over its bid-structure tree.
-    // Builds the tree; a data-model failure is logged as an error of initBidNodeTbl and thrown on
-    // as an MRWException of its message and code.
-    void buildBidTree(const std::function<void()>& build);
+    // Builds the tree inside one update bracket of the table's model, so that it lands whole or
+    // not at all; a data-model failure is logged as an error of initBidNodeTbl and thrown on as an
+    // MRWException of its message and code.
+    void buildBidTree(const NUXTable& bidNodeTable, const std::function<void()>& build);
     // Runs the project-information steps inside one update bracket of the project model (when
     // there is one): they land whole or not at all.
     void readProjectInfo(const std::function<void()>& steps);

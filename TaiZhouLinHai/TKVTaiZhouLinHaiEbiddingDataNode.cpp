@@ -150,7 +150,7 @@ void TKVBidNode::addChildNodes()
     if (m_rootElement.isNull())
         return;
     const MRWXMLNode buildings
-        = m_rootElement.firstChildElement(Tags::ProjectData).firstChildElement(Tags::Buildings);
+        = firstChildElement(firstChildElement(m_rootElement, Tags::ProjectData), Tags::Buildings);
     for (const MRWXMLNode& building : childElements(buildings, Tags::Building))
         createBuildingNode(building);
 }

@@ -110,7 +110,7 @@ std::unique_ptr<TKVJobNode> TKVImportData::createJobNode(
 
 bool TKVImportData::initBidNodeTbl(NUXTable bidNodeTable)
 {
-    buildBidTree([&] {
+    buildBidTree(bidNodeTable, [&] {
         if (bidNodeTable.isNull())
             throw MRWException(QStringLiteral("标段表为空"), -1);
         const NUXRecord project = bidNodeTable.locate(F::NodeType, 0);

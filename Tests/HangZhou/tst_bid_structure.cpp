@@ -216,4 +216,9 @@ TEST_F(BidStructureTest, FailureWhileBuildingTheTreeIsLoggedAndThrownOnAsPlainEx
         EXPECT_TRUE(e.message().contains(QStringLiteral("NodeCode"))) << qPrintable(e.message());
         EXPECT_TRUE(logHas(QStringLiteral("初始化标段结构模型发生异常！") + e.message()));
     }
+    // Nothing of the tree stays: neither the project row's fields nor the rows before the fault.
+    const NUXTable bidNodes = broken[0].findTable(TKVTableNames::BidNode);
+    ASSERT_EQ(bidNodes.recordCount(), 1);
+    EXPECT_TRUE(bidNodes[0].isNull(TKVFieldNames::NodeName));
+    EXPECT_TRUE(bidNodes[0].isNull(TKVFieldNames::GUID));
 }
