@@ -45,6 +45,61 @@ inline bool isNameIdeograph(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
 // A character the reader takes in a document, when it comes as one UTF-16 unit or a pair.
 inline bool isDocumentUnit(char16_t c) { return c != 0xFFFE && c != 0xFFFF; }
 
+// The two-byte forms of GB18030 as the codec itself decodes them, one unit each; 0 where a form
+// is not a single character the reader takes (the codec then decodes the whole run itself). Made
+// once, from the codec, so that the two ways never differ.
+class Gb18030Pairs
+{
+public:
+    static constexpr int trails = 0xFE - 0x40 + 1;
+
+    static const Gb18030Pairs& of(QTextCodec* codec)
+    {
+        static const Gb18030Pairs pairs(codec);
+        return pairs;
+    }
+
+    char16_t at(uchar lead, uchar trail) const
+    {
+        return m_units[std::size_t(lead - 0x81) * trails + std::size_t(trail - 0x40)];
+    }
+
+private:
+    explicit Gb18030Pairs(QTextCodec* codec)
+        : m_units(std::size_t(0xFE - 0x81 + 1) * trails, 0)
+    {
+        // Every form on a line of its own, decoded in one call: a line break is no byte of a
+        // form, so each line holds what its form alone decodes to.
+        QByteArray forms;
+        forms.reserve(int(m_units.size()) * 3);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                forms.append(char(lead));
+                forms.append(char(trail));
+                forms.append('\n');
+            }
+        }
+        const QString text = codec->toUnicode(forms);
+        const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+        if (std::size_t(lines.size()) != m_units.size() + 1)
+            return;
+        for (std::size_t i = 0; i < m_units.size(); ++i) {
+            const QStringRef& line = lines[int(i)];
+            if (line.size() != 1)
+                continue;
+            const char16_t unit = line.at(0).unicode();
+            if (unit >= 0x80 && !QChar::isSurrogate(unit) && unit != 0xFFFD && isDocumentUnit(unit))
+                m_units[i] = unit;
+        }
+    }
+
+    std::vector<char16_t> m_units;
+};
+
+// A file this large decodes its two-byte forms through the table; a smaller one does not pay
+// for making it.
+constexpr qint64 gb18030TableFrom = qint64(1) << 20;
+
 // A character a reference may stand for.
 inline bool isReferable(quint32 c)
 {
@@ -262,6 +317,8 @@ private:
                 m_codec = QTextCodec::codecForName("GB18030");
                 if (!m_codec)
                     return false;
+                if (m_end - m_begin >= gb18030TableFrom)
+                    m_pairs = &Gb18030Pairs::of(m_codec);
             } else {
                 return false;
             }
@@ -364,12 +421,23 @@ private:
             return out - start;
         }
         const uchar* runStart = p;
+        bool fromTable = m_pairs != nullptr;
         while (p < end && *p >= 0x80) {
             const qint64 size = characterSize(p);
             if (size == 0 || size > end - p)
                 return -1;
+            if (fromTable) {
+                const char16_t unit = size == 2 ? m_pairs->at(p[0], p[1]) : 0;
+                if (unit != 0)
+                    *out++ = unit;
+                else
+                    fromTable = false;
+            }
             p += size;
         }
+        if (fromTable)
+            return out - start;
+        out = start;
         const QString text = m_codec->toUnicode(
             reinterpret_cast<const char*>(runStart), int(p - runStart), &m_state);
         if (text.size() > p - runStart)
@@ -831,6 +899,7 @@ private:
     MRWXMLTree& m_tree;
     const std::function<void(qint64, qint64)>& m_passed;
     QTextCodec* m_codec = nullptr; // GB18030, else the file is UTF-8
+    const Gb18030Pairs* m_pairs = nullptr; // the codec's two-byte forms, for a large file
     QTextCodec::ConverterState m_state;
     std::vector<Open> m_open;
     int m_depth = 0;

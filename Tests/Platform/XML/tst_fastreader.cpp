@@ -273,6 +273,35 @@ TEST(MRWXMLFastReader, ReadsALargeFileAsTheQtReaderWhileItsMemoryGoesBack)
     }
 }
 
+// A large GB18030 file decodes its two-byte forms through a table made from the codec: every
+// form the codec reads as one character, in texts and values, alone and in runs with four-byte
+// forms, must come out as the Qt reader reads it.
+TEST(MRWXMLFastReader, ReadsEveryTwoByteFormOfALargeGbFileAsTheQtReader)
+{
+    QTextCodec* codec = QTextCodec::codecForName("GB18030");
+    QByteArray forms;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char form[] = {char(lead), char(trail)};
+            const QString decoded = codec->toUnicode(form, 2);
+            if (trail != 0x7F && decoded.size() == 1 && decoded.at(0) != QChar(0xFFFD))
+                forms.append(form, 2);
+        }
+    }
+    ASSERT_GT(forms.size(), 40000);
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"GBK\"?><工程>";
+    bytes = gb(bytes.constData());
+    for (int at = 0; at < forms.size(); at += 64) {
+        const QByteArray run = forms.mid(at, 64);
+        bytes += gb("<项 名称=\"") + run + gb("\">") + run + gb("𠀀") + run + gb("</项>");
+    }
+    while (bytes.size() < (3 << 19))
+        bytes += gb("<项 名称=\"中文\">中文 ascii</项>\n");
+    bytes += gb("</工程>");
+    EXPECT_TRUE(mrwxmlFastReaderAccepts(bytes, 0));
+    EXPECT_EQ(mrwxmlFastReaderDifference(bytes, 0), QString());
+}
+
 // The fast reader leaves the document as the Qt reader builds it, through the public load.
 TEST(MRWXMLFastReader, LoadsFromAFileAndFromMemoryAlike)
 {
