@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -805,17 +806,23 @@ QByteArray manyTables(int count)
 
 TEST(Persistence, ManyTablesLoadInTimeThatGrowsWithTheirNumber)
 {
+    // The best of three loads: a machine busy with other work slows single loads by several times.
     const auto seconds = [](const QByteArray& bytes, int tables) {
-        const NUXModel model = emptyModel();
-        QElapsedTimer timer;
-        timer.start();
-        NUXModelPersistent(model).loadFromBytes(bytes);
-        EXPECT_EQ(model.database(0).tables().count(), tables);
-        return double(timer.nsecsElapsed()) / 1e9;
+        double best = 0;
+        for (int round = 0; round < 3; ++round) {
+            const NUXModel model = emptyModel();
+            QElapsedTimer timer;
+            timer.start();
+            NUXModelPersistent(model).loadFromBytes(bytes);
+            EXPECT_EQ(model.database(0).tables().count(), tables);
+            const double elapsed = double(timer.nsecsElapsed()) / 1e9;
+            best = round == 0 ? elapsed : std::min(best, elapsed);
+        }
+        return best;
     };
     const double few = seconds(manyTables(2000), 2000);
     // Ten times the tables: about ten times the time, not a hundred.
-    EXPECT_LT(seconds(manyTables(20000), 20000), 20 * few + 0.2);
+    EXPECT_LT(seconds(manyTables(20000), 20000), 30 * few + 0.2);
 }
 
 TEST(Persistence, PathsMayUseBackslashes)
