@@ -42,27 +42,6 @@ bool isFourByteCharacter(const uchar* bytes, uchar last)
     return code <= 39419 || (code >= 189000 && code <= 1237575);
 }
 
-// What a UTF-8 lead byte begins: the length of the character (0 for a byte that begins none) and
-// the range of its second byte. The well-formed sequences only: no overlong form, no surrogate,
-// nothing past U+10FFFF.
-struct Utf8Lead
-{
-    uchar length;
-    uchar low;
-    uchar high;
-};
-
-constexpr std::array<Utf8Lead, 256> utf8Leads = [] {
-    std::array<Utf8Lead, 256> leads {};
-    for (int b = 0xC2; b <= 0xF4; ++b)
-        leads[b] = {uchar(b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4), 0x80, 0xBF};
-    leads[0xE0].low = 0xA0;
-    leads[0xED].high = 0x9F;
-    leads[0xF0].low = 0x90;
-    leads[0xF4].high = 0x8F;
-    return leads;
-}();
-
 // What a byte after a GB18030 lead byte is: the second byte of a two-byte character, the second
 // or fourth of a four-byte one, or neither.
 constexpr uchar gbNone = 0;
@@ -89,7 +68,7 @@ qint64 wholeUtf8(const uchar* data, qint64 i, qint64 end, qint64& characters)
             ++i;
             continue;
         }
-        const Utf8Lead lead = utf8Leads[first];
+        const MRWXMLUtf8Lead lead = mrwxmlUtf8Leads[first];
         const uchar second = data[i + 1];
         if (lead.length == 0 || second < lead.low || second > lead.high)
             return i;
@@ -286,7 +265,7 @@ MRWXMLByteCheck::Start MRWXMLByteCheck::startAt(
 {
     const uchar lead = data[i];
     if (encoding == Encoding::Utf8) {
-        const Utf8Lead& form = utf8Leads[lead];
+        const MRWXMLUtf8Lead& form = mrwxmlUtf8Leads[lead];
         if (form.length == 0)
             return {0, 1};
         if (i + form.length > size) {

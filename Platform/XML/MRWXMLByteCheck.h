@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 class QByteArray;
 
 // Whether bytes are text in UTF-8 or in GB18030, the encodings tender files come in, and where
@@ -11,6 +13,27 @@ class QByteArray;
 //
 // A check of GB18030 also reads the same bytes as UTF-8, past its own failure and until they
 // plainly are no UTF-8: a file declared GBK may well be UTF-8.
+// What a UTF-8 lead byte begins: the length of the character (0 for a byte that begins none) and
+// the range of its second byte. The well-formed sequences only: no overlong form, no surrogate,
+// nothing past U+10FFFF. Every check of UTF-8 in the library reads it from here.
+struct MRWXMLUtf8Lead
+{
+    uchar length;
+    uchar low;
+    uchar high;
+};
+
+inline constexpr std::array<MRWXMLUtf8Lead, 256> mrwxmlUtf8Leads = [] {
+    std::array<MRWXMLUtf8Lead, 256> leads {};
+    for (int b = 0xC2; b <= 0xF4; ++b)
+        leads[std::size_t(b)] = {uchar(b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4), 0x80, 0xBF};
+    leads[0xE0].low = 0xA0;
+    leads[0xED].high = 0x9F;
+    leads[0xF0].low = 0x90;
+    leads[0xF4].high = 0x8F;
+    return leads;
+}();
+
 class MRWXMLByteCheck
 {
 public:

@@ -130,30 +130,16 @@ bool isDocumentUtf8(const uchar* p, const uchar* end)
             ++p;
             continue;
         }
-        const auto continuation = [&](std::ptrdiff_t i, uchar low = 0x80, uchar high = 0xBF) {
-            return end - p > i && p[i] >= low && p[i] <= high;
-        };
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (!continuation(1))
-                return false;
-            p += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            const uchar low = c == 0xE0 ? 0xA0 : 0x80;
-            const uchar high = c == 0xED ? 0x9F : 0xBF;
-            if (!continuation(1, low, high) || !continuation(2))
-                return false;
-            if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
-                return false;
-            p += 3;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            const uchar low = c == 0xF0 ? 0x90 : 0x80;
-            const uchar high = c == 0xF4 ? 0x8F : 0xBF;
-            if (!continuation(1, low, high) || !continuation(2) || !continuation(3))
-                return false;
-            p += 4;
-        } else {
+        const MRWXMLUtf8Lead lead = mrwxmlUtf8Leads[c];
+        if (lead.length == 0 || end - p < lead.length || p[1] < lead.low || p[1] > lead.high)
             return false;
+        for (int i = 2; i < lead.length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
         }
+        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+            return false;
+        p += lead.length;
     }
     return true;
 }
