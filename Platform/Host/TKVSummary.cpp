@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -69,15 +68,28 @@ int rowsOf(const TKVTableCounts& counts)
     return rows;
 }
 
-// A log line as a person reads it: the message, then where the plug-in wrote it.
+// A log line as a person reads it: the message, then where the plug-in wrote it. The plug-in
+// writes "warn - [time] [ where ] [ message ]"; a line of another shape is shown past its level.
 QString logLineText(const QString& line)
 {
-    static const QRegularExpression format(
-        QStringLiteral("^(?:warn|error) - \\[[^\\]]*\\] \\[ (.*?) \\] \\[ (.*) \\]$"));
-    const QRegularExpressionMatch match = format.match(line);
-    if (!match.hasMatch())
-        return line.section(QStringLiteral(" - "), 1);
-    return QStringLiteral("%1  (%2)").arg(match.captured(2).trimmed(), match.captured(1));
+    const QLatin1String open("] [ ");
+    const QLatin1String between(" ] [ ");
+    const QLatin1String close(" ]");
+    for (const QLatin1String level : {QLatin1String("warn - ["), QLatin1String("error - [")}) {
+        if (!line.startsWith(level))
+            continue;
+        const int stamp = line.indexOf(QLatin1Char(']'), level.size());
+        if (stamp < 0 || QStringView(line).mid(stamp, open.size()) != open || !line.endsWith(close))
+            break;
+        const int where = stamp + open.size();
+        const int message = line.indexOf(between, where) + between.size();
+        if (message < between.size() || message + close.size() > line.size())
+            break;
+        return QStringLiteral("%1  (%2)")
+            .arg(line.mid(message, line.size() - close.size() - message).trimmed(),
+                line.mid(where, message - between.size() - where));
+    }
+    return line.section(QStringLiteral(" - "), 1);
 }
 
 class SummaryWriter

@@ -95,8 +95,20 @@ QString terminalText(const QString& text)
 int displayWidth(const QString& text)
 {
     int width = 0;
-    for (const uint c : text.toUcs4())
-        width += widthOf(c);
+    const QChar* const end = text.constEnd();
+    for (const QChar* c = text.constBegin(); c != end; ++c) {
+        // Below the combining marks every character takes one column.
+        if (c->unicode() < 0x300) {
+            ++width;
+            continue;
+        }
+        uint code = c->unicode();
+        if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(*c, *(c + 1));
+            ++c;
+        }
+        width += widthOf(code);
+    }
     return width;
 }
 
@@ -104,6 +116,19 @@ QStringList wrapText(
     const QString& unescaped, int width, const QString& firstIndent, const QString& restIndent)
 {
     const QString text = terminalText(unescaped);
+    // A text that fits whole is laid out as below would lay it out: its outer spaces dropped. One
+    // with a surrogate goes the long way, which shows a lone one as a replacement character.
+    const bool plain
+        = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    int first = 0;
+    int last = int(text.size());
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    const QString trimmed = text.mid(first, last - first);
+    if (plain && displayWidth(firstIndent) + displayWidth(trimmed) <= width)
+        return {firstIndent + trimmed};
     QStringList lines;
     QString line = firstIndent;
     int used = displayWidth(firstIndent);
