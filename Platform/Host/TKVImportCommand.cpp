@@ -28,8 +28,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -250,11 +252,28 @@ bool TKVImportCommand::importAll(
     }
     NUXTemplate jobTemplate;
     NUXTemplate projectTemplate;
+    // The job template loads beside the project template and the plug-in; their faults are told
+    // in the order they are checked in, the job template's first.
+    std::future<NUXTemplate> jobLoad = loadJobTemplate();
+    std::unique_ptr<TKVPlugin> plugin;
+    QString pluginFailure;
     try {
-        jobTemplate = m_templates.jobTemplate(m_settings.region.name);
-        projectTemplate = m_templates.projectTemplate(m_settings.region.name);
-        if (!m_settings.into)
-            project = projectTemplate.createModel();
+        plugin = std::make_unique<TKVPlugin>(m_settings.plugin);
+    } catch (const MRWException& e) {
+        pluginFailure = e.message();
+    }
+    try {
+        std::exception_ptr projectFailure;
+        try {
+            projectTemplate = m_templates.projectTemplate(m_settings.region.name);
+            if (!m_settings.into)
+                project = projectTemplate.createModel();
+        } catch (...) {
+            projectFailure = std::current_exception();
+        }
+        jobTemplate = jobLoad.get();
+        if (projectFailure)
+            std::rethrow_exception(projectFailure);
         report.tableTitles = TKVTableTitles::of({projectTemplate, jobTemplate});
     } catch (const MRWException& e) {
         report.fail(QStringLiteral("templates"),
@@ -277,11 +296,8 @@ bool TKVImportCommand::importAll(
         return false;
     }
 
-    std::unique_ptr<TKVPlugin> plugin;
-    try {
-        plugin = std::make_unique<TKVPlugin>(m_settings.plugin);
-    } catch (const MRWException& e) {
-        report.fail(QStringLiteral("plugin"), failurePrefix + e.message(), e.message());
+    if (!plugin) {
+        report.fail(QStringLiteral("plugin"), failurePrefix + pluginFailure, pluginFailure);
         return false;
     }
 
@@ -423,6 +439,17 @@ bool TKVImportCommand::importAll(
     }
     report.projectTables = countRows(project);
     return true;
+}
+
+std::future<NUXTemplate> TKVImportCommand::loadJobTemplate() const
+{
+    const auto load = [this] { return m_templates.jobTemplate(m_settings.region.name); };
+    try {
+        return std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        // Without a thread of its own it loads here.
+        return std::async(std::launch::deferred, load);
+    }
 }
 
 bool TKVImportCommand::withinUnitLimit(

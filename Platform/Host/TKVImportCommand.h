@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class TKVEarlierOutput;
@@ -82,6 +83,8 @@ private:
         const TKVImportReport& report, const TKVOutputFolder& output) const;
     // A warning for each earlier unit that the new tender has no counterpart of.
     void reportDroppedUnits(TKVImportReport& report, const TKVUnitPairing& pairing) const;
+    // The region's job template, loading on a thread of its own when one can be had.
+    std::future<NUXTemplate> loadJobTemplate() const;
     // Fails the import when the tender gives more units than the settings allow.
     bool withinUnitLimit(
         TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const;

@@ -9,6 +9,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -33,10 +34,16 @@ int main(int argc, char** argv)
     // faults each.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    // The threads beside the import (the model files' writer, the signal watcher) allocate
-    // little: one heap for all, not one of its own each, which reserves 64 MB of address space,
-    // and small stacks, so that they need no more memory than the import itself.
-    mallopt(M_ARENA_MAX, 1);
+    // The threads beside the import (the job template's loader, the model files' writer, the
+    // signal watcher) share one heap beside the import's, not one of their own each, which
+    // reserves 64 MB of address space: sharing the import's, the template's loader and the
+    // writer would wait for its lock. Under a limit of address space all share one: a thread
+    // whose heap cannot be reserved takes a mapping of its own for every block. Their stacks
+    // are small, so that they need no more memory than the import itself.
+    struct rlimit addressSpace = {};
+    const bool limited
+        = getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY;
+    mallopt(M_ARENA_MAX, limited ? 1 : 2);
     pthread_attr_t threads;
     if (pthread_attr_init(&threads) == 0) {
         pthread_attr_setstacksize(&threads, 1 << 20);
