@@ -281,6 +281,7 @@ bool TKVImportCommand::importAll(
             e.message());
         return false;
     }
+    const std::future<void> layouts = prepareModelFiles(projectTemplate, jobTemplate);
     if (m_settings.into) {
         try {
             project = m_settings.into->loadProject();
@@ -378,9 +379,10 @@ bool TKVImportCommand::importAll(
             return false;
         }
         // Each unit's file is written while the next unit is imported; what the project's file at
-        // the end needs is made ready before the first.
+        // the end needs is made ready before the first, here when it is not made already.
         TKVModelFileWriter writer(*output);
-        writer.prepare(projectTemplate);
+        if (!layouts.valid())
+            writer.prepare(projectTemplate);
         for (int i = 0; i < rows.size(); ++i) {
             const NUXRecord& row = rows.at(i);
             TKVUnitReport unit;
@@ -449,6 +451,22 @@ std::future<NUXTemplate> TKVImportCommand::loadJobTemplate() const
     } catch (const std::system_error&) {
         // Without a thread of its own it loads here.
         return std::async(std::launch::deferred, load);
+    }
+}
+
+std::future<void> TKVImportCommand::prepareModelFiles(
+    const NUXTemplate& projectTemplate, const NUXTemplate& jobTemplate)
+{
+    try {
+        return std::async(std::launch::async, [projectTemplate, jobTemplate] {
+            // Made again with the first file that needs it when it fails here.
+            try {
+                projectTemplate.prepareModelFiles();
+                jobTemplate.prepareModelFiles();
+            } catch (...) { }
+        });
+    } catch (const std::system_error&) {
+        return std::future<void>();
     }
 }
 

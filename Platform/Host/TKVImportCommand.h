@@ -85,6 +85,10 @@ private:
     void reportDroppedUnits(TKVImportReport& report, const TKVUnitPairing& pairing) const;
     // The region's job template, loading on a thread of its own when one can be had.
     std::future<NUXTemplate> loadJobTemplate() const;
+    // The layouts of the two templates' model files, made on a thread of their own while the
+    // plug-in reads the tender; not valid when no thread can be had.
+    static std::future<void> prepareModelFiles(
+        const NUXTemplate& projectTemplate, const NUXTemplate& jobTemplate);
     // Fails the import when the tender gives more units than the settings allow.
     bool withinUnitLimit(
         TKVImportReport& report, const QList<NUXRecord>& units, const QString& failurePrefix) const;
