@@ -10,7 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QTextCodec>
 
 #include <memory>
 
@@ -112,8 +112,10 @@ void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QSt
     const QString& function, int line)
 {
     try {
+        // Unbuffered and written whole: nothing is left for a destructor to write, which it
+        // could not do without memory and could not report.
         QFile out(m_path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return;
         const QString time
             = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd hh:mm:ss:zzz]"));
@@ -126,10 +128,7 @@ void TKVInfoLog::writeLine(const char* prefix, const QString& message, const QSt
         const QString place = QStringLiteral("[ %1 %2 ]").arg(where, operation);
         const QString header = QStringLiteral("%1 %3").arg(time, place);
         const QString text = QStringLiteral("%1 [ %2 ]\r\n").arg(header, singleLine(message));
-        QTextStream stream(&out);
-        stream.setCodec(localCodec());
-        stream.setGenerateByteOrderMark(false);
-        stream << QLatin1String(prefix) << text;
+        out.write(localCodec()->fromUnicode(QLatin1String(prefix) + text));
     } catch (...) {
         // Logging never fails its caller.
     }
