@@ -12,17 +12,61 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The first of the files, in their order, that could not be synced; -1 when none.
+struct SyncFailure
+{
+    int file = -1;
+    int error = 0;
+};
+
+// Each sync waits for the disk to take its file and to empty its cache, which takes as long for
+// one file as for several: a few asked for at once are waited for together.
+SyncFailure syncFiles(const TKVFolderHandle& folder, const QList<QByteArray>& files)
+{
+    constexpr int syncsAtOnce = 8;
+    std::atomic<int> next {0};
+    std::mutex failed;
+    SyncFailure failure;
+    const auto work = [&] {
+        for (int i = next++; i < files.size(); i = next++) {
+            if (folder.syncFile(files.at(i)))
+                continue;
+            const int error = errno;
+            const std::lock_guard<std::mutex> lock(failed);
+            if (failure.file < 0 || i < failure.file)
+                failure = {i, error};
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(syncsAtOnce, int(files.size())); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the files left are synced here
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return failure;
+}
 
 // Why the user may not add or remove entries in the folder, as the system says it; empty when
 // they may.
@@ -388,11 +432,13 @@ void TKVOutputFolder::commit()
     // so that a crash after the rename finds them whole. The files were all written before the
     // first of them is waited for: the system commits them together. No step a signal waits
     // for: a signal meanwhile removes the staging folder, and the earlier output stays.
-    for (const QByteArray& file : qAsConst(m_files)) {
-        if (!m_staging.syncFile(file))
-            throw MRWException(QStringLiteral("cannot put the model file %1 on the disk: %2")
-                                   .arg(native(m_path + QLatin1Char('/') + QFile::decodeName(file)),
-                                       systemReason()));
+    const SyncFailure failure = syncFiles(m_staging, m_files);
+    if (failure.file >= 0) {
+        errno = failure.error;
+        throw MRWException(QStringLiteral("cannot put the model file %1 on the disk: %2")
+                               .arg(native(m_path + QLatin1Char('/')
+                                        + QFile::decodeName(m_files.at(failure.file))),
+                                   systemReason()));
     }
     if (!m_staging.sync())
         throw MRWException(

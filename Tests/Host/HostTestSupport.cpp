@@ -109,9 +109,12 @@ void startHost(QProcess& process, const QString& binary, const QString& folder,
     process.setWorkingDirectory(folder);
     if (!options.standardOutput.isEmpty())
         process.setStandardOutputFile(options.standardOutput);
-    if (!options.temporaryFolder.isEmpty()) {
+    if (!options.temporaryFolder.isEmpty() || !options.environment.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), options.temporaryFolder);
+        if (!options.temporaryFolder.isEmpty())
+            environment.insert(QStringLiteral("TMPDIR"), options.temporaryFolder);
+        for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
     }
     QStringList command = QStringList {binary} + arguments;

@@ -44,6 +44,7 @@ public:
         // limit.
         int fileSizeLimitKilobytes = 0;
         int timeoutSeconds = 300; // a run that takes longer is killed (exitCode -1)
+        QMap<QString, QString> environment; // set in the run's environment besides the rest
     };
 
     HostSandbox();

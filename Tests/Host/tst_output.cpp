@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QString smallTender() { return fixturePath(QStringLiteral("hangzhou-index.xml")); }
@@ -141,6 +144,45 @@ TEST(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
         << run.err.toStdString();
     EXPECT_EQ(entriesWithBytes(out), before);
     EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+}
+
+// A model file the disk cannot take when the output is committed fails the import with that
+// file and the reason, the first of them in the output's order when several fail, and leaves the
+// earlier output as it was and no staging folder.
+TEST(UnsyncedModelFile, failsTheImportAndLeavesTheEarlierOutput)
+{
+    if (underAddressSanitizer())
+        GTEST_SKIP() << "the sanitizer's runtime must be the first library loaded";
+    HostSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
+    ASSERT_EQ(sandbox.run(import).exitCode, 0);
+    const QMap<QString, QByteArray> before = entriesWithBytes(out);
+    ASSERT_TRUE(before.contains("unit-4.NUX") && before.contains("unit-5.NUX"));
+    const struct
+    {
+        const char* failing;
+        const char* reported;
+    } cases[] = {
+        {"/unit-5.NUX", "unit-5.NUX"},
+        {"/project.NUX", "project.NUX"},
+        {"/project.NUX:/unit-5.NUX:/unit-4.NUX", "unit-4.NUX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        HostSandbox::Options failing;
+        failing.environment.insert("LD_PRELOAD", TENDERINTAKE_FAILING_SYNC);
+        failing.environment.insert("TKV_FAIL_SYNC", c.failing);
+        const HostSandbox::Run run = sandbox.run(import, failing);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("cannot put the model file %1/%2 on the disk: %3")
+                                 .arg(out, c.reported, QString::fromLocal8Bit(std::strerror(EIO)))))
+            << run.err.toStdString();
+        EXPECT_EQ(entriesWithBytes(out), before);
+        EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+    }
 }
 
 // Standard output that cannot be written fails every command that prints, with the reason; an
