@@ -123,17 +123,38 @@ TEST(ReadOnlyOutput, isRefusedWithTheSystemsReason)
     EXPECT_EQ(folderEntries(sandbox.scratch()), (QStringList {"locked", "out"}));
 }
 
+// A sandbox with the output of an import of the small tender in it.
+class EarlierOutput : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.isValid());
+        ASSERT_EQ(sandbox.run(import).exitCode, 0);
+        before = entriesWithBytes(out);
+    }
+    // The earlier output as it was, and no staging folder beside it.
+    void expectLeftAsItWas() const
+    {
+        EXPECT_EQ(entriesWithBytes(out), before);
+        EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+    }
+
+    HostSandbox sandbox;
+    const QString out = sandbox.scratch() + "/out";
+    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
+    QMap<QString, QByteArray> before;
+};
+
+using UnwritableModelFile = EarlierOutput;
+using UnsyncedModelFile = EarlierOutput;
+using StandardOutput = EarlierOutput;
+
 // A unit's model file that cannot be written (here: larger than the run may write) fails the
 // import with the file and the reason, whichever unit's file it is, and leaves the earlier output
 // as it was and no staging folder.
-TEST(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
+TEST_F(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
 {
-    HostSandbox sandbox;
-    ASSERT_TRUE(sandbox.isValid());
-    const QString out = sandbox.scratch() + "/out";
-    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
-    ASSERT_EQ(sandbox.run(import).exitCode, 0);
-    const QMap<QString, QByteArray> before = entriesWithBytes(out);
     // The project's file is the smallest; every unit's is larger than the limit.
     HostSandbox::Options limited;
     limited.fileSizeLimitKilobytes = 64;
@@ -142,23 +163,16 @@ TEST(UnwritableModelFile, failsTheImportAndLeavesTheEarlierOutput)
     EXPECT_TRUE(run.err.contains("cannot write the output folder")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QRegularExpression("unit-[0-9]+\\.NUX: File too large")))
         << run.err.toStdString();
-    EXPECT_EQ(entriesWithBytes(out), before);
-    EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+    expectLeftAsItWas();
 }
 
 // A model file the disk cannot take when the output is committed fails the import with that
 // file and the reason, the first of them in the output's order when several fail, and leaves the
 // earlier output as it was and no staging folder.
-TEST(UnsyncedModelFile, failsTheImportAndLeavesTheEarlierOutput)
+TEST_F(UnsyncedModelFile, failsTheImportAndLeavesTheEarlierOutput)
 {
     if (underAddressSanitizer())
         GTEST_SKIP() << "the sanitizer's runtime must be the first library loaded";
-    HostSandbox sandbox;
-    ASSERT_TRUE(sandbox.isValid());
-    const QString out = sandbox.scratch() + "/out";
-    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
-    ASSERT_EQ(sandbox.run(import).exitCode, 0);
-    const QMap<QString, QByteArray> before = entriesWithBytes(out);
     ASSERT_TRUE(before.contains("unit-4.NUX") && before.contains("unit-5.NUX"));
     const struct
     {
@@ -180,22 +194,16 @@ TEST(UnsyncedModelFile, failsTheImportAndLeavesTheEarlierOutput)
             run.err.contains(QStringLiteral("cannot put the model file %1/%2 on the disk: %3")
                                  .arg(out, c.reported, QString::fromLocal8Bit(std::strerror(EIO)))))
             << run.err.toStdString();
-        EXPECT_EQ(entriesWithBytes(out), before);
-        EXPECT_EQ(folderEntries(sandbox.scratch()), QStringList {"out"});
+        expectLeftAsItWas();
     }
 }
 
 // Standard output that cannot be written fails every command that prints, with the reason; an
 // import whose output is in place then says so, with a status of its own.
-TEST(StandardOutput, thatCannotBeWrittenFailsTheCommand)
+TEST_F(StandardOutput, thatCannotBeWrittenFailsTheCommand)
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
-    HostSandbox sandbox;
-    ASSERT_TRUE(sandbox.isValid());
-    const QString out = sandbox.scratch() + "/out";
-    const QStringList import {"import", smallTender(), "--region", "HangZhou", "--out", out};
-    ASSERT_EQ(sandbox.run(import).exitCode, 0);
     HostSandbox::Options full;
     full.standardOutput = QStringLiteral("/dev/full");
     const QStringList inPlace {"imported, then failed: 4 model files in " + out + " (",
