@@ -243,9 +243,7 @@ std::shared_ptr<MRWXMLTree> readFast(QIODevice& input, quint8 options)
             return tree;
     } else if (qobject_cast<QFile*>(&input)) {
         MRWXMLFileBytes bytes(input);
-        if (bytes.data()
-            && readMRWXMLFast(bytes.data(), bytes.size(), options, *tree,
-                [&bytes](qint64 from, qint64 to) { bytes.release(from, to); }))
+        if (readMRWXMLFast(bytes, options, *tree))
             return tree;
     }
     return nullptr;

@@ -21,6 +21,9 @@ namespace {
 
 // How often the caller hears which bytes the reading has left behind.
 constexpr qint64 progressStep = qint64(2) << 20;
+// How far ahead of a token its bytes are in: past any name, tag or reference but a long value,
+// text or comment.
+constexpr qint64 lookAhead = qint64(1) << 20;
 
 inline bool isSpace(uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -144,32 +147,100 @@ bool isDocumentUtf8(const uchar* p, const uchar* end)
     return true;
 }
 
+// The bytes of a UTF-8 document, checked piece by piece as isDocumentUtf8 checks them whole.
+class Utf8Checker : public MRWXMLByteChecker
+{
+public:
+    qint64 check(const uchar* data, qint64 from, qint64 to, bool last) override
+    {
+        qint64 end = to;
+        if (!last) {
+            // A character that goes on past the piece waits for the next one.
+            for (qint64 i = to - 1; i >= std::max(from, to - 4); --i) {
+                if ((data[i] & 0xC0) != 0x80) {
+                    const qint64 length = data[i] < 0x80 ? 1 : mrwxmlUtf8Leads[data[i]].length;
+                    if (length > to - i)
+                        end = i;
+                    break;
+                }
+            }
+        }
+        return isDocumentUtf8(data + from, data + end) ? end : -1;
+    }
+};
+
+// The bytes of a GB18030 document: no control but tab, LF and CR, every sequence a character,
+// and, once all are in, not a document that may be UTF-8 (the Qt path's to judge).
+class Gb18030Checker : public MRWXMLByteChecker
+{
+public:
+    qint64 check(const uchar* data, qint64 from, qint64 to, bool last) override
+    {
+        for (const uchar* p = data + from; p < data + to; ++p) {
+            if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+                return -1;
+        }
+        for (qint64 at = from; at < to;) {
+            const qint64 piece = std::min<qint64>(progressStep, to - at);
+            m_check.feed(reinterpret_cast<const char*>(data + at), piece);
+            at += piece;
+            if (m_check.failure().isValid())
+                return -1;
+        }
+        if (last) {
+            m_check.finish();
+            if (m_check.failure().isValid() || m_check.mayReadAsUtf8())
+                return -1;
+        }
+        return to;
+    }
+
+private:
+    MRWXMLByteCheck m_check {MRWXMLByteCheck::Encoding::Gb18030};
+};
+
 class FastReader
 {
 public:
-    FastReader(const char* data, qint64 size, quint8 options, MRWXMLTree& tree,
-        const std::function<void(qint64, qint64)>& passed)
-        : m_begin(reinterpret_cast<const uchar*>(data))
+    FastReader(MRWXMLByteSource& bytes, quint8 options, MRWXMLTree& tree)
+        : m_begin(reinterpret_cast<const uchar*>(bytes.data()))
         , m_p(m_begin)
-        , m_end(m_begin + size)
+        , m_end(m_begin)
+        , m_fileEnd(m_begin + bytes.size())
         , m_decode(options & MRWXMLDecodeOption)
         , m_tree(tree)
-        , m_passed(passed)
+        , m_bytes(bytes)
     {
         m_recent.fill(noIndex);
     }
 
     bool run()
     {
+        // The declaration ends in the first kilobyte, or the Qt path reads the file.
+        const qint64 head = std::min<qint64>(m_fileEnd - m_begin, 2048);
+        if (!m_bytes.waitForRead(head))
+            return false;
+        m_end = m_begin + head;
         bool marked = false;
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0) {
             m_p += 3;
             marked = true;
         }
-        if (!declaration(marked) || !checkBytes())
+        if (!declaration(marked))
+            return false;
+        // From here on only checked bytes are read.
+        m_checking = true;
+        if (m_codec)
+            m_bytes.checkWith(std::make_unique<Gb18030Checker>());
+        else
+            m_bytes.checkWith(std::make_unique<Utf8Checker>());
+        m_end = m_p;
+        if (!reach(std::min<qint64>(m_fileEnd - m_begin, 2 * lookAhead)))
             return false;
         // Before the root: spaces and comments.
         for (;;) {
+            if (!ensureAhead())
+                return false;
             skipSpaces();
             if (m_p >= m_end || *m_p != '<')
                 return false;
@@ -180,7 +251,7 @@ public:
             }
             break;
         }
-        if (!content())
+        if (!content() || !reach(m_fileEnd - m_begin))
             return false;
         // After it: the same.
         for (;;) {
@@ -219,16 +290,53 @@ private:
     bool skipSpaces()
     {
         const uchar* start = m_p;
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
+        do {
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+        } while (m_p == m_end && extend());
         return m_p != start;
     }
 
-    // Tells the caller that a pass over the bytes has left those before `upTo` behind.
+    // Waits until the bytes before `end` are checked, and reads up to as far as they are.
+    bool reach(qint64 end)
+    {
+        const qint64 checked = m_bytes.waitForChecked(end);
+        if (checked < 0)
+            return false;
+        m_end = m_begin + checked;
+        return true;
+    }
+
+    // Before a token: a look-ahead that covers any but a long value, text or comment, which reach
+    // further themselves.
+    bool ensureAhead()
+    {
+        if (m_end == m_fileEnd || m_end - m_p >= lookAhead)
+            return true;
+        return reach(std::min<qint64>(m_fileEnd - m_begin, m_p - m_begin + 2 * lookAhead));
+    }
+
+    // All the rest, for a scan that met the end of what is in; false when there is no more.
+    bool extend() { return m_checking && m_end != m_fileEnd && reach(m_fileEnd - m_begin); }
+
+    // The first `c` from `from` on, waiting for more bytes as long as there are.
+    const uchar* find(const uchar* from, uchar c)
+    {
+        for (;;) {
+            if (const void* found = std::memchr(from, c, std::size_t(m_end - from)))
+                return static_cast<const uchar*>(found);
+            const qint64 searched = m_end - m_begin;
+            if (!extend())
+                return nullptr;
+            from = m_begin + searched;
+        }
+    }
+
+    // Tells the bytes that a pass over them has left those before `upTo` behind.
     void leave(qint64 upTo)
     {
-        if (m_passed && upTo - m_left >= progressStep) {
-            m_passed(m_left, upTo);
+        if (upTo - m_left >= progressStep) {
+            m_bytes.release(m_left, upTo);
             m_left = upTo;
         }
     }
@@ -303,7 +411,7 @@ private:
                 m_codec = QTextCodec::codecForName("GB18030");
                 if (!m_codec)
                     return false;
-                if (m_end - m_begin >= gb18030TableFrom)
+                if (m_fileEnd - m_begin >= gb18030TableFrom)
                     m_pairs = &Gb18030Pairs::of(m_codec);
             } else {
                 return false;
@@ -321,39 +429,6 @@ private:
         m_p += 2;
         // The Qt path finds the declaration's end in the first kilobyte.
         return m_p - start < 1000;
-    }
-
-    // Every byte a character the reader takes, in the encoding it reads.
-    bool checkBytes()
-    {
-        if (!m_codec) {
-            for (const uchar* at = m_begin; at < m_end;) {
-                const uchar* pieceEnd = at + std::min<qint64>(progressStep, m_end - at);
-                // A piece ends before a character, not inside one.
-                for (int back = 0; back < 3 && pieceEnd < m_end && (*pieceEnd & 0xC0) == 0x80;
-                     ++back)
-                    --pieceEnd;
-                if (pieceEnd <= at || !isDocumentUtf8(at, pieceEnd))
-                    return false;
-                at = pieceEnd;
-            }
-            return true;
-        }
-        for (const uchar* p = m_begin; p < m_end; ++p) {
-            if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
-                return false;
-        }
-        MRWXMLByteCheck check(MRWXMLByteCheck::Encoding::Gb18030);
-        for (qint64 at = 0; at < m_end - m_begin;) {
-            const qint64 piece = std::min<qint64>(progressStep, m_end - m_begin - at);
-            check.feed(reinterpret_cast<const char*>(m_begin + at), piece);
-            at += piece;
-            if (check.failure().isValid())
-                return false;
-        }
-        check.finish();
-        // A file that may be UTF-8 is the Qt path's to judge.
-        return !check.failure().isValid() && !check.mayReadAsUtf8();
     }
 
     // The bytes of the character that begins at `p` (not ASCII); 0 when it is none.
@@ -641,6 +716,16 @@ private:
 
     bool comment()
     {
+        const uchar* const start = m_p;
+        if (scanComment())
+            return true;
+        // It may end in bytes not in yet.
+        m_p = start;
+        return extend() && scanComment();
+    }
+
+    bool scanComment()
+    {
         m_p += 4;
         const uchar* at = m_p;
         while ((at = static_cast<const uchar*>(std::memchr(at, '-', std::size_t(m_end - at))))
@@ -671,9 +756,13 @@ private:
 
     bool content()
     {
-        while (m_p < m_end) {
+        for (;;) {
             // Nothing before the token under way is read again; the margin is only caution.
             leave(m_p - m_begin - (qint64(1) << 18));
+            if (!ensureAhead())
+                return false;
+            if (m_p >= m_end)
+                return false;
             const uchar c = *m_p;
             if (c != '<') {
                 if (m_depth == 0)
@@ -702,16 +791,14 @@ private:
                     return true; // an empty root
             }
         }
-        return false;
     }
 
     // A run of characters up to the next "<"; the Qt path keeps it unless it is all spaces.
     bool text()
     {
-        const void* found = std::memchr(m_p, '<', std::size_t(m_end - m_p));
-        if (!found)
+        const uchar* end = find(m_p, '<');
+        if (!end)
             return false;
-        const uchar* end = static_cast<const uchar*>(found);
         const uchar* p = m_p;
         while (p < end && isSpace(*p))
             ++p;
@@ -769,7 +856,7 @@ private:
         bool empty = false;
         for (;;) {
             const bool space = skipSpaces();
-            if (m_p >= m_end)
+            if (!ensureAhead() || m_p >= m_end)
                 return false;
             if (*m_p == '>') {
                 ++m_p;
@@ -822,10 +909,9 @@ private:
         uchar quote;
         if (!valueQuote(quote))
             return false;
-        const void* found = std::memchr(m_p, quote, std::size_t(m_end - m_p));
-        if (!found)
+        const uchar* end = find(m_p, quote);
+        if (!end)
             return false;
-        const uchar* end = static_cast<const uchar*>(found);
         const std::size_t room = std::size_t(end - m_p) + 1;
         if (room > m_valueRoom) {
             m_valueRoom = std::max(room, 2 * m_valueRoom);
@@ -879,11 +965,13 @@ private:
 
     const uchar* const m_begin;
     const uchar* m_p;
-    const uchar* const m_end;
+    const uchar* m_end; // of the bytes checked so far
+    const uchar* const m_fileEnd;
     qint64 m_left = 0; // the bytes before it are behind the parse
     const bool m_decode;
     MRWXMLTree& m_tree;
-    const std::function<void(qint64, qint64)>& m_passed;
+    MRWXMLByteSource& m_bytes;
+    bool m_checking = false; // past the declaration, read in the first bytes as they are
     QTextCodec* m_codec = nullptr; // GB18030, else the file is UTF-8
     const Gb18030Pairs* m_pairs = nullptr; // the codec's two-byte forms, for a large file
     QTextCodec::ConverterState m_state;
@@ -901,11 +989,16 @@ private:
 
 } // namespace
 
-bool readMRWXMLFast(const char* data, qint64 size, quint8 options, MRWXMLTree& tree,
-    const std::function<void(qint64, qint64)>& passed)
+bool readMRWXMLFast(MRWXMLByteSource& bytes, quint8 options, MRWXMLTree& tree)
 {
     // Offsets and runs are handed to Qt as int.
-    if (!data || size <= 0 || size >= (qint64(1) << 31))
+    if (!bytes.data() || bytes.size() <= 0 || bytes.size() >= (qint64(1) << 31))
         return false;
-    return FastReader(data, size, options, tree, passed).run();
+    return FastReader(bytes, options, tree).run();
+}
+
+bool readMRWXMLFast(const char* data, qint64 size, quint8 options, MRWXMLTree& tree)
+{
+    MRWXMLByteSource bytes(data, size);
+    return readMRWXMLFast(bytes, options, tree);
 }

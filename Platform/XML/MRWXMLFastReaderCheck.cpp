@@ -127,9 +127,7 @@ QString mrwxmlFastReaderFileDifference(const QString& path, quint8 options, bool
     MRWXMLTree fast;
     {
         MRWXMLFileBytes bytes(file);
-        accepted = bytes.data()
-            && readMRWXMLFast(bytes.data(), bytes.size(), options, fast,
-                [&bytes](qint64 from, qint64 to) { bytes.release(from, to); });
+        accepted = readMRWXMLFast(bytes, options, fast);
     }
     return accepted ? qtDifference(fast, file, options) : QString();
 }

@@ -273,6 +273,60 @@ TEST(MRWXMLFastReader, ReadsALargeFileAsTheQtReaderWhileItsMemoryGoesBack)
     }
 }
 
+// A large file is read and checked on a thread while the reader parses what is in, a look-ahead
+// at a time: a token that goes on past the bytes in must wait for them, not fail or end early,
+// and a byte that fails its check, however late it comes, must still make the reader decline.
+TEST(MRWXMLFastReader, ReadsALargeFileAsItComesInAsTheQtReader)
+{
+    const QByteArray filler
+        = QByteArray("<项 名称=\"现浇混凝土矩形柱\" 数量=\"12.5\"/>\n").repeated(40000);
+    const QByteArray utf8Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<工程>\n";
+    const QByteArray longValue = QByteArray("混凝土 C30 ").repeated(200000);
+    const struct
+    {
+        const char* name;
+        QByteArray middle; // between two fillers, each about 1.6 MB
+        bool accepted;
+    } cases[] = {
+        {"a value longer than the look-ahead", "<项 说明=\"" + longValue + "\"/>", true},
+        {"a text longer than the look-ahead", "<项>" + longValue + "</项>", true},
+        {"a comment longer than the look-ahead", "<!-- " + longValue + " -->", true},
+        {"spaces in a tag longer than the look-ahead",
+            "<项" + QByteArray(3 << 20, ' ') + "名称=\"1\"/>", true},
+        {"a byte that is no character, late", "<项 名称=\"\xFF\"/>", false},
+        {"an element left open", "<项>", false},
+    };
+    const QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = utf8Head + filler + c.middle + filler + "</工程>\n";
+        if (!c.accepted && c.middle == "<项>") // left open at the very end
+            bytes = utf8Head + filler + filler + c.middle + "</工程>\n";
+        ASSERT_GT(bytes.size(), 4 << 20);
+        const QString path = folder.filePath(QStringLiteral("aside.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        for (const quint8 options : {quint8(0), MRWXMLDecodeOption}) {
+            bool accepted = false;
+            EXPECT_EQ(mrwxmlFastReaderFileDifference(path, options, accepted), QString());
+            EXPECT_EQ(accepted, c.accepted) << int(options);
+        }
+    }
+    // Declared GBK, written in UTF-8 whose every character is a GB18030 one too: only the check of
+    // the last piece can tell.
+    const QString path = folder.filePath(QStringLiteral("utf8-as-gb.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray items = QByteArray("<item name=\"caf\xC3\xA9\"/>\n").repeated(250000);
+    file.write("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n" + items + "</root>\n");
+    file.close();
+    bool accepted = true;
+    EXPECT_EQ(mrwxmlFastReaderFileDifference(path, 0, accepted), QString());
+    EXPECT_FALSE(accepted);
+}
+
 // A large GB18030 file decodes its two-byte forms through a table made from the codec: every
 // form the codec reads as one character, in texts and values, alone and in runs with four-byte
 // forms, must come out as the Qt reader reads it.
