@@ -912,17 +912,27 @@ private:
         const uchar* end = find(m_p, quote);
         if (!end)
             return false;
-        const std::size_t room = std::size_t(end - m_p) + 1;
-        if (room > m_valueRoom) {
-            m_valueRoom = std::max(room, 2 * m_valueRoom);
-            m_value.reset(new char16_t[m_valueRoom]);
-        }
+        // Decoded straight into the tree's characters, a unit per byte at most.
+        const quint32 room = quint32(end - m_p) + 1;
+        char16_t* const out = m_tree.arena.reserve(room);
         bool references = false;
-        const qint64 units = characters(end, m_value.get(), true, references);
+        const qint64 units = characters(end, out, true, references);
         if (units < 0)
             return false;
         ++m_p; // the closing quote
-        const Text value = storeValue(m_tree, m_value.get(), quint32(units), m_decode);
+        Text value {nullptr, 0};
+        if (references && m_decode) {
+            // Only a reference can bring a "&" for the further level, which goes through a buffer.
+            if (room > m_valueRoom) {
+                m_valueRoom = std::max<std::size_t>(room, 2 * m_valueRoom);
+                m_value.reset(new char16_t[m_valueRoom]);
+            }
+            std::memcpy(m_value.get(), out, std::size_t(units) * sizeof(char16_t));
+            value = storeValue(m_tree, m_value.get(), quint32(units), true);
+        } else if (units > 0) {
+            m_tree.arena.commit(out, quint32(units));
+            value = {out, quint32(units)};
+        }
         quint32 known;
         const quint32 id = nameNumber(name, nameSize, known);
         if (id == noIndex)
