@@ -83,6 +83,7 @@ private:
     bool readAll(QIODevice& file, Reading* reading);
     void readAside(QIODevice& file, Reading& reading);
     void checkRead(Reading& reading, std::unique_lock<std::mutex>& lock);
+    qint64 waitUntil(qint64 Reading::*progress, qint64 end);
     void drop();
 
     char* m_memory = nullptr;

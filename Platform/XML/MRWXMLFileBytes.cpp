@@ -139,7 +139,7 @@ void MRWXMLFileBytes::readAside(QIODevice& file, Reading& r)
 }
 
 // Checks what is read and not checked yet, once there is a checker; the lock is let go meanwhile,
-// the checker being the reading thread's alone once handed over.
+// the checker being the reading thread's alone until the thread is done.
 void MRWXMLFileBytes::checkRead(Reading& r, std::unique_lock<std::mutex>& lock)
 {
     MRWXMLByteChecker* const checker = r.checker.get();
@@ -164,11 +164,7 @@ bool MRWXMLFileBytes::waitForRead(qint64 end)
 {
     if (!m_reading)
         return MRWXMLByteSource::waitForRead(end);
-    Reading& r = *m_reading;
-    std::unique_lock<std::mutex> lock(r.mutex);
-    end = std::min(end, m_size);
-    r.changed.wait(lock, [&] { return r.read >= end || r.failed || r.done; });
-    return !r.failed && r.read >= end;
+    return waitUntil(&Reading::read, end) >= 0;
 }
 
 void MRWXMLFileBytes::checkWith(std::unique_ptr<MRWXMLByteChecker> checker)
@@ -179,31 +175,29 @@ void MRWXMLFileBytes::checkWith(std::unique_ptr<MRWXMLByteChecker> checker)
     }
     Reading& r = *m_reading;
     std::unique_lock<std::mutex> lock(r.mutex);
-    if (!r.done) {
-        // What is in already is checked with the next piece, or as the thread ends.
-        r.checker = std::move(checker);
-        return;
-    }
-    // Everything came before the checker did.
-    lock.unlock();
-    const qint64 checked
-        = r.failed ? -1 : checker->check(reinterpret_cast<const uchar*>(m_memory), 0, m_size, true);
-    lock.lock();
-    r.checked = std::max<qint64>(checked, 0);
-    r.failed = r.failed || checked < 0;
+    r.checker = std::move(checker);
+    // What is in already is checked with the next piece, or as the thread ends; here when
+    // everything came before the checker did.
+    if (r.done)
+        checkRead(r, lock);
 }
 
 qint64 MRWXMLFileBytes::waitForChecked(qint64 end)
 {
     if (!m_reading)
         return MRWXMLByteSource::waitForChecked(end);
+    return waitUntil(&Reading::checked, end);
+}
+
+// Waits until the thread has read or checked (`progress`) the bytes before `end`; answers how far
+// it has, or -1 when it never will.
+qint64 MRWXMLFileBytes::waitUntil(qint64 Reading::*progress, qint64 end)
+{
     Reading& r = *m_reading;
     std::unique_lock<std::mutex> lock(r.mutex);
     end = std::min(end, m_size);
-    r.changed.wait(lock, [&] { return r.checked >= end || r.failed || r.done; });
-    if (r.failed || r.checked < end)
-        return -1;
-    return r.checked;
+    r.changed.wait(lock, [&] { return r.*progress >= end || r.failed || r.done; });
+    return !r.failed && r.*progress >= end ? r.*progress : -1;
 }
 
 void MRWXMLFileBytes::drop()
