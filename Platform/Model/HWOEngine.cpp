@@ -246,11 +246,13 @@ std::shared_ptr<const Program> compiled(const QString& text)
         if (it != cache.constEnd())
             return it.value();
     }
-    auto program = Parser(text).parse();
+    // The cache outlives every model: it keeps a text of its own, and so do the program's names.
+    const QString own = TextArena::copyOut(text);
+    auto program = Parser(own).parse();
     QMutexLocker lock(&mutex);
     if (cache.size() >= 4096)
         cache.clear();
-    cache.insert(text, program);
+    cache.insert(own, program);
     return program;
 }
 
@@ -296,14 +298,14 @@ Value fieldValue(const RowData& row, int field, int depth)
     if (f.kind == nfkExpression) {
         if (depth >= maxFieldDepth)
             throw Failure();
-        const HWOData inner = evaluateOn(&row, row.text(field), depth + 1);
+        const HWOData inner = evaluateOn(&row, row.textCell(field), depth + 1);
         if (!inner.hasValue())
             throw Failure();
         v.number = inner.asFloat();
         return v;
     }
     v.isText = true;
-    v.text = storedToString(row.get(field));
+    v.text = storedToString(row.stored(field));
     return v;
 }
 

@@ -93,7 +93,7 @@ bool nuxModelsEqual(const NUXModel& a, const NUXModel& b, QString* difference)
                 const RowData& ra = *ta.rows[r];
                 const RowData& rb = *tb.rows[r];
                 for (int f = 0; f < ra.fieldCount(); ++f) {
-                    if (sameValue(ra.get(int(f)), rb.get(int(f))))
+                    if (sameValue(ra.stored(int(f)), rb.stored(int(f))))
                         continue;
                     return differs(difference,
                         QStringLiteral("table [%1], row %2 (id %3), field [%4]: %5 against %6")

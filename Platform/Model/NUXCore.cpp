@@ -292,11 +292,51 @@ void* RowPool::take(size_t bytes)
 
 void RowPool::give(void* block) { m_free = new (block) FreeBlock {m_free}; }
 
+bool TextArena::keep(QString& text)
+{
+    // Longer texts are rare; they would only make the blocks waste more.
+    constexpr int longestText = 2048;
+    constexpr size_t largestBlock = 32 * 1024;
+    constexpr size_t slack = 64 * 1024;
+    const int size = text.size();
+    if (size == 0 || size > longestText)
+        return false;
+    if (text.data_ptr()->ref.isStatic() && !holds(text))
+        return false; // a literal: it lives as long as the program
+    if (m_kept - m_live > m_live + slack)
+        return false;
+    const size_t bytes = bytesFor(size);
+    if (size_t(m_end - m_next) < bytes) {
+        const size_t blockBytes = std::max(m_blockBytes, bytes);
+        m_blocks.emplace_back(new quint64[blockBytes / 8]);
+        m_next = reinterpret_cast<char*>(m_blocks.back().get());
+        m_end = m_next + blockBytes;
+        m_blockBytes = std::min(m_blockBytes * 2, largestBlock);
+    }
+    auto* data = new (m_next) QStringData;
+    m_next += bytes;
+    data->ref.atomic.storeRelaxed(-1); // never freed, never counted
+    data->size = size;
+    data->alloc = 0; // never written in place
+    data->capacityReserved = 1; // marks the arena's texts apart from literals
+    data->offset = sizeof(QStringData);
+    std::memcpy(data->data(), text.constData(), size_t(size) * sizeof(ushort));
+    data->data()[size] = 0;
+    m_kept += bytes;
+    m_live += bytes;
+    text = QString(QStringDataPtr {data});
+    return true;
+}
+
 void RowData::clearCell(int field)
 {
-    switch (type(field)) {
+    const quint8 typeAndState = typeByte(field);
+    switch (FieldValue::Type(typeAndState & typeMask)) {
     case FieldValue::Text:
-        cell<QString>(field)->~QString();
+        if (!(typeAndState & arenaBit))
+            cell<QString>(field)->~QString();
+        else if (anchor->table) // a table that goes lets all its texts go at once
+            anchor->texts.release(*cell<QString>(field));
         break;
     case FieldValue::Bytes:
         cell<QByteArray>(field)->~QByteArray();
@@ -307,7 +347,13 @@ void RowData::clearCell(int field)
     bytes()[schema->typeOffset + quint32(field)] = 0;
 }
 
-QString RowData::text(int field) const { return *cell<QString>(field); }
+QString RowData::text(int field) const
+{
+    const QString& text = *cell<QString>(field);
+    if (typeByte(field) & arenaBit)
+        return QString(text.constData(), text.size());
+    return text;
+}
 
 qint64 RowData::integer(int field) const
 {
@@ -317,6 +363,14 @@ qint64 RowData::integer(int field) const
 }
 
 FieldValue RowData::get(int field) const
+{
+    FieldValue v = stored(field);
+    if (typeByte(field) & arenaBit)
+        v.text = text(field);
+    return v;
+}
+
+FieldValue RowData::stored(int field) const
 {
     FieldValue v;
     v.type = type(field);
@@ -334,7 +388,7 @@ FieldValue RowData::get(int field) const
         v.boolean = boolean(field);
         break;
     case FieldValue::Text:
-        v.text = text(field);
+        v.text = *cell<QString>(field);
         break;
     case FieldValue::Bytes:
         v.bytes = *cell<QByteArray>(field);
@@ -343,7 +397,11 @@ FieldValue RowData::get(int field) const
     return v;
 }
 
-void RowData::set(int field, FieldValue value)
+void RowData::set(int field, FieldValue value) { place(field, std::move(value), true); }
+
+void RowData::setShared(int field, FieldValue value) { place(field, std::move(value), false); }
+
+void RowData::place(int field, FieldValue value, bool intoArena)
 {
     const FieldSchemaData& f = schema->fields[size_t(field)];
     const Storage storage = f.storage;
@@ -356,6 +414,7 @@ void RowData::set(int field, FieldValue value)
         fail(
             QStringLiteral("%1: a value of the wrong stored type").arg(fieldPlace(*schema, field)));
     clearCell(field);
+    bool inArena = false;
     switch (value.type) {
     case FieldValue::Null:
         break;
@@ -371,15 +430,22 @@ void RowData::set(int field, FieldValue value)
     case FieldValue::Boolean:
         *cell<bool>(field) = value.boolean;
         break;
-    case FieldValue::Text:
+    case FieldValue::Text: {
+        // A text of an arena, this table's or another's, is always copied: only this table's
+        // texts may be shared with its cells, and only the cells marked so.
+        const bool ofAnArena = TextArena::holds(value.text);
+        inArena = (intoArena || ofAnArena) && anchor->texts.keep(value.text);
+        if (ofAnArena && !inArena)
+            value.text = QString(value.text.constData(), value.text.size());
         new (bytes() + f.offset) QString(std::move(value.text));
         break;
+    }
     case FieldValue::Bytes:
         new (bytes() + f.offset) QByteArray(std::move(value.bytes));
         break;
     }
     bytes()[schema->typeOffset + quint32(field)]
-        = char(value.type | (value.dataNull ? dataNullBit : 0));
+        = char(value.type | (value.dataNull ? dataNullBit : 0) | (inArena ? arenaBit : 0));
 }
 
 TableData::TableData(std::shared_ptr<const TableSchemaData> tableSchema)
@@ -467,7 +533,7 @@ void TableData::indexInsertField(RowData* row, int field)
     const int slot = indexOfField[field];
     if (slot < 0 || row->isNull(field))
         return;
-    indexes[slot].map.findOrAdd(indexKeyOf(row->get(field))).insertSorted(row);
+    indexes[slot].map.findOrAdd(indexKeyOf(row->stored(field))).insertSorted(row);
 }
 
 void TableData::indexRemoveField(RowData* row, int field)
@@ -476,7 +542,7 @@ void TableData::indexRemoveField(RowData* row, int field)
     if (slot < 0 || row->isNull(field))
         return;
     auto& map = indexes[slot].map;
-    const IndexKey key = indexKeyOf(row->get(field));
+    const IndexKey key = indexKeyOf(row->stored(field));
     RowSet* rows = map.find(key);
     if (!rows)
         return;
@@ -837,7 +903,7 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
         entry.type = UndoEntry::Write;
         entry.row = row;
         entry.field = field;
-        entry.old = r.get(field);
+        entry.old = r.stored(field);
         model->undo.push_back(std::move(entry));
     }
     if (attachedTo)
@@ -868,11 +934,18 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
 FieldValue effectiveValue(const RowData& row, int field, int depth)
 {
     if (row.schema->fields[field].kind != nfkExpression)
-        return row.get(field);
+        return row.stored(field);
     if (row.isNull(field))
         return FieldValue();
-    const HWOData data = evaluateOn(&row, row.text(field), depth + 1);
+    const HWOData data = evaluateOn(&row, row.textCell(field), depth + 1);
     return data.hasValue() ? FieldValue::ofFloat(data.asFloat()) : FieldValue();
+}
+
+QVariant effectiveVariant(const RowData& row, int field)
+{
+    if (row.schema->fields[field].kind != nfkExpression)
+        return row.value(field);
+    return effectiveValue(row, field).toVariant(); // a number or NULL
 }
 
 namespace {
@@ -934,7 +1007,7 @@ RowPtr newRow(TableData& table)
 {
     RowPtr row = emptyRow(table);
     for (const auto& [field, value] : table.schema->defaults)
-        row->set(field, value);
+        row->setShared(field, value);
     return row;
 }
 
@@ -943,7 +1016,7 @@ RowPtr copyRow(TableData& table, const RowData& source)
     RowPtr row = emptyRow(table);
     for (int f = 0; f < source.fieldCount(); ++f) {
         if (!source.isNull(f) || source.dataNull(f)) // a fresh cell is a plain NULL already
-            row->set(f, source.get(f));
+            row->set(f, source.stored(f));
     }
     return row;
 }
@@ -978,7 +1051,7 @@ void attach(TableData& table, const RowPtr& row, ModelData& model)
         entry.type = UndoEntry::Insert;
         entry.row = row;
         entry.oldId = row->id;
-        entry.old = row->get(keyIndex);
+        entry.old = row->stored(keyIndex);
         model.undo.push_back(std::move(entry));
     }
     if (row->id == 0) {
@@ -1182,7 +1255,7 @@ std::vector<RowPtr> ModelData::removeRows(const std::vector<RowPtr>& rows)
             std::unordered_set<IndexKey, IndexKeyHash> keys;
             for (const RowPtr& row : entry.removed) {
                 if (!row->isNull(index.field))
-                    keys.insert(indexKeyOf(row->get(index.field)));
+                    keys.insert(indexKeyOf(row->stored(index.field)));
             }
             for (const IndexKey& key : keys) {
                 RowSet* list = index.map.find(key);

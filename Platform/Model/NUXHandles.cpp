@@ -207,7 +207,7 @@ void writeDataNull(const RowPtr& row, int field, bool isNull)
     }
     if (row->dataNull(field) == isNull)
         return;
-    FieldValue value = row->get(field);
+    FieldValue value = row->stored(field);
     value.dataNull = isNull;
     storeValue(row, field, std::move(value), WriteMode::User);
 }
@@ -452,7 +452,7 @@ bool NUXField::asBoolean() const { return readBoolean(need(d, "NUXField::asBoole
 
 QVariant NUXField::asVariant() const
 {
-    return effectiveValue(need(d, "NUXField::asVariant"), m_index).toVariant();
+    return effectiveVariant(need(d, "NUXField::asVariant"), m_index);
 }
 
 QString NUXField::expression() const
@@ -590,7 +590,7 @@ bool NUXRecord::asBoolean(const QString& field) const
 
 QVariant NUXRecord::asVariant(const QString& field) const
 {
-    return effectiveValue(*d, RECORD_FIELD("asVariant")).toVariant();
+    return effectiveVariant(*d, RECORD_FIELD("asVariant"));
 }
 
 QString NUXRecord::expression(const QString& field) const
@@ -905,7 +905,7 @@ NUXRecord NUXTable::locate(const QString& field, const QVariant& value) const
                                         : NUXRecord();
     }
     for (const RowPtr& row : table.rows)
-        if (row->value(index) == stored)
+        if (row->stored(index).toVariant() == stored)
             return NUXRecord(row);
     return NUXRecord();
 }

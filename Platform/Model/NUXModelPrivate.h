@@ -244,6 +244,47 @@ private:
     std::vector<std::unique_ptr<quint64[]>> m_slabs;
 };
 
+// The characters of a table's texts, in blocks of the table's own. Each text sits under a header
+// that marks it, to Qt, as never to be freed: copies share it without a count, and letting the
+// rows go touches none of them. Such a text must not outlive the table, so what leaves the model
+// is a copy of it (RowData::text, RowData::get). Overwritten texts stay until the table goes;
+// once they would outweigh the texts in use, new texts are kept as they come instead.
+class TextArena
+{
+public:
+    TextArena() = default;
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+    // `text` made into one of the arena's; false when it is left as it is (empty, a literal,
+    // too long, or the arena full of overwritten texts).
+    bool keep(QString& text);
+    // A text of the arena no longer held by a cell.
+    void release(const QString& text) { m_live -= bytesFor(text.size()); }
+    // Whether the text is one of some arena's.
+    static bool holds(const QString& text)
+    {
+        const QStringData* data = const_cast<QString&>(text).data_ptr();
+        return data->ref.isStatic() && data->capacityReserved;
+    }
+    // The text as it can leave the model: one of an arena's copied out of it.
+    static QString copyOut(const QString& text)
+    {
+        return holds(text) ? QString(text.constData(), text.size()) : text;
+    }
+
+private:
+    static size_t bytesFor(int size)
+    {
+        return (sizeof(QStringData) + (size_t(size) + 1) * sizeof(ushort) + 7) / 8 * 8;
+    }
+    std::vector<std::unique_ptr<quint64[]>> m_blocks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    size_t m_blockBytes = 1024;
+    size_t m_kept = 0; // bytes of all texts made here
+    size_t m_live = 0; // bytes of those a cell holds
+};
+
 // Lets rows reach their table while it exists; the table clears it when it goes. It belongs to
 // one table of one model, so it also holds the lookups that model makes by name, and the memory
 // of its rows: every row holds it.
@@ -253,6 +294,7 @@ struct TableAnchor
     std::shared_ptr<const TableSchemaData> schema;
     NameCache<int> knownNames;
     RowPool rows;
+    TextArena texts;
     quint64* lastCells = nullptr; // the cells of the block the pool gave last
 
     // The field of a name, as TableSchemaData::findField finds it.
@@ -281,16 +323,23 @@ struct RowData : std::enable_shared_from_this<RowData>
     FieldValue::Type type(int field) const { return FieldValue::Type(typeByte(field) & typeMask); }
     bool isNull(int field) const { return type(field) == FieldValue::Null; }
     bool dataNull(int field) const { return typeByte(field) & dataNullBit; }
-    // The value as stored; the accessors of one type need the field to hold that type.
+    // The value as stored, fit to leave the model; the accessors of one type need the field to
+    // hold that type.
     FieldValue get(int field) const;
+    // The value as stored, its text shared with the row: for use inside the model while the row's
+    // table lives (indexes, the undo log, comparisons).
+    FieldValue stored(int field) const;
     QVariant value(int field) const { return get(field).toVariant(); }
     QString text(int field) const;
     double number(int field) const { return *cell<double>(field); }
     qint64 integer(int field) const;
     bool boolean(int field) const { return *cell<bool>(field); }
     void set(int field, FieldValue value);
+    // As set, the text shared with the value instead of kept in the table's texts (the schema's
+    // defaults, one text for every row).
+    void setShared(int field, FieldValue value);
     ModelData* model() const;
-    // A text field's text, read without a copy.
+    // A text field's text, read without a copy; not to be kept past the row's table.
     const QString& textCell(int field) const { return *cell<QString>(field); }
     const QByteArray& bytesCell(int field) const { return *cell<QByteArray>(field); }
 
@@ -298,6 +347,7 @@ private:
     // The type byte: the FieldValue type and the data-null state.
     static constexpr quint8 typeMask = 7;
     static constexpr quint8 dataNullBit = 8;
+    static constexpr quint8 arenaBit = 16; // the text is one of the table's texts
     char* bytes() const { return reinterpret_cast<char*>(cells); }
     quint8 typeByte(int field) const
     {
@@ -309,6 +359,7 @@ private:
         return std::launder(reinterpret_cast<T*>(bytes() + schema->fields[size_t(field)].offset));
     }
     void clearCell(int field);
+    void place(int field, FieldValue value, bool intoArena);
 };
 using RowPtr = std::shared_ptr<RowData>;
 
@@ -520,8 +571,10 @@ RowPtr newRow(TableData& table);
 // (its defaults are not applied: the cells are the source's).
 RowPtr copyRow(TableData& table, const RowData& source);
 // The value of a field as the expression engine and the filters see it: expression fields give
-// their computed value (a double, or NULL without one).
+// their computed value (a double, or NULL without one). A text is shared with the row, as by
+// RowData::stored; `effectiveVariant` gives the value fit to leave the model.
 FieldValue effectiveValue(const RowData& row, int field, int depth = 0);
+QVariant effectiveVariant(const RowData& row, int field);
 void appendRow(TableData& table, const RowPtr& row);
 enum class WriteMode
 {

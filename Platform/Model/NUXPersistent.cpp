@@ -467,7 +467,7 @@ std::vector<std::shared_ptr<DatabaseData>> deserializeModel(
                     if (!ok || f < 0 || f >= int(schema.fields.size()))
                         badFile(source,
                             place + QStringLiteral(": bad data-null list [%1]").arg(dataNull));
-                    FieldValue value = row->get(f);
+                    FieldValue value = row->stored(f);
                     value.dataNull = true;
                     row->set(f, std::move(value));
                 }

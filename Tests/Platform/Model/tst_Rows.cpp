@@ -688,6 +688,54 @@ TEST_F(Rows, ManyRowsOutliveTheirModelInAnyOrder)
     kept.clear();
 }
 
+// A table keeps its texts in memory of its own, let go with it. Whatever is read out of a model,
+// in whichever way, must stay whole once the model and the template it came from are gone; and a
+// field written again and again, inside a cancelled bracket too, must read what was written last.
+TEST_F(Rows, TextsReadOutOfAModelOutliveIt)
+{
+    const QString code = QStringLiteral("Code");
+    const QString note = QStringLiteral("Note");
+    const QString quantity = QStringLiteral("QuantityExpr");
+    const QString longText(1500, QLatin1Char('x'));
+    double evaluated = 0;
+    // Nothing of the model is left once this returns but what was read out of it.
+    const auto readOut = [&] {
+        NUXTemplate sample = NUXTemplate::load(sampleTemplatePath());
+        const NUXModel own = sample.createModel();
+        sample = NUXTemplate();
+        const NUXTable ownItems = table(own, QStringLiteral("CSXM:MeasureItem"));
+        const NUXRecord row = ownItems.newRecord();
+        row.setAsString(code, QStringLiteral("written ").append(QChar(0x6c34)));
+        row.setAsVariant(note, QVariant(QStringLiteral("a note of %1").arg(7)));
+        row.setExpression(quantity, QStringLiteral("%1 * 4").arg(25));
+        ownItems.append(row);
+        // Written again and again: the overwritten texts give way to new ones at some point.
+        const NUXRecord rewritten = ownItems.findByID(3);
+        for (int i = 0; i < 300; ++i)
+            rewritten.setAsString(code, longText + QString::number(i));
+        own.beginUpdate();
+        rewritten.setAsString(code, QStringLiteral("cancelled"));
+        row.setAsString(code, QStringLiteral("cancelled too"));
+        own.cancelUpdate();
+        evaluated = row.evalExpr(quantity + QStringLiteral(" + 1")).asFloat();
+        return QList<QString>({ownItems.findByID(2).asString(code), row.asString(code),
+            row.asWideString(code), row.findField(code).asString(), row.asVariant(note).toString(),
+            row.findField(note).asVariant().toString(), row.expression(quantity),
+            rewritten.asString(code), ownItems.locate(code, QStringLiteral("1.1")).asString(code)});
+    };
+    const QList<QString> read = readOut();
+    const QString written = QStringLiteral("written ").append(QChar(0x6c34));
+    EXPECT_EQ(read,
+        QList<QString>({QStringLiteral("1.1"), written, written, written,
+            QStringLiteral("a note of 7"), QStringLiteral("a note of 7"), QStringLiteral("25 * 4"),
+            longText + QStringLiteral("299"), QStringLiteral("1.1")}));
+    EXPECT_EQ(evaluated, 101.0);
+    // The expression engine keeps what it compiled past every model.
+    const NUXRecord other = items.findByID(1);
+    other.setExpression(quantity, QStringLiteral("25 * 4"));
+    EXPECT_EQ(other.evalExpr(quantity + QStringLiteral(" + 1")).asFloat(), 101.0);
+}
+
 // An index answers from what the rows hold at the time of the lookup, whatever was written,
 // removed or cancelled before the first one and after it.
 TEST_F(Rows, IndexesAnswerWhatTheRowsHoldAtEachLookup)
