@@ -292,7 +292,7 @@ void* RowPool::take(size_t bytes)
 
 void RowPool::give(void* block) { m_free = new (block) FreeBlock {m_free}; }
 
-bool TextArena::keep(QString& text)
+QStringData* TextArena::keep(const QString& text)
 {
     // Longer texts are rare; they would only make the blocks waste more.
     constexpr int longestText = 2048;
@@ -300,11 +300,11 @@ bool TextArena::keep(QString& text)
     constexpr size_t slack = 64 * 1024;
     const int size = text.size();
     if (size == 0 || size > longestText)
-        return false;
-    if (text.data_ptr()->ref.isStatic() && !holds(text))
-        return false; // a literal: it lives as long as the program
+        return nullptr;
+    if (const_cast<QString&>(text).data_ptr()->ref.isStatic() && !holds(text))
+        return nullptr; // a literal: it lives as long as the program
     if (m_kept - m_live > m_live + slack)
-        return false;
+        return nullptr;
     const size_t bytes = bytesFor(size);
     if (size_t(m_end - m_next) < bytes) {
         const size_t blockBytes = std::max(m_blockBytes, bytes);
@@ -324,8 +324,7 @@ bool TextArena::keep(QString& text)
     data->data()[size] = 0;
     m_kept += bytes;
     m_live += bytes;
-    text = QString(QStringDataPtr {data});
-    return true;
+    return data;
 }
 
 void RowData::clearCell(int field)
@@ -433,11 +432,18 @@ void RowData::place(int field, FieldValue value, bool intoArena)
     case FieldValue::Text: {
         // A text of an arena, this table's or another's, is always copied: only this table's
         // texts may be shared with its cells, and only the cells marked so.
-        const bool ofAnArena = TextArena::holds(value.text);
-        inArena = (intoArena || ofAnArena) && anchor->texts.keep(value.text);
-        if (ofAnArena && !inArena)
-            value.text = QString(value.text.constData(), value.text.size());
-        new (bytes() + f.offset) QString(std::move(value.text));
+        const QString& text = value.borrowed ? *value.borrowed : value.text;
+        const bool ofAnArena = TextArena::holds(text);
+        QStringData* kept = intoArena || ofAnArena ? anchor->texts.keep(text) : nullptr;
+        inArena = kept;
+        if (kept)
+            new (bytes() + f.offset) QString(QStringDataPtr {kept});
+        else if (ofAnArena)
+            new (bytes() + f.offset) QString(text.constData(), text.size());
+        else if (value.borrowed)
+            new (bytes() + f.offset) QString(text);
+        else
+            new (bytes() + f.offset) QString(std::move(value.text));
         break;
     }
     case FieldValue::Bytes:

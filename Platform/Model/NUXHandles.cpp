@@ -129,7 +129,7 @@ void writeText(const RowPtr& row, int field, const QString& value)
 {
     const Storage storage = row->schema->fields[field].storage;
     if (storage == Storage::Text || storage == Storage::Variant)
-        storeValue(row, field, FieldValue::ofText(value), WriteMode::User);
+        storeValue(row, field, FieldValue::borrowingText(value), WriteMode::User);
     else
         write(row, field, QVariant(value));
 }

@@ -54,11 +54,15 @@ struct FieldValue
     };
     QString text; // Text
     QByteArray bytes; // Bytes
+    // Text, from `borrowingText`: the caller's text, read by the write it is made for.
+    const QString* borrowed = nullptr;
 
     FieldValue()
         : integer(0)
     { }
     static FieldValue ofText(const QString& value);
+    // As ofText, for one write only: the row copies the text without counting a share of it.
+    static FieldValue borrowingText(const QString& value);
     static FieldValue ofFloat(double value);
     static FieldValue ofInteger(qint64 value);
     static FieldValue ofBoolean(bool value);
@@ -255,9 +259,9 @@ public:
     TextArena() = default;
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
-    // `text` made into one of the arena's; false when it is left as it is (empty, a literal,
-    // too long, or the arena full of overwritten texts).
-    bool keep(QString& text);
+    // A copy of `text` made here; null when the text is better left as it is (empty, a
+    // literal, too long, or the arena full of overwritten texts).
+    QStringData* keep(const QString& text);
     // A text of the arena no longer held by a cell.
     void release(const QString& text) { m_live -= bytesFor(text.size()); }
     // Whether the text is one of some arena's.

@@ -308,6 +308,16 @@ FieldValue FieldValue::ofText(const QString& value)
     return v;
 }
 
+FieldValue FieldValue::borrowingText(const QString& value)
+{
+    FieldValue v;
+    if (!value.isNull()) {
+        v.type = Text;
+        v.borrowed = &value;
+    }
+    return v;
+}
+
 FieldValue FieldValue::ofFloat(double value)
 {
     FieldValue v;
