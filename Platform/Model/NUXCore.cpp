@@ -396,11 +396,19 @@ FieldValue RowData::stored(int field) const
     return v;
 }
 
-void RowData::set(int field, FieldValue value) { place(field, std::move(value), true); }
+void RowData::set(int field, FieldValue value) { place(field, std::move(value), TextPlace::Arena); }
 
-void RowData::setShared(int field, FieldValue value) { place(field, std::move(value), false); }
+void RowData::setShared(int field, FieldValue value)
+{
+    place(field, std::move(value), TextPlace::Shared);
+}
 
-void RowData::place(int field, FieldValue value, bool intoArena)
+void RowData::restore(int field, FieldValue value)
+{
+    place(field, std::move(value), TextPlace::AsHeld);
+}
+
+void RowData::place(int field, FieldValue value, TextPlace textPlace)
 {
     const FieldSchemaData& f = schema->fields[size_t(field)];
     const Storage storage = f.storage;
@@ -434,7 +442,14 @@ void RowData::place(int field, FieldValue value, bool intoArena)
         // texts may be shared with its cells, and only the cells marked so.
         const QString& text = value.borrowed ? *value.borrowed : value.text;
         const bool ofAnArena = TextArena::holds(text);
-        QStringData* kept = intoArena || ofAnArena ? anchor->texts.keep(text) : nullptr;
+        if (textPlace == TextPlace::AsHeld && ofAnArena) {
+            anchor->texts.holdAgain(text);
+            new (bytes() + f.offset) QString(text);
+            inArena = true;
+            break;
+        }
+        QStringData* kept
+            = textPlace == TextPlace::Arena || ofAnArena ? anchor->texts.keep(text) : nullptr;
         inArena = kept;
         if (kept)
             new (bytes() + f.offset) QString(QStringDataPtr {kept});
@@ -914,7 +929,10 @@ void storeValue(const RowPtr& row, int field, FieldValue value, WriteMode mode)
     }
     if (attachedTo)
         attachedTo->indexRemoveField(&r, field);
-    r.set(field, std::move(value));
+    if (mode == WriteMode::Undo)
+        r.restore(field, std::move(value));
+    else
+        r.set(field, std::move(value));
     if (attachedTo)
         attachedTo->indexInsertField(&r, field);
     if (field == schema.keyIndex && newId != r.id) {

@@ -262,8 +262,9 @@ public:
     // A copy of `text` made here; null when the text is better left as it is (empty, a
     // literal, too long, or the arena full of overwritten texts).
     QStringData* keep(const QString& text);
-    // A text of the arena no longer held by a cell.
+    // A text of the arena no longer held by a cell, and one held again.
     void release(const QString& text) { m_live -= bytesFor(text.size()); }
+    void holdAgain(const QString& text) { m_live += bytesFor(text.size()); }
     // Whether the text is one of some arena's.
     static bool holds(const QString& text)
     {
@@ -342,6 +343,9 @@ struct RowData : std::enable_shared_from_this<RowData>
     // As set, the text shared with the value instead of kept in the table's texts (the schema's
     // defaults, one text for every row).
     void setShared(int field, FieldValue value);
+    // As set, with a value this row held before (the undo log's): it takes no memory, so a
+    // cancel cannot run out of it.
+    void restore(int field, FieldValue value);
     ModelData* model() const;
     // A text field's text, read without a copy; not to be kept past the row's table.
     const QString& textCell(int field) const { return *cell<QString>(field); }
@@ -363,7 +367,13 @@ private:
         return std::launder(reinterpret_cast<T*>(bytes() + schema->fields[size_t(field)].offset));
     }
     void clearCell(int field);
-    void place(int field, FieldValue value, bool intoArena);
+    enum class TextPlace
+    {
+        Arena, // copied into the table's texts
+        Shared, // shared with the value
+        AsHeld // one of the table's texts stays one, any other is shared
+    };
+    void place(int field, FieldValue value, TextPlace textPlace);
 };
 using RowPtr = std::shared_ptr<RowData>;
 

@@ -1,5 +1,28 @@
 #include "ModelTestSupport.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// While set, the program's operator new refuses every request, as when memory runs out.
+static std::atomic<bool> refuseNew {false};
+
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer has operator new of its own
+void* operator new(std::size_t size)
+{
+    if (refuseNew.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#endif
+
 namespace {
 
 class Brackets : public ::testing::Test
@@ -132,6 +155,33 @@ TEST_F(Brackets, CancelRestoresEveryStoredType)
     const NUXIndexFile titles = items.indexFiles().find(QStringLiteral("MeasureItemTitleID"));
     EXPECT_TRUE(idsOf(titles.records(10)).contains(2));
     EXPECT_FALSE(idsOf(titles.records(20)).contains(2));
+}
+
+// A cancel runs in destructors, where running out of memory would end the program: putting back
+// the texts it overwrote, long and many, asks for none.
+TEST_F(Brackets, CancelTakesNoMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    const QString code = QStringLiteral("Code");
+    std::vector<NUXRecord> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(appendItem(QString(2000, QLatin1Char('a' + i % 26))));
+    model.beginUpdate();
+    for (const NUXRecord& row : rows)
+        row.setAsString(code, QString(2000, QLatin1Char('z')));
+    refuseNew = true;
+    bool threw = false;
+    try {
+        model.cancelUpdate();
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    refuseNew = false;
+    EXPECT_FALSE(threw);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(rows[size_t(i)].asString(code), QString(2000, QLatin1Char('a' + i % 26)));
 }
 
 TEST_F(Brackets, WritesOutsideABracketAreImmediateAndUnbalancedEndsThrow)
